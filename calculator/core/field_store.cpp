@@ -1,0 +1,179 @@
+#include "field_store.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace cx {
+
+const char* levelName(Level level)
+{
+    switch (level) {
+    case Level::Green: return "green";
+    case Level::Amber: return "amber";
+    case Level::Red: return "red";
+    case Level::None: break;
+    }
+    return "";
+}
+
+std::optional<double> parseFirstNumber(const std::string& text)
+{
+    const auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool startsDigit = isDigit(text[i]);
+        const bool startsPoint = text[i] == '.' && i + 1 < text.size() && isDigit(text[i + 1]);
+        if (!startsDigit && !startsPoint)
+            continue;
+        std::size_t begin = i;
+        if (begin > 0 && text[begin - 1] == '-')
+            --begin;
+        std::size_t end = i;
+        while (end < text.size() && isDigit(text[end]))
+            ++end;
+        if (end < text.size() && text[end] == '.') {
+            ++end;
+            while (end < text.size() && isDigit(text[end]))
+                ++end;
+        }
+        // Exponent, as a typed "1e-3" would carry.
+        if (end + 1 < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+            std::size_t e = end + 1;
+            if (text[e] == '+' || text[e] == '-')
+                ++e;
+            if (e < text.size() && isDigit(text[e])) {
+                while (e < text.size() && isDigit(text[e]))
+                    ++e;
+                end = e;
+            }
+        }
+        return std::strtod(text.substr(begin, end - begin).c_str(), nullptr);
+    }
+    return std::nullopt;
+}
+
+void FieldStore::declare(const std::string& id, const std::string& initial)
+{
+    Field& f = m_fields[id];
+    f.initial = initial;
+    f.text = initial;
+}
+
+void FieldStore::setText(const std::string& id, const std::string& text)
+{
+    auto it = m_fields.find(id);
+    if (it == m_fields.end() || it->second.text == text)
+        return;
+    it->second.text = text;
+    changed(id);
+}
+
+void FieldStore::setLevel(const std::string& id, Level level)
+{
+    auto it = m_fields.find(id);
+    if (it == m_fields.end() || it->second.level == level)
+        return;
+    it->second.level = level;
+    changed(id);
+}
+
+void FieldStore::setVisible(const std::string& id, bool visible)
+{
+    auto it = m_fields.find(id);
+    if (it == m_fields.end() || it->second.visible == visible)
+        return;
+    it->second.visible = visible;
+    changed(id);
+}
+
+void FieldStore::reset(const std::string& id)
+{
+    auto it = m_fields.find(id);
+    if (it == m_fields.end())
+        return;
+    it->second.text = it->second.initial;
+    it->second.level = Level::None;
+    changed(id);
+}
+
+static const std::string kEmpty;
+
+const std::string& FieldStore::text(const std::string& id) const
+{
+    auto it = m_fields.find(id);
+    return it == m_fields.end() ? kEmpty : it->second.text;
+}
+
+const std::string& FieldStore::initial(const std::string& id) const
+{
+    auto it = m_fields.find(id);
+    return it == m_fields.end() ? kEmpty : it->second.initial;
+}
+
+Level FieldStore::level(const std::string& id) const
+{
+    auto it = m_fields.find(id);
+    return it == m_fields.end() ? Level::None : it->second.level;
+}
+
+bool FieldStore::visible(const std::string& id) const
+{
+    auto it = m_fields.find(id);
+    return it != m_fields.end() && it->second.visible;
+}
+
+const Field* FieldStore::find(const std::string& id) const
+{
+    auto it = m_fields.find(id);
+    return it == m_fields.end() ? nullptr : &it->second;
+}
+
+std::optional<double> FieldStore::numOpt(const std::string& id) const
+{
+    return parseFirstNumber(text(id));
+}
+
+double FieldStore::num(const std::string& id) const
+{
+    return numOpt(id).value_or(0.0);
+}
+
+bool FieldStore::computed(const std::string& id) const
+{
+    const std::string& t = text(id);
+    return has(id) && t != NOT_COMPUTED && !t.empty();
+}
+
+double FieldStore::inputNum(const std::string& id) const
+{
+    if (auto v = numOpt(id))
+        return *v;
+    return parseFirstNumber(initial(id)).value_or(0.0);
+}
+
+int FieldStore::subscribe(Listener listener)
+{
+    const int token = m_nextToken++;
+    m_listeners.emplace(token, std::move(listener));
+    return token;
+}
+
+void FieldStore::unsubscribe(int token)
+{
+    m_listeners.erase(token);
+}
+
+void FieldStore::changed(const std::string& id)
+{
+    // Listeners may unsubscribe while being called: iterate over a copy of the tokens.
+    std::vector<int> tokens;
+    tokens.reserve(m_listeners.size());
+    for (const auto& [token, _] : m_listeners)
+        tokens.push_back(token);
+    for (int token : tokens) {
+        auto it = m_listeners.find(token);
+        if (it != m_listeners.end())
+            it->second(id);
+    }
+}
+
+} // namespace cx

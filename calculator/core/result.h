@@ -1,0 +1,26 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace cx {
+
+// Value or error text, for file and network work. No exceptions cross module boundaries.
+template <class T>
+class Result {
+public:
+    static Result success(T value) { Result r; r.m_value = std::move(value); return r; }
+    static Result failure(std::string error) { Result r; r.m_error = std::move(error); return r; }
+
+    bool ok() const { return m_value.has_value(); }
+    explicit operator bool() const { return ok(); }
+    const T& value() const { return *m_value; }
+    T& value() { return *m_value; }
+    const std::string& error() const { return m_error; }
+
+private:
+    std::optional<T> m_value;
+    std::string m_error;
+};
+
+} // namespace cx

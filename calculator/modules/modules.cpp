@@ -1,0 +1,45 @@
+#include "modules.h"
+
+#include <functional>
+#include <map>
+
+#include "calculator/core/registry.h"
+#include "water_supply/gastos.h"
+
+namespace cx {
+
+std::vector<ModuleDecl> buildModules()
+{
+    const std::map<std::string, std::function<ModuleDecl()>> built = {
+        {"gastos", gastos::gastosModule},
+    };
+    std::vector<ModuleDecl> out;
+    for (const ModuleInfo& info : MODULES()) {
+        ModuleDecl m;
+        if (auto it = built.find(info.key); it != built.end())
+            m = it->second();
+        m.key = info.key;
+        m.category = info.category;
+        m.navText = info.navText;
+        m.panelTitle = info.panelTitle;
+        m.shortName = MOD_NAMES(info.key);
+        m.tutorialPage = info.tutorialPage;
+        m.headingCard = info.headingCard;
+        if (!m.available) {
+            BlockDecl notice;
+            notice.kind = BlockDecl::Kind::Notice;
+            notice.title = "Este módulo no está disponible en esta versión de Caudalix.";
+            notice.hint = "Llegará en una próxima actualización; los demás módulos funcionan con normalidad.";
+            m.blocks = {notice};
+        }
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+std::unique_ptr<Calculadora> makeCalculadora(const Services& services)
+{
+    return std::make_unique<Calculadora>(services, buildModules());
+}
+
+} // namespace cx

@@ -1,0 +1,385 @@
+#include "calculator_view.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "calculator/core/registry.h"
+#include "water_supply/gastos_widgets.h"
+#include "widgets_common.h"
+
+namespace cx::ui {
+
+QWidget* makeCustomWidget(Calculadora& calc, const std::string& kind, QWidget* parent)
+{
+    if (kind == "gastos-rows:af")
+        return new GastosRowsTable(calc, "af", parent);
+    if (kind == "gastos-rows:ac")
+        return new GastosRowsTable(calc, "ac", parent);
+    if (kind == "arts-catalog")
+        return new ArtsCatalogTable(calc, parent);
+    return nullptr;
+}
+
+CalculatorView::CalculatorView(Calculadora& calc, QWidget* parent)
+    : QWidget(parent), m_calc(calc), m_theme(Theme::light()), m_factory(makeCustomWidget)
+{
+    setObjectName("cxRoot");
+    setAttribute(Qt::WA_StyledBackground, true);
+    setFocusPolicy(Qt::StrongFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildHeader());
+    layout->addWidget(buildNav());
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName("cxScroll");
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_body = new QWidget(m_scroll);
+    m_body->setObjectName("cxScrollBody");
+    m_bodyLayout = new QVBoxLayout(m_body);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    m_bodyLayout->setSpacing(0);
+    m_bodyLayout->addStretch(1);
+    m_scroll->setWidget(m_body);
+    layout->addWidget(m_scroll, 1);
+    layout->addWidget(buildFooter());
+
+    // Toast at the bottom right, clear bar at the bottom centre, diagram overlay on top.
+    m_toast = new QLabel(this);
+    m_toast->setObjectName("cxToast");
+    m_toast->setTextFormat(Qt::PlainText);
+    m_toast->setWordWrap(true);
+    m_toast->setMaximumWidth(420);
+    m_toast->hide();
+
+    m_clearBar = new QFrame(this);
+    m_clearBar->setObjectName("cxClearBar");
+    auto* cb = new QHBoxLayout(m_clearBar);
+    cb->setContentsMargins(16, 10, 12, 10);
+    cb->setSpacing(10);
+    cb->addWidget(plainLabel("🗑", "cxClearIcon", m_clearBar));
+    cb->addWidget(plainLabel("¿Limpiar este módulo? Esta acción no se puede deshacer.", "cxClearText", m_clearBar));
+    auto* yes = button("Sí, limpiar", m_clearBar, true);
+    yes->setObjectName("cxClearYes");
+    yes->setStyleSheet("QPushButton { background: #dc2626; border-color: #dc2626; color: white; }");
+    auto* no = button("Cancelar", m_clearBar);
+    no->setObjectName("cxClearNo");
+    cb->addWidget(yes);
+    cb->addWidget(no);
+    connect(yes, &QPushButton::clicked, this, [this] { m_calc.answerClear(true); });
+    connect(no, &QPushButton::clicked, this, [this] { m_calc.answerClear(false); });
+    m_clearBar->hide();
+
+    m_overlay = new QFrame(this);
+    m_overlay->setObjectName("cxOverlay");
+    m_overlay->installEventFilter(this);
+    m_overlayCard = new QFrame(m_overlay);
+    m_overlayCard->setObjectName("cxCard");
+    auto* ol = new QVBoxLayout(m_overlayCard);
+    ol->setContentsMargins(22, 18, 22, 18);
+    auto* head = new QHBoxLayout();
+    m_overlayTitle = plainLabel("", "cxPanelTitle", m_overlayCard);
+    head->addWidget(m_overlayTitle, 1);
+    auto* close = button("✕", m_overlayCard);
+    close->setToolTip("Cerrar");
+    connect(close, &QPushButton::clicked, this, [this] { m_calc.cerrarDiagAbierto(); });
+    head->addWidget(close);
+    ol->addLayout(head);
+    m_overlayScheme = plainLabel("", "cxHint", m_overlayCard);
+    m_overlayScheme->setWordWrap(true);
+    m_overlayScheme->setStyleSheet("font-family: 'JetBrains Mono'; font-size: 13px;");
+    ol->addWidget(m_overlayScheme);
+    m_overlayNote = plainLabel("", "cxHint", m_overlayCard);
+    m_overlayNote->setWordWrap(true);
+    ol->addWidget(m_overlayNote);
+    m_overlay->hide();
+
+    m_token = calc.subscribe([this](const std::string& topic) { onTopic(topic); });
+    m_fieldToken = calc.fields().subscribe([this](const std::string& id) {
+        if (id == "globalProjectName") {
+            const QString t = qs(m_calc.fields().text(id));
+            if (m_projectName->text() != t)
+                m_projectName->setText(t);
+        } else if (id.rfind("vis-", 0) == 0) {
+            syncFooter();
+        }
+    });
+    setTheme(m_theme);
+    syncNav();
+    syncFooter();
+}
+
+CalculatorView::~CalculatorView()
+{
+    m_calc.unsubscribe(m_token);
+    m_calc.fields().unsubscribe(m_fieldToken);
+}
+
+QWidget* CalculatorView::buildHeader()
+{
+    auto* header = new QFrame(this);
+    header->setObjectName("cxHeader");
+    header->setFixedHeight(64);
+    auto* l = new QHBoxLayout(header);
+    l->setContentsMargins(20, 8, 20, 8);
+    l->setSpacing(14);
+    auto* brand = new QVBoxLayout();
+    brand->setSpacing(0);
+    brand->addWidget(plainLabel("Calculadora Caudalix", "cxBrand", header));
+    brand->addWidget(plainLabel("Diseño de instalaciones sanitarias", "cxBrandTag", header));
+    l->addLayout(brand);
+    l->addSpacing(12);
+    m_projectName = new QLineEdit(header);
+    m_projectName->setObjectName("globalProjectName");
+    m_projectName->setPlaceholderText("📁 Nombre del proyecto…");
+    m_projectName->setText(qs(m_calc.fields().text("globalProjectName")));
+    connect(m_projectName, &QLineEdit::textEdited, this,
+            [this](const QString& t) { m_calc.typed("globalProjectName", t.toStdString()); });
+    l->addWidget(m_projectName, 1);
+    m_autoSaved = plainLabel("✓ Auto-guardado", "cxAutoSaved", header);
+    m_autoSaved->setVisible(false);
+    l->addWidget(m_autoSaved);
+    l->addStretch(0);
+    l->addWidget(plainLabel("RIDAA · NCh 2794", "cxNorma", header));
+    return header;
+}
+
+QWidget* CalculatorView::buildNav()
+{
+    auto* nav = new QWidget(this);
+    auto* v = new QVBoxLayout(nav);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    m_navCats = new QFrame(nav);
+    m_navCats->setObjectName("cxNavCats");
+    auto* cl = new QHBoxLayout(m_navCats);
+    cl->setContentsMargins(16, 8, 16, 8);
+    cl->setSpacing(4);
+    for (const CategoryInfo& c : CATEGORIES()) {
+        auto* b = new QPushButton(qs("●  " + c.label), m_navCats);
+        b->setObjectName("cxCat");
+        b->setProperty("navId", qs("ng-" + c.key));
+        b->setCheckable(true);
+        b->setCursor(Qt::PointingHandCursor);
+        // The marker dot carries the category colour; the text keeps the theme's colour.
+        b->setStyleSheet(QString("QPushButton#cxCat { border-left: 3px solid %1; }").arg(qs(c.color)));
+        const std::string key = c.key;
+        connect(b, &QPushButton::clicked, this, [this, key] { m_calc.navToggle(key); });
+        cl->addWidget(b);
+        m_catButtons[c.key] = b;
+    }
+    cl->addStretch(1);
+    v->addWidget(m_navCats);
+
+    m_navMods = new QFrame(nav);
+    m_navMods->setObjectName("cxNavMods");
+    auto* ml = new QHBoxLayout(m_navMods);
+    ml->setContentsMargins(0, 0, 0, 0);
+    m_navModsScroll = new QScrollArea(m_navMods);
+    m_navModsScroll->setFrameShape(QFrame::NoFrame);
+    m_navModsScroll->setWidgetResizable(true);
+    m_navModsScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_navModsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_navModsScroll->setFixedHeight(44);
+    m_navModsScroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+    auto* strip = new QWidget(m_navModsScroll);
+    auto* sl = new QHBoxLayout(strip);
+    sl->setContentsMargins(16, 0, 16, 0);
+    sl->setSpacing(2);
+    for (const ModuleInfo& m : MODULES()) {
+        auto* b = new QPushButton(qs(m.navText), strip);
+        b->setObjectName("cxMod");
+        b->setProperty("navId", qs("tab-" + m.key));
+        b->setCheckable(true);
+        b->setCursor(Qt::PointingHandCursor);
+        const std::string key = m.key;
+        const std::string cat = m.category;
+        connect(b, &QPushButton::clicked, this, [this, key, cat] { m_calc.navGo(key, cat); });
+        sl->addWidget(b);
+        m_modButtons[m.key] = b;
+    }
+    sl->addStretch(1);
+    m_navModsScroll->setWidget(strip);
+    ml->addWidget(m_navModsScroll);
+    v->addWidget(m_navMods);
+    return nav;
+}
+
+QWidget* CalculatorView::buildFooter()
+{
+    auto* footer = new QFrame(this);
+    footer->setObjectName("cxFooter");
+    auto* l = new QHBoxLayout(footer);
+    l->setContentsMargins(20, 6, 20, 6);
+    m_footer = plainLabel("", "cxFooterText", footer);
+    l->addWidget(m_footer);
+    l->addStretch(1);
+    l->addWidget(plainLabel("Caudalix · RIDAA · NCh 2485 · NCh 1105", "cxFooterText", footer));
+    return footer;
+}
+
+void CalculatorView::setTheme(const Theme& theme)
+{
+    m_theme = theme;
+    setStyleSheet(ui::styleSheet(theme));
+}
+
+void CalculatorView::setDesktopMode(bool desktop)
+{
+    m_navCats->setVisible(!desktop);
+    m_navMods->setVisible(!desktop);
+}
+
+ModulePanel* CalculatorView::panel(const std::string& key)
+{
+    if (auto it = m_panels.find(key); it != m_panels.end())
+        return it->second;
+    const ModuleDecl* decl = m_calc.module(key);
+    if (!decl)
+        return nullptr;
+    auto* p = new ModulePanel(m_calc, *decl, m_factory, m_body);
+    p->hide();
+    m_bodyLayout->insertWidget(m_bodyLayout->count() - 1, p);
+    m_panels[key] = p;
+    return p;
+}
+
+void CalculatorView::onTopic(const std::string& topic)
+{
+    if (topic == "nav")
+        syncNav();
+    else if (topic == "toast")
+        syncToast();
+    else if (topic == "clearbar")
+        syncClearBar();
+    else if (topic == "diag")
+        syncDiagram();
+    else if (topic == "autosave")
+        m_autoSaved->setVisible(m_calc.autoSavedIndicator());
+}
+
+void CalculatorView::syncNav()
+{
+    const std::string& cat = m_calc.openCategory();
+    for (auto& [key, b] : m_catButtons)
+        b->setChecked(key == cat);
+    for (auto& [key, b] : m_modButtons) {
+        const ModuleInfo* info = findModule(key);
+        b->setVisible(info && info->category == cat);
+        b->setChecked(key == m_calc.selectedModule());
+    }
+    if (auto it = m_modButtons.find(m_calc.selectedModule()); it != m_modButtons.end() && it->second->isVisible())
+        m_navModsScroll->ensureWidgetVisible(it->second, it->second->width() / 2 + 60, 0);
+
+    const std::string& visible = m_calc.visiblePanel();
+    for (auto& [key, p] : m_panels)
+        if (key != visible)
+            p->hide();
+    if (!visible.empty())
+        if (ModulePanel* p = panel(visible); p && !p->isVisible()) {
+            p->show();
+            m_scroll->verticalScrollBar()->setValue(0);
+        }
+}
+
+void CalculatorView::syncToast()
+{
+    m_toast->setText(qs(m_calc.toastText()));
+    m_toast->setVisible(m_calc.toastVisible());
+    placeOverlays();
+    m_toast->raise();
+}
+
+void CalculatorView::syncClearBar()
+{
+    m_clearBar->setVisible(m_calc.clearBarVisible());
+    placeOverlays();
+    m_clearBar->raise();
+}
+
+void CalculatorView::syncDiagram()
+{
+    const std::string& id = m_calc.openDiagram();
+    const DiagramDecl* found = nullptr;
+    for (const ModuleDecl& m : m_calc.modules())
+        for (const DiagramDecl& d : m.diagrams)
+            if (d.id == id)
+                found = &d;
+    if (!found) {
+        m_overlay->hide();
+        return;
+    }
+    m_overlayTitle->setText(qs(found->title));
+    m_overlayScheme->setText(qs(found->scheme));
+    m_overlayNote->setText(qs(found->note));
+    placeOverlays();
+    m_overlay->show();
+    m_overlay->raise();
+    setFocus();
+}
+
+void CalculatorView::syncFooter()
+{
+    const FieldStore& fs = m_calc.fields();
+    QString text = QString("Visitas totales: %1   ·   Mis visitas: %2   ·   Hoy: %3")
+                       .arg(qs(fs.text("vis-total")), qs(fs.text("vis-mias")), qs(fs.text("vis-hoy")));
+    if (!fs.text("vis-primera").empty())
+        text += "   ·   " + qs(fs.text("vis-primera"));
+    m_footer->setText(text);
+}
+
+void CalculatorView::placeOverlays()
+{
+    const int margin = 20;
+    if (m_toast->isVisible()) {
+        m_toast->adjustSize();
+        m_toast->move(width() - m_toast->width() - margin, height() - m_toast->height() - margin - 36);
+    }
+    if (m_clearBar->isVisible()) {
+        m_clearBar->adjustSize();
+        m_clearBar->move((width() - m_clearBar->width()) / 2, height() - m_clearBar->height() - margin - 36);
+    }
+    m_overlay->setGeometry(rect());
+    const int w = std::min(760, width() - 80);
+    m_overlayCard->setFixedWidth(std::max(w, 300));
+    m_overlayCard->adjustSize();
+    m_overlayCard->move((width() - m_overlayCard->width()) / 2, std::max(40, (height() - m_overlayCard->height()) / 3));
+}
+
+void CalculatorView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeOverlays();
+}
+
+void CalculatorView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && !m_calc.openDiagram().empty()) {
+        m_calc.cerrarDiagAbierto();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool CalculatorView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click on the darkened backdrop (not on the card) closes the overlay.
+    if (watched == m_overlay && event->type() == QEvent::MouseButtonPress) {
+        m_calc.cerrarDiagAbierto();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace cx::ui

@@ -1,0 +1,83 @@
+#pragma once
+// The calculator view: header with the project name, the two-level module navigation,
+// the module panels (built the first time they are shown), toast, clear bar, diagram
+// overlays and the visit footer. It only draws the model and forwards the user's actions.
+#include <QWidget>
+#include <map>
+
+#include "calculator/core/calculadora.h"
+#include "form_builder.h"
+#include "theme.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace cx::ui {
+
+class CalculatorView : public QWidget {
+    Q_OBJECT
+public:
+    explicit CalculatorView(Calculadora& calc, QWidget* parent = nullptr);
+    ~CalculatorView() override;
+
+    void setTheme(const Theme& theme);
+    const Theme& theme() const { return m_theme; }
+    // Desktop mode: the shell drives the navigation, so the view's own bars are hidden.
+    void setDesktopMode(bool desktop);
+    Calculadora& calculadora() { return m_calc; }
+    // The panel of a module, built on first use.
+    ModulePanel* panel(const std::string& key);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onTopic(const std::string& topic);
+    void syncNav();
+    void syncToast();
+    void syncClearBar();
+    void syncDiagram();
+    void syncFooter();
+    void placeOverlays();
+    QWidget* buildHeader();
+    QWidget* buildNav();
+    QWidget* buildFooter();
+
+    Calculadora& m_calc;
+    Theme m_theme;
+    CustomFactory m_factory;
+    int m_token = 0;
+    int m_fieldToken = 0;
+
+    QFrame* m_navCats = nullptr;
+    QFrame* m_navMods = nullptr;
+    QScrollArea* m_navModsScroll = nullptr;
+    std::map<std::string, QPushButton*> m_catButtons;
+    std::map<std::string, QPushButton*> m_modButtons;
+    QLineEdit* m_projectName = nullptr;
+    QLabel* m_autoSaved = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_body = nullptr;
+    QVBoxLayout* m_bodyLayout = nullptr;
+    std::map<std::string, ModulePanel*> m_panels;
+    QLabel* m_toast = nullptr;
+    QFrame* m_clearBar = nullptr;
+    QFrame* m_overlay = nullptr;
+    QFrame* m_overlayCard = nullptr;
+    QLabel* m_overlayTitle = nullptr;
+    QLabel* m_overlayScheme = nullptr;
+    QLabel* m_overlayNote = nullptr;
+    QLabel* m_footer = nullptr;
+};
+
+// Custom widgets of the built modules, by the kind their form names.
+QWidget* makeCustomWidget(Calculadora& calc, const std::string& kind, QWidget* parent);
+
+} // namespace cx::ui

@@ -1,0 +1,360 @@
+#include "form_builder.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "flow_layout.h"
+#include "widgets_common.h"
+
+namespace cx::ui {
+
+ModulePanel::ModulePanel(Calculadora& calc, const ModuleDecl& decl, const CustomFactory& factory, QWidget* parent)
+    : QWidget(parent), m_calc(calc), m_key(decl.key), m_factory(factory)
+{
+    setObjectName(QString::fromStdString("panel-" + decl.key));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 18, 24, 24);
+    layout->setSpacing(14);
+
+    if (decl.headingCard) {
+        auto* card = new QFrame(this);
+        card->setObjectName("cxCard");
+        auto* cl = new QHBoxLayout(card);
+        cl->setContentsMargins(18, 14, 18, 14);
+        cl->addWidget(plainLabel(decl.panelTitle, "cxPanelTitle", card));
+        cl->addStretch();
+        if (!decl.tutorialPage.empty())
+            cl->addWidget(buildToolbar(decl, card));
+        layout->addWidget(card);
+    } else {
+        auto* head = new QHBoxLayout();
+        head->setSpacing(8);
+        auto* title = plainLabel(decl.panelTitle, "cxPanelTitle", this);
+        title->setWordWrap(true);
+        head->addWidget(title, 1);
+        head->addWidget(buildToolbar(decl, this), 0, Qt::AlignTop);
+        layout->addLayout(head);
+    }
+    for (const BlockDecl& b : decl.blocks)
+        layout->addWidget(buildBlock(b, this));
+    layout->addStretch(1);
+
+    m_token = calc.fields().subscribe([this](const std::string& id) { fieldChanged(id); });
+}
+
+ModulePanel::~ModulePanel()
+{
+    m_calc.fields().unsubscribe(m_token);
+}
+
+void ModulePanel::fieldChanged(const std::string& id)
+{
+    auto [b, e] = m_updaters.equal_range(id);
+    for (auto it = b; it != e; ++it)
+        it->second();
+}
+
+void ModulePanel::bindVisibility(const std::string& id, QWidget* w)
+{
+    if (id.empty())
+        return;
+    auto update = [this, id, w] { w->setVisible(m_calc.fields().visible(id)); };
+    update();
+    m_updaters.emplace(id, update);
+}
+
+QWidget* ModulePanel::buildToolbar(const ModuleDecl& decl, QWidget* parent)
+{
+    auto* bar = new QWidget(parent);
+    auto* l = new QHBoxLayout(bar);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(6);
+    Calculadora& calc = m_calc;
+    const std::string key = decl.key;
+    if (!decl.tutorialPage.empty()) {
+        auto* b = button("📺 Tutorial", bar);
+        b->setObjectName("cxTutorial");
+        b->setToolTip("Ver video tutorial de este módulo (abre en nueva pestaña)");
+        connect(b, &QPushButton::clicked, bar, [&calc, key] { calc.openTutorial(key); });
+        l->addWidget(b);
+    }
+    if (decl.toolbar.diagram) {
+        auto* b = button("📐 Ver diagrama", bar);
+        const std::string id = decl.toolbar.diagramId;
+        connect(b, &QPushButton::clicked, bar, [&calc, id] { calc.abrirDiag(id); });
+        l->addWidget(b);
+    }
+    if (decl.toolbar.limpiar) {
+        auto* b = button("🗑 Limpiar", bar);
+        b->setObjectName("cxLimpiar");
+        connect(b, &QPushButton::clicked, bar, [&calc, key] { calc.openClear(key); });
+        l->addWidget(b);
+    }
+    if (decl.toolbar.calcular) {
+        auto* b = button("⚡ Calcular", bar, true);
+        b->setObjectName("cxCalcular");
+        connect(b, &QPushButton::clicked, bar, [&calc, key] { calc.run(key, "calcular"); });
+        l->addWidget(b);
+    }
+    return bar;
+}
+
+QWidget* ModulePanel::buildBlock(const BlockDecl& block, QWidget* parent)
+{
+    Calculadora& calc = m_calc;
+    const std::string key = m_key;
+    if (block.kind == BlockDecl::Kind::Custom) {
+        QWidget* w = m_factory ? m_factory(calc, block.custom, parent) : nullptr;
+        if (!w)
+            w = plainLabel("Componente no disponible: " + block.custom, "cxError", parent);
+        bindVisibility(block.id, w);
+        return w;
+    }
+
+    auto* frame = new QFrame(parent);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setSpacing(10);
+    if (block.kind == BlockDecl::Kind::Banner) {
+        frame->setObjectName("cxBanner");
+        layout->setContentsMargins(16, 12, 16, 12);
+        auto* text = plainLabel(block.title, "cxHint", frame);
+        text->setWordWrap(true);
+        layout->addWidget(text);
+        if (block.custom == "qmp-formula") {
+            // The official formula, set with its exponent raised (a fixed text of our own).
+            auto* f = new QLabel(frame);
+            f->setObjectName("cxFormula");
+            f->setTextFormat(Qt::RichText);
+            f->setText("<span style='font-size:17px; font-weight:700;'>QMP = 1.7391 × QI<sup>0.6891</sup></span>"
+                       "<span style='font-size:13px;'> [L/min].</span>");
+            layout->addWidget(f);
+        }
+        bindVisibility(block.id, frame);
+        return frame;
+    }
+    if (block.kind == BlockDecl::Kind::Notice) {
+        frame->setObjectName("cxNotice");
+        layout->setContentsMargins(24, 28, 24, 28);
+        auto* icon = plainLabel("🧩", "cxNoticeTitle", frame);
+        icon->setAlignment(Qt::AlignCenter);
+        layout->addWidget(icon);
+        auto* t = plainLabel(block.title, "cxNoticeTitle", frame);
+        t->setAlignment(Qt::AlignCenter);
+        t->setWordWrap(true);
+        layout->addWidget(t);
+        auto* h = plainLabel(block.hint, "cxHint", frame);
+        h->setAlignment(Qt::AlignCenter);
+        h->setWordWrap(true);
+        layout->addWidget(h);
+        return frame;
+    }
+
+    const bool nested = parent != this;
+    frame->setObjectName(nested ? "cxSubCard" : "cxCard");
+    layout->setContentsMargins(18, 14, 18, 16);
+
+    // Title row with the card's buttons at its right.
+    auto* head = new QHBoxLayout();
+    head->setSpacing(8);
+    if (!block.title.empty()) {
+        const std::string t = block.marker.empty() ? block.title : block.marker + " " + block.title;
+        head->addWidget(plainLabel(t, "cxCardTitle", frame));
+    }
+    head->addStretch(1);
+    for (const ButtonDecl& bd : block.buttons) {
+        auto* b = button(bd.text, frame, bd.primary);
+        b->setObjectName(QString::fromStdString("btn-" + key + "-" + bd.action));
+        if (!bd.title.empty())
+            b->setToolTip(QString::fromStdString(bd.title));
+        const std::string action = bd.action;
+        connect(b, &QPushButton::clicked, frame, [&calc, key, action] { calc.run(key, action); });
+        if (!bd.textField.empty()) {
+            const std::string tf = bd.textField;
+            auto update = [this, b, tf] { b->setText(QString::fromStdString(m_calc.fields().text(tf))); };
+            update();
+            m_updaters.emplace(tf, update);
+        }
+        head->addWidget(b);
+    }
+    if (!block.title.empty() || !block.buttons.empty())
+        layout->addLayout(head);
+    if (!block.hint.empty()) {
+        auto* h = plainLabel(block.hint, "cxHint", frame);
+        h->setWordWrap(true);
+        layout->addWidget(h);
+    }
+
+    // Inputs in a grid, result boxes in a flowing row.
+    auto* grid = new QGridLayout();
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(10);
+    const int columns = block.columns > 0 ? block.columns : 3;
+    int n = 0;
+    auto* results = new FlowLayout(nullptr, 0, 10, 10);
+    int nResults = 0;
+    std::vector<QWidget*> lines;
+    for (const FieldDecl& f : block.fields) {
+        if (f.kind == FieldKind::Result) {
+            results->addWidget(buildResult(f, frame));
+            ++nResults;
+        } else if (f.kind == FieldKind::Line) {
+            if (f.hidden)
+                continue;  // captions and button texts drawn by other widgets
+            lines.push_back(buildField(f, frame));
+        } else {
+            grid->addWidget(buildField(f, frame), n / columns, n % columns);
+            ++n;
+        }
+    }
+    if (n > 0) {
+        for (int c = 0; c < columns; ++c)
+            grid->setColumnStretch(c, 1);
+        layout->addLayout(grid);
+    } else {
+        delete grid;
+    }
+    for (const BlockDecl& child : block.children)
+        layout->addWidget(buildBlock(child, frame));
+    for (QWidget* w : lines)
+        layout->addWidget(w);
+    if (nResults > 0)
+        layout->addLayout(results);
+    else
+        delete results;
+    bindVisibility(block.id, frame);
+    return frame;
+}
+
+QWidget* ModulePanel::buildField(const FieldDecl& f, QWidget* parent)
+{
+    FieldStore& fs = m_calc.fields();
+    Calculadora& calc = m_calc;
+    const std::string id = f.id;
+    if (f.kind == FieldKind::Line) {
+        auto* l = plainLabel(fs.text(id), id.size() > 6 && id.ends_with("-error") ? "cxError" : "cxHint", parent);
+        l->setWordWrap(true);
+        l->setProperty("fieldId", QString::fromStdString(id));
+        l->setObjectName(QString::fromStdString(id));
+        if (id.ends_with("-error"))
+            l->setStyleSheet("color: #dc2626; font-weight: 600;");
+        auto update = [this, l, id] {
+            const std::string& t = m_calc.fields().text(id);
+            l->setText(QString::fromStdString(t));
+            l->setVisible(m_calc.fields().visible(id) && !t.empty());
+        };
+        update();
+        m_updaters.emplace(id, update);
+        return l;
+    }
+
+    auto* box = new QWidget(parent);
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(4);
+    std::string label = f.label;
+    if (!f.unit.empty())
+        label += " (" + f.unit + ")";
+    if (!label.empty())
+        v->addWidget(plainLabel(label, "cxFieldLabel", box));
+
+    if (f.kind == FieldKind::Choice) {
+        auto* c = new QComboBox(box);
+        c->setObjectName(QString::fromStdString(id));
+        for (const Option& o : f.options)
+            c->addItem(QString::fromStdString(o.text), QString::fromStdString(o.value));
+        auto update = [this, c, id] {
+            const int i = c->findData(QString::fromStdString(m_calc.fields().text(id)));
+            if (i >= 0 && i != c->currentIndex()) {
+                QSignalBlocker block(c);
+                c->setCurrentIndex(i);
+            }
+        };
+        update();
+        m_updaters.emplace(id, update);
+        connect(c, &QComboBox::currentIndexChanged, c, [&calc, c, id](int) {
+            calc.typed(id, c->currentData().toString().toStdString());
+        });
+        v->addWidget(c);
+    } else {
+        auto* e = new QLineEdit(box);
+        e->setObjectName(QString::fromStdString(id));
+        e->setText(QString::fromStdString(fs.text(id)));
+        if (!f.placeholder.empty())
+            e->setPlaceholderText(QString::fromStdString(f.placeholder));
+        if (f.maxLength > 0)
+            e->setMaxLength(f.maxLength);
+        if (f.kind == FieldKind::Number)
+            e->setAlignment(Qt::AlignRight);
+        auto update = [this, e, id] {
+            const QString t = QString::fromStdString(m_calc.fields().text(id));
+            if (e->text() != t)
+                e->setText(t);
+        };
+        m_updaters.emplace(id, update);
+        connect(e, &QLineEdit::textEdited, e, [&calc, id](const QString& t) { calc.typed(id, t.toStdString()); });
+        v->addWidget(e);
+    }
+    if (!f.hint.empty())
+        v->addWidget(plainLabel(f.hint, "cxHint", box));
+    bindVisibility(id, box);
+    return box;
+}
+
+QWidget* ModulePanel::buildResult(const FieldDecl& f, QWidget* parent)
+{
+    auto* box = new QFrame(parent);
+    box->setObjectName("cxResult");
+    box->setMinimumWidth(170);
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(14, 10, 14, 10);
+    v->setSpacing(2);
+    auto* caption = plainLabel(f.label, "cxResultCaption", box);
+    auto* row = new QHBoxLayout();
+    row->setSpacing(6);
+    // The value label carries the field id, so tests and scripts find the result by it.
+    auto* value = plainLabel(m_calc.fields().text(f.id), f.id.c_str(), box);
+    value->setProperty("role", "value");
+    auto* unit = plainLabel(f.unit, "cxResultUnit", box);
+    row->addWidget(value);
+    row->addWidget(unit, 0, Qt::AlignBottom);
+    row->addStretch();
+    v->addWidget(caption);
+    v->addLayout(row);
+    box->setProperty("fieldId", QString::fromStdString(f.id));
+    box->setAccessibleName(QString::fromStdString(f.id));
+
+    const std::string id = f.id;
+    auto update = [this, box, value, id] {
+        const FieldStore& fs = m_calc.fields();
+        value->setText(QString::fromStdString(fs.text(id)));
+        const char* lvl = levelName(fs.level(id));
+        if (box->property("level").toString() != lvl) {
+            box->setProperty("level", lvl);
+            box->style()->unpolish(box);
+            box->style()->polish(box);
+            for (QWidget* w : box->findChildren<QWidget*>()) {
+                w->style()->unpolish(w);
+                w->style()->polish(w);
+            }
+        }
+        box->setVisible(fs.visible(id));
+    };
+    update();
+    m_updaters.emplace(id, update);
+    if (!f.captionField.empty()) {
+        const std::string cf = f.captionField;
+        auto updateCaption = [this, caption, cf] { caption->setText(QString::fromStdString(m_calc.fields().text(cf))); };
+        updateCaption();
+        m_updaters.emplace(cf, updateCaption);
+    }
+    return box;
+}
+
+} // namespace cx::ui

@@ -1,0 +1,180 @@
+#include "theme.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace cx::ui {
+
+Theme Theme::light()
+{
+    Theme t;
+    t.dark = false;
+    t.bg = QColor("#eef2f7");
+    t.surface = QColor("#ffffff");
+    t.muted = QColor("#f3f6fa");
+    t.border = QColor("#e2e8f0");
+    t.borderStrong = QColor("#cdd7e3");
+    t.text = QColor("#0f2233");
+    t.text2 = QColor("#51637a");
+    t.text3 = QColor("#8a99ab");
+    return t;
+}
+
+Theme Theme::darkTheme()
+{
+    Theme t;
+    t.dark = true;
+    t.bg = QColor("#0f1722");
+    t.surface = QColor("#16202e");
+    t.muted = QColor("#1c2735");
+    t.border = QColor("#273344");
+    t.borderStrong = QColor("#36465c");
+    t.text = QColor("#e8eef5");
+    t.text2 = QColor("#aab7c7");
+    t.text3 = QColor("#6f7f92");
+    return t;
+}
+
+Theme Theme::fromSetting(const QString& value)
+{
+    return value == QLatin1String("dark") ? darkTheme() : light();
+}
+
+QString registerFonts()
+{
+    static bool done = false;
+    if (!done) {
+        done = true;
+        const QStringList files = {
+            ":/fonts/Barlow-Regular.ttf", ":/fonts/Barlow-Medium.ttf", ":/fonts/Barlow-SemiBold.ttf",
+            ":/fonts/Barlow-Bold.ttf", ":/fonts/Barlow-ExtraBold.ttf", ":/fonts/BarlowCondensed-Regular.ttf",
+            ":/fonts/BarlowCondensed-Medium.ttf", ":/fonts/BarlowCondensed-SemiBold.ttf",
+            ":/fonts/BarlowCondensed-Bold.ttf", ":/fonts/BarlowCondensed-ExtraBold.ttf",
+            ":/fonts/JetBrainsMono-Regular.ttf", ":/fonts/JetBrainsMono-Bold.ttf",
+        };
+        for (const QString& f : files)
+            QFontDatabase::addApplicationFont(f);
+    }
+    return QStringLiteral("\"Barlow\", \"Segoe UI\", \"Noto Color Emoji\", sans-serif");
+}
+
+static QString rgba(const QColor& c, double alpha)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
+}
+
+QString styleSheet(const Theme& t)
+{
+    const QString families = registerFonts();
+    QString s = QStringLiteral(R"(
+QWidget { font-family: %FAM%; font-size: 14px; color: %TEXT%; }
+QWidget#cxRoot, QWidget#cxPanelArea, QScrollArea#cxScroll, QWidget#cxScrollBody { background: %BG%; }
+QLabel { background: transparent; }
+QToolTip { background: %SURFACE%; color: %TEXT%; border: 1px solid %BORDER2%; padding: 4px 6px; }
+
+/* header */
+QFrame#cxHeader { background: %SURFACE%; border-bottom: 1px solid %BORDER%; }
+QLabel#cxBrand { font-family: "Barlow Condensed"; font-size: 22px; font-weight: 800; color: %TEXT%; }
+QLabel#cxBrandTag { color: %TEXT3%; font-size: 12px; font-weight: 600; }
+QLabel#cxNorma { color: %TEXT2%; font-size: 12px; font-weight: 700; padding: 4px 10px;
+  background: %MUTED%; border: 1px solid %BORDER%; border-radius: 8px; }
+QLabel#cxAutoSaved { color: %SUCCESS%; font-weight: 700; font-size: 12px; }
+
+/* navigation */
+QFrame#cxNavCats { background: %SURFACE%; border-bottom: 1px solid %BORDER%; }
+QFrame#cxNavMods { background: %MUTED%; border-bottom: 1px solid %BORDER%; }
+QPushButton#cxCat { background: transparent; border: 1px solid transparent; border-radius: 8px;
+  padding: 6px 12px; font-weight: 700; color: %TEXT2%; }
+QPushButton#cxCat:hover { background: %MUTED%; color: %TEXT%; }
+QPushButton#cxCat:checked { background: %MUTED%; border-color: %BORDER2%; color: %TEXT%; }
+QPushButton#cxMod { background: transparent; border: none; border-bottom: 3px solid transparent;
+  padding: 8px 12px 6px 12px; font-weight: 600; color: %TEXT2%; }
+QPushButton#cxMod:hover { color: %TEXT%; }
+QPushButton#cxMod:checked { color: %TEXT%; border-bottom-color: %ACCENT%; }
+
+/* panels and cards */
+QLabel#cxPanelTitle { font-family: "Barlow Condensed"; font-size: 24px; font-weight: 700; color: %TEXT%; }
+QFrame#cxCard { background: %SURFACE%; border: 1px solid %BORDER%; border-radius: %R2%px; }
+QFrame#cxSubCard { background: %MUTED%; border: 1px solid %BORDER%; border-radius: %R1%px; }
+QLabel#cxCardTitle { font-size: 15px; font-weight: 700; color: %TEXT%; }
+QLabel#cxHint { color: %TEXT2%; font-size: 13px; }
+QLabel#cxFieldLabel { color: %TEXT2%; font-size: 12px; font-weight: 600; }
+QLabel#cxError { color: %DANGER%; font-weight: 600; }
+QFrame#cxBanner { background: %BANNERBG%; border: 1px solid %BANNERBORDER%; border-radius: %R1%px; }
+QFrame#cxNotice { background: %SURFACE%; border: 1px dashed %BORDER2%; border-radius: %R2%px; }
+QLabel#cxNoticeTitle { font-size: 16px; font-weight: 700; color: %TEXT%; }
+
+/* result boxes */
+QFrame#cxResult { background: %MUTED%; border: 1px solid %BORDER%; border-radius: %R1%px; }
+QFrame#cxResult[level="green"] { background: %SUCCESSBG%; border-color: %SUCCESS%; }
+QFrame#cxResult[level="amber"] { background: %WARNINGBG%; border-color: %WARNING%; }
+QFrame#cxResult[level="red"] { background: %DANGERBG%; border-color: %DANGER%; }
+QLabel#cxResultCaption { color: %TEXT2%; font-size: 12px; font-weight: 700; }
+QLabel[role="value"] { font-family: "Barlow Condensed"; font-size: 28px; font-weight: 700; color: %TEXT%; }
+QFrame#cxResult[level="green"] QLabel, QFrame#cxResult[level="amber"] QLabel,
+QFrame#cxResult[level="red"] QLabel { color: #0f2233; }
+QLabel#cxResultUnit { color: %TEXT3%; font-size: 12px; font-weight: 600; }
+
+/* inputs */
+QLineEdit, QComboBox, QDoubleSpinBox, QSpinBox { background: %SURFACE%; border: 1px solid %BORDER2%;
+  border-radius: 8px; padding: 5px 8px; min-height: 20px; selection-background-color: %ACCENT%; }
+QLineEdit:focus, QComboBox:focus { border-color: %ACCENT%; }
+QComboBox QAbstractItemView { background: %SURFACE%; border: 1px solid %BORDER2%; selection-background-color: %MUTED%;
+  selection-color: %TEXT%; }
+QLineEdit#cxProjectName { font-weight: 600; min-width: 260px; }
+
+/* buttons */
+QPushButton { background: %SURFACE%; border: 1px solid %BORDER2%; border-radius: 8px; padding: 6px 12px;
+  font-weight: 600; color: %TEXT%; }
+QPushButton:hover { border-color: %ACCENT%; }
+QPushButton:pressed { background: %MUTED%; }
+QPushButton[primary="true"] { background: %BLUE%; border-color: %BLUE%; color: #ffffff; }
+QPushButton[primary="true"]:hover { background: #1976d2; }
+QPushButton#cxRowDelete { border: none; background: transparent; color: %TEXT3%; font-weight: 700; padding: 2px 6px; }
+QPushButton#cxRowDelete:hover { color: %DANGER%; }
+
+/* tables */
+QTableWidget { background: %SURFACE%; border: 1px solid %BORDER%; border-radius: 8px; gridline-color: %BORDER%;
+  alternate-background-color: %MUTED%; }
+QHeaderView::section { background: %MUTED%; color: %TEXT2%; font-weight: 700; font-size: 12px; border: none;
+  border-bottom: 1px solid %BORDER%; padding: 6px; }
+QTableWidget::item { padding: 2px 4px; }
+
+/* toast, clear bar, footer */
+QLabel#cxToast { background: #0f2233; color: #ffffff; border-radius: 10px; padding: 10px 16px; font-weight: 600; }
+QFrame#cxClearBar { background: #0f2233; border-radius: 12px; }
+QFrame#cxClearBar QLabel { color: #ffffff; font-weight: 600; }
+QFrame#cxFooter { background: %SURFACE%; border-top: 1px solid %BORDER%; }
+QLabel#cxFooterText { color: %TEXT3%; font-size: 12px; }
+QFrame#cxOverlay { background: rgba(0,0,0,0.55); }
+QScrollBar:vertical { background: transparent; width: 10px; }
+QScrollBar::handle:vertical { background: %BORDER2%; border-radius: 5px; min-height: 30px; }
+QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }
+QScrollBar:horizontal { background: transparent; height: 10px; }
+QScrollBar::handle:horizontal { background: %BORDER2%; border-radius: 5px; min-width: 30px; }
+)");
+    s.replace("%FAM%", families);
+    s.replace("%BG%", t.bg.name());
+    s.replace("%SURFACE%", t.surface.name());
+    s.replace("%MUTED%", t.muted.name());
+    s.replace("%BORDER%", t.border.name());
+    s.replace("%BORDER2%", t.borderStrong.name());
+    s.replace("%TEXT%", t.text.name());
+    s.replace("%TEXT2%", t.text2.name());
+    s.replace("%TEXT3%", t.text3.name());
+    s.replace("%ACCENT%", t.accent.name());
+    s.replace("%BLUE%", t.blue.name());
+    s.replace("%SUCCESSBG%", t.successBg.name());
+    s.replace("%SUCCESS%", t.success.name());
+    s.replace("%WARNINGBG%", t.warningBg.name());
+    s.replace("%WARNING%", t.warning.name());
+    s.replace("%DANGERBG%", t.dangerBg.name());
+    s.replace("%DANGER%", t.danger.name());
+    s.replace("%BANNERBG%", rgba(t.accent, t.dark ? 0.10 : 0.08));
+    s.replace("%BANNERBORDER%", rgba(t.accent, 0.35));
+    s.replace("%R1%", QString::number(t.radius));
+    s.replace("%R2%", QString::number(t.radiusLarge));
+    return s;
+}
+
+} // namespace cx::ui

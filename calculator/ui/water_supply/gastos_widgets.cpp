@@ -1,0 +1,290 @@
+#include "gastos_widgets.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+
+#include "calculator/core/format.h"
+#include "calculator/modules/water_supply/gastos.h"
+#include "calculator/ui/widgets_common.h"
+
+namespace cx::ui {
+
+namespace {
+
+enum RowCol { COL_ART, COL_SIMB, COL_CANT, COL_QI, COL_TOTAL, COL_DEL, ROW_COLS };
+constexpr int ROW_HEIGHT = 40;
+
+void fillFixtureCombo(QComboBox* c, const std::vector<Option>& options)
+{
+    auto* model = new QStandardItemModel(c);
+    std::string group;
+    for (const Option& o : options) {
+        if (o.group != group) {
+            group = o.group;
+            if (!group.empty()) {
+                auto* heading = new QStandardItem(qs(group));
+                heading->setFlags(Qt::NoItemFlags);
+                QFont f = heading->font();
+                f.setBold(true);
+                heading->setFont(f);
+                model->appendRow(heading);
+            }
+        }
+        auto* item = new QStandardItem(qs(o.text));
+        item->setData(qs(o.value), Qt::UserRole);
+        model->appendRow(item);
+    }
+    c->setModel(model);
+}
+
+int indexOfValue(QComboBox* c, const QString& value)
+{
+    for (int i = 0; i < c->count(); ++i)
+        if ((c->itemData(i, Qt::UserRole).toString() == value) && (c->model()->flags(c->model()->index(i, 0)) & Qt::ItemIsEnabled))
+            return i;
+    return -1;
+}
+
+QTableWidgetItem* readOnly(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* it = new QTableWidgetItem(text);
+    it->setFlags(Qt::ItemIsEnabled);
+    it->setTextAlignment(align);
+    return it;
+}
+
+} // namespace
+
+// ── fixture rows ──
+
+GastosRowsTable::GastosRowsTable(Calculadora& calc, std::string tipo, QWidget* parent)
+    : QTableWidget(parent), m_calc(calc), m_tipo(std::move(tipo))
+{
+    setObjectName(qs("gastos-rows-" + m_tipo));
+    setColumnCount(ROW_COLS);
+    setHorizontalHeaderLabels({"Artefacto", "Símb.", "Cantidad", "QI unit.", "QI Total", ""});
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(ROW_HEIGHT);
+    horizontalHeader()->setSectionResizeMode(COL_ART, QHeaderView::Stretch);
+    for (int c : {COL_SIMB, COL_CANT, COL_QI, COL_TOTAL})
+        horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(COL_DEL, QHeaderView::Fixed);
+    setColumnWidth(COL_SIMB, 70);
+    setColumnWidth(COL_CANT, 96);
+    setColumnWidth(COL_QI, 80);
+    setColumnWidth(COL_TOTAL, 86);
+    setColumnWidth(COL_DEL, 44);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setShowGrid(false);
+    m_token = calc.subscribe([this](const std::string& topic) {
+        if (topic == "gastos." + m_tipo)
+            sync();
+        else if (topic == "arts")
+            rebuild();
+    });
+    rebuild();
+}
+
+GastosRowsTable::~GastosRowsTable()
+{
+    m_calc.unsubscribe(m_token);
+}
+
+void GastosRowsTable::fitHeight()
+{
+    setFixedHeight(horizontalHeader()->height() + rowCount() * ROW_HEIGHT + 4);
+}
+
+void GastosRowsTable::rebuild()
+{
+    const auto& rows = gastos::rowsOf(m_calc, m_tipo);
+    const std::vector<Option> options = gastos::fixtureOptions(m_calc);
+    setRowCount(static_cast<int>(rows.size()));
+    Calculadora& calc = m_calc;
+    const std::string tipo = m_tipo;
+    for (int r = 0; r < rowCount(); ++r) {
+        auto* combo = new QComboBox(this);
+        combo->setObjectName(QString("art-sel-%1-%2").arg(qs(tipo)).arg(r));
+        fillFixtureCombo(combo, options);
+        combo->setMaxVisibleItems(18);
+        connect(combo, &QComboBox::activated, combo, [&calc, combo, tipo, r](int i) {
+            const std::string simb = combo->itemData(i, Qt::UserRole).toString().toStdString();
+            calc.guard("gastos: artefacto", [&] { gastos::selArt(calc, tipo, static_cast<std::size_t>(r), simb); });
+        });
+        setCellWidget(r, COL_ART, combo);
+
+        auto* cant = new QLineEdit(this);
+        cant->setObjectName(QString("art-cant-%1-%2").arg(qs(tipo)).arg(r));
+        cant->setAlignment(Qt::AlignRight);
+        connect(cant, &QLineEdit::editingFinished, cant, [&calc, cant, tipo, r] {
+            const std::string text = cant->text().toStdString();
+            auto& rows = gastos::rowsOf(calc, tipo);
+            if (static_cast<std::size_t>(r) < rows.size() && plainNumber(rows[static_cast<std::size_t>(r)].cant) == text)
+                return;
+            calc.guard("gastos: cantidad", [&] { gastos::updArtCant(calc, tipo, static_cast<std::size_t>(r), text); });
+        });
+        setCellWidget(r, COL_CANT, cant);
+
+        auto* del = new QPushButton("✕", this);
+        del->setObjectName("cxRowDelete");
+        del->setToolTip("Quitar fila");
+        del->setCursor(Qt::PointingHandCursor);
+        connect(del, &QPushButton::clicked, del, [&calc, tipo, r] {
+            calc.guard("gastos: quitar fila", [&] { gastos::delArtRow(calc, tipo, static_cast<std::size_t>(r)); });
+        });
+        setCellWidget(r, COL_DEL, del);
+        fillRow(r);
+    }
+    fitHeight();
+}
+
+void GastosRowsTable::sync()
+{
+    const auto& rows = gastos::rowsOf(m_calc, m_tipo);
+    if (static_cast<int>(rows.size()) != rowCount()) {
+        rebuild();
+        return;
+    }
+    for (int r = 0; r < rowCount(); ++r)
+        fillRow(r);
+}
+
+void GastosRowsTable::fillRow(int r)
+{
+    const FixtureRow& row = gastos::rowsOf(m_calc, m_tipo)[static_cast<std::size_t>(r)];
+    if (auto* combo = qobject_cast<QComboBox*>(cellWidget(r, COL_ART))) {
+        QSignalBlocker block(combo);
+        const int i = indexOfValue(combo, qs(row.simb));
+        combo->setCurrentIndex(i >= 0 ? i : 0);
+    }
+    if (auto* cant = qobject_cast<QLineEdit*>(cellWidget(r, COL_CANT))) {
+        const QString t = qs(plainNumber(row.cant));
+        if (cant->text() != t && !cant->hasFocus())
+            cant->setText(t);
+    }
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    setItem(r, COL_SIMB, readOnly(qs(row.simb.empty() ? std::string("—") : row.simb), Qt::AlignCenter));
+    setItem(r, COL_QI, readOnly(qs(plainNumber(row.qi)), right));
+    setItem(r, COL_TOTAL, readOnly(qs(plainNumber(row.cant * row.qi)), right));
+}
+
+// ── catalog ──
+
+namespace {
+enum CatCol { C_FUENTE, C_NOMBRE, C_SIMB, C_QIAF, C_QIAC, C_DESC, C_UEH1, C_UEH2, C_UEH3, C_ACT, CAT_COLS };
+const char* CAMPOS[] = {"", "", "", "qiAF", "qiAC", "desc", "ueh1", "ueh2", "ueh3"};
+} // namespace
+
+ArtsCatalogTable::ArtsCatalogTable(Calculadora& calc, QWidget* parent) : QTableWidget(parent), m_calc(calc)
+{
+    setObjectName("arts-catalog");
+    setColumnCount(CAT_COLS);
+    setHorizontalHeaderLabels({"Fuente", "Artefacto", "Símb.", "QI AF (L/min)", "QI AC (L/min)", "Ø desc. (mm)",
+                               "UEH Cl.1", "UEH Cl.2", "UEH Cl.3", ""});
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionResizeMode(C_NOMBRE, QHeaderView::Stretch);
+    horizontalHeader()->setMinimumSectionSize(40);
+    setColumnWidth(C_FUENTE, 104);
+    setColumnWidth(C_SIMB, 64);
+    for (int c = C_QIAF; c <= C_DESC; ++c)
+        setColumnWidth(c, 100);
+    for (int c = C_UEH1; c <= C_UEH3; ++c)
+        setColumnWidth(c, 76);
+    setColumnWidth(C_ACT, 44);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWordWrap(true);
+    connect(this, &QTableWidget::itemChanged, this, &ArtsCatalogTable::cellEdited);
+    m_token = calc.subscribe([this](const std::string& topic) {
+        if (topic == "arts")
+            rebuild();
+    });
+    rebuild();
+}
+
+ArtsCatalogTable::~ArtsCatalogTable()
+{
+    m_calc.unsubscribe(m_token);
+}
+
+void ArtsCatalogTable::fitHeight()
+{
+    int h = horizontalHeader()->height() + 4;
+    for (int r = 0; r < rowCount(); ++r)
+        h += rowHeight(r);
+    setFixedHeight(h);
+}
+
+void ArtsCatalogTable::rebuild()
+{
+    m_filling = true;
+    clearContents();
+    setRowCount(static_cast<int>(m_calc.ARTS.size()));
+    Calculadora& calc = m_calc;
+    const QColor modifiedBg(0xfe, 0xf3, 0xc7);
+    for (int r = 0; r < rowCount(); ++r) {
+        const Fixture& f = m_calc.ARTS[static_cast<std::size_t>(r)];
+        setItem(r, C_FUENTE, readOnly(f.custom ? "⚙ Fabricante" : "RIDAA"));
+        std::string name = f.nombre + (f.modificado ? " ✏" : "");
+        if (f.custom && f.fabricante)
+            name += "\n" + *f.fabricante;
+        auto* nameItem = readOnly(qs(name));
+        if (f.modificado)
+            nameItem->setToolTip("Valores modificados");
+        setItem(r, C_NOMBRE, nameItem);
+        setItem(r, C_SIMB, readOnly(qs(f.simb), Qt::AlignCenter));
+        const double values[] = {f.qiAF, f.qiAC, f.desc, f.ueh[0], f.ueh[1], f.ueh[2]};
+        for (int c = C_QIAF; c <= C_UEH3; ++c) {
+            auto* it = new QTableWidgetItem(qs(plainNumber(values[c - C_QIAF])));
+            it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            it->setToolTip("Doble clic para editar");
+            setItem(r, c, it);
+        }
+        if (f.modificado)
+            for (int c = 0; c < C_ACT; ++c) {
+                item(r, c)->setBackground(modifiedBg);
+                item(r, c)->setForeground(QColor(0x0f, 0x22, 0x33));
+            }
+        auto* act = new QPushButton(f.custom ? "✕" : "↺", this);
+        act->setObjectName("cxRowDelete");
+        act->setCursor(Qt::PointingHandCursor);
+        act->setToolTip(f.custom ? "Eliminar artefacto personalizado" : "Restaurar valores RIDAA originales");
+        const std::size_t idx = static_cast<std::size_t>(r);
+        const bool custom = f.custom;
+        connect(act, &QPushButton::clicked, act, [&calc, idx, custom] {
+            calc.guard("gastos: catálogo", [&] {
+                if (custom)
+                    gastos::deleteCustomArt(calc, idx);
+                else
+                    gastos::resetArtefacto(calc, idx);
+            });
+        });
+        setCellWidget(r, C_ACT, act);
+    }
+    resizeRowsToContents();
+    fitHeight();
+    m_filling = false;
+}
+
+void ArtsCatalogTable::cellEdited(QTableWidgetItem* item)
+{
+    if (m_filling || !item || item->column() < C_QIAF || item->column() > C_UEH3)
+        return;
+    const std::size_t idx = static_cast<std::size_t>(item->row());
+    const std::string campo = CAMPOS[item->column()];
+    const std::string valor = item->text().toStdString();
+    // The catalog is redrawn by the edit itself; let this edit finish first.
+    QMetaObject::invokeMethod(this, [this, idx, campo, valor] {
+        m_calc.guard("gastos: editar catálogo", [&] { gastos::editarArtefacto(m_calc, idx, campo, valor); });
+    }, Qt::QueuedConnection);
+}
+
+} // namespace cx::ui

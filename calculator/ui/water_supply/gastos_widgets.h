@@ -1,0 +1,43 @@
+#pragma once
+#include <QTableWidget>
+
+#include "calculator/core/calculadora.h"
+
+namespace cx::ui {
+
+// The fixture rows of one Gastos list ("af" or "ac"), edited in place.
+class GastosRowsTable : public QTableWidget {
+    Q_OBJECT
+public:
+    GastosRowsTable(Calculadora& calc, std::string tipo, QWidget* parent = nullptr);
+    ~GastosRowsTable() override;
+    void sync();
+
+private:
+    void rebuild();
+    void fillRow(int r);
+    void fitHeight();
+
+    Calculadora& m_calc;
+    std::string m_tipo;
+    int m_token = 0;
+};
+
+// The fixture catalog ARTS with its editable cells, restore and delete buttons.
+class ArtsCatalogTable : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit ArtsCatalogTable(Calculadora& calc, QWidget* parent = nullptr);
+    ~ArtsCatalogTable() override;
+    void rebuild();
+
+private:
+    void cellEdited(QTableWidgetItem* item);
+    void fitHeight();
+
+    Calculadora& m_calc;
+    int m_token = 0;
+    bool m_filling = false;
+};
+
+} // namespace cx::ui

@@ -1,0 +1,55 @@
+#include "app_runtime.h"
+
+#include <QDir>
+
+#include "calculator/modules/modules.h"
+#include "calculator/ui/theme.h"
+#include "host/app_context.h"
+#include "main_window.h"
+
+namespace cx {
+
+AppRuntime::AppRuntime(const RuntimeOptions& options)
+{
+    m_settings = options.settingsFile.isEmpty() ? std::make_unique<QtSettingsStore>()
+                                                : std::make_unique<QtSettingsStore>(options.settingsFile);
+    m_logger = std::make_unique<FileLogger>(QDir(appDataFolder()).filePath("caudalix.log"));
+    m_platform = std::make_unique<QtPlatformClient>(*m_settings, m_logger.get());
+    m_dialogs = options.dialogs ? options.dialogs : &m_nativeDialogs;
+    m_documents = std::make_unique<DocumentSaver>(*m_dialogs);
+
+    Services s;
+    s.settings = m_settings.get();
+    s.clock = &m_clock;
+    s.scheduler = &m_scheduler;
+    s.logger = m_logger.get();
+    s.platform = m_platform.get();
+    s.secrets = &m_secrets;
+    s.documents = m_documents.get();
+    s.prompt = options.prompt ? options.prompt : &m_nativePrompt;
+    m_calc = makeCalculadora(s);
+
+    // An older settings file may still hold the publication key in clear: move it to the keychain.
+    m_secrets.migrateFromSettings(*m_settings, [](bool, const QString&) {});
+    if (options.startCalculator)
+        m_calc->start(StartOptions{});
+}
+
+AppRuntime::~AppRuntime()
+{
+    m_window.reset();
+    m_calc.reset();
+}
+
+MainWindow& AppRuntime::window()
+{
+    if (!m_window) {
+        m_window = std::make_unique<MainWindow>(*m_calc);
+        m_nativeDialogs.setParentWindow(m_window.get());
+        m_nativePrompt.setParentWindow(m_window.get());
+        m_window->applyTheme(ui::Theme::fromSetting(QString::fromStdString(m_settings->get("cx_theme").value_or(""))));
+    }
+    return *m_window;
+}
+
+} // namespace cx

@@ -1,0 +1,52 @@
+#pragma once
+// Everything one run of the program holds: the host services, the calculator model and the
+// main window. main(), the headless companion and the widget tests assemble it the same way.
+#include <QString>
+#include <memory>
+
+#include "calculator/core/calculadora.h"
+#include "host/document_saver.h"
+#include "host/file_dialogs.h"
+#include "host/qt_services.h"
+#include "platform/platform_client.h"
+#include "platform/secret_store.h"
+
+namespace cx {
+
+class MainWindow;
+
+struct RuntimeOptions {
+    QString settingsFile;               // empty: the user's settings
+    FileDialogs* dialogs = nullptr;     // null: the native dialogs
+    UserPrompt* prompt = nullptr;       // null: native message boxes
+    bool startCalculator = true;
+};
+
+class AppRuntime {
+public:
+    explicit AppRuntime(const RuntimeOptions& options = {});
+    ~AppRuntime();
+
+    Calculadora& calc() { return *m_calc; }
+    SettingsStore& settings() { return *m_settings; }
+    QtScheduler& scheduler() { return m_scheduler; }
+    QtPlatformClient& platform() { return *m_platform; }
+    // The main window, created on first use.
+    MainWindow& window();
+
+private:
+    std::unique_ptr<QtSettingsStore> m_settings;
+    SystemClock m_clock;
+    QtScheduler m_scheduler;
+    std::unique_ptr<FileLogger> m_logger;
+    std::unique_ptr<QtPlatformClient> m_platform;
+    KeychainSecretStore m_secrets;
+    NativeFileDialogs m_nativeDialogs;
+    std::unique_ptr<DocumentSaver> m_documents;
+    QtUserPrompt m_nativePrompt;
+    std::unique_ptr<Calculadora> m_calc;
+    std::unique_ptr<MainWindow> m_window;
+    FileDialogs* m_dialogs;
+};
+
+} // namespace cx

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+
+#include "calculator/core/services.h"
+#include "file_dialogs.h"
+
+namespace cx {
+
+// Writes the whole content through a temporary file in the same folder and a rename, so a
+// failed or interrupted write leaves the previous file as it was. Empty on success, else
+// the system's description of the failure.
+QString writeWholeFile(const QString& path, const QByteArray& bytes);
+
+// Takes over every document the calculator offers: asks where with "Guardar como…" and
+// writes it whole. The calculator learns whether it was saved, cancelled or failed.
+class DocumentSaver : public DocumentSink {
+public:
+    explicit DocumentSaver(FileDialogs& dialogs) : m_dialogs(dialogs) {}
+    void offerDocument(const std::string& fileName, const std::string& bytes,
+                       std::function<void(const DocumentResult&)> done) override;
+
+private:
+    FileDialogs& m_dialogs;
+};
+
+// The filter of a save dialog for a document's extension ("json" → "Archivo JSON").
+FileFilter filterForExtension(const QString& extension);
+
+} // namespace cx

@@ -1,0 +1,133 @@
+#include "qt_services.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimeZone>
+#include <QTimer>
+#include <QUrl>
+
+#include "app_context.h"
+
+namespace cx {
+
+QtSettingsStore::QtSettingsStore()
+    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, AppConfig::organization(),
+                                             AppConfig::identifier()))
+{
+}
+
+QtSettingsStore::QtSettingsStore(const QString& iniFile)
+    : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))
+{
+}
+
+// Keys go to the INI file as they are; QSettings would read "/" as a group separator.
+static QString settingsKey(const std::string& key)
+{
+    QString k = QString::fromStdString(key);
+    k.replace('/', '_');
+    return k;
+}
+
+std::optional<std::string> QtSettingsStore::get(const std::string& key) const
+{
+    const QVariant v = m_settings->value(settingsKey(key));
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toString().toStdString();
+}
+
+bool QtSettingsStore::set(const std::string& key, const std::string& value)
+{
+    m_settings->setValue(settingsKey(key), QString::fromStdString(value));
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}
+
+bool QtSettingsStore::remove(const std::string& key)
+{
+    m_settings->remove(settingsKey(key));
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}
+
+std::int64_t SystemClock::nowMs() const
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+int SystemClock::utcOffsetMinutes(std::int64_t ms) const
+{
+    return QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::fromMSecsSinceEpoch(ms)) / 60;
+}
+
+QtScheduler::~QtScheduler()
+{
+    for (auto& [id, t] : m_timers)
+        delete t;
+}
+
+Scheduler::TimerId QtScheduler::schedule(int delayMs, std::function<void()> fn)
+{
+    const TimerId id = m_next++;
+    auto* t = new QTimer();
+    t->setSingleShot(true);
+    QObject::connect(t, &QTimer::timeout, this, [this, id, fn = std::move(fn)] {
+        auto it = m_timers.find(id);
+        if (it == m_timers.end())
+            return;
+        it->second->deleteLater();
+        m_timers.erase(it);
+        fn();
+    });
+    m_timers[id] = t;
+    t->start(delayMs);
+    return id;
+}
+
+void QtScheduler::cancel(TimerId id)
+{
+    auto it = m_timers.find(id);
+    if (it == m_timers.end())
+        return;
+    it->second->stop();
+    it->second->deleteLater();
+    m_timers.erase(it);
+}
+
+void FileLogger::log(const std::string& message)
+{
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QFile f(m_path);
+    if (!f.open(QIODevice::Append | QIODevice::Text))
+        return;
+    const QByteArray line = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + "  " +
+                            QByteArray::fromStdString(message) + "\n";
+    f.write(line);
+}
+
+void QtUserPrompt::confirm(const std::string& question, std::function<void(bool)> answer)
+{
+    QMessageBox box(QMessageBox::Question, "Calculadora Caudalix", QString::fromStdString(question),
+                    QMessageBox::NoButton, m_parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* yes = box.addButton("Sí", QMessageBox::AcceptRole);
+    box.addButton("No", QMessageBox::RejectRole);
+    box.exec();
+    answer(box.clickedButton() == yes);
+}
+
+bool QtUserPrompt::openAddress(const std::string& address)
+{
+    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != "https" && url.scheme() != "http"))
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace cx

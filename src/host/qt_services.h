@@ -1,0 +1,71 @@
+#pragma once
+// Qt implementations of the core's service interfaces.
+#include <QObject>
+#include <QSettings>
+#include <QString>
+#include <map>
+#include <memory>
+
+#include "calculator/core/services.h"
+
+class QTimer;
+class QWidget;
+
+namespace cx {
+
+// Settings in an INI file (per user by default, a given file for tests and the headless tool).
+class QtSettingsStore : public SettingsStore {
+public:
+    QtSettingsStore();                           // the user's settings of the program
+    explicit QtSettingsStore(const QString& iniFile);
+    std::optional<std::string> get(const std::string& key) const override;
+    bool set(const std::string& key, const std::string& value) override;
+    bool remove(const std::string& key) override;
+    QString fileName() const { return m_settings->fileName(); }
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};
+
+class SystemClock : public Clock {
+public:
+    std::int64_t nowMs() const override;
+    int utcOffsetMinutes(std::int64_t ms) const override;
+};
+
+// Single-shot timers on the interface thread.
+class QtScheduler : public QObject, public Scheduler {
+public:
+    explicit QtScheduler(QObject* parent = nullptr) : QObject(parent) {}
+    ~QtScheduler() override;
+    TimerId schedule(int delayMs, std::function<void()> fn) override;
+    void cancel(TimerId id) override;
+
+private:
+    std::map<TimerId, QTimer*> m_timers;
+    TimerId m_next = 1;
+};
+
+// The diagnostic log: a text file in the application-data folder, created on first use.
+class FileLogger : public Logger {
+public:
+    explicit FileLogger(QString path) : m_path(std::move(path)) {}
+    void log(const std::string& message) override;
+
+private:
+    QString m_path;
+};
+
+// Questions in a native message box; addresses through the system handler.
+class QtUserPrompt : public UserPrompt {
+public:
+    explicit QtUserPrompt(QWidget* parentWindow = nullptr) : m_parent(parentWindow) {}
+    void setParentWindow(QWidget* w) { m_parent = w; }
+    void confirm(const std::string& question, std::function<void(bool)> answer) override;
+    bool openAddress(const std::string& address) override;
+
+private:
+    QWidget* m_parent;
+};
+
+} // namespace cx

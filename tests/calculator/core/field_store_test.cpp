@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "calculator/core/field_store.h"
+#include "calculator/core/format.h"
+
+using namespace cx;
+
+TEST(ParseFirstNumber, Cases)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {"88.98", 88.98},
+        {"88.98 L/min", 88.98},
+        {"—", std::nullopt},
+        {"", std::nullopt},
+        {"-3.5 m", -3.5},
+        {"Ø 25 mm", 25},
+        {"DN-40", -40},  // a minus right before the digits is kept, as the results are read back
+        {"caudal: .5", 0.5},
+        {"1e-3", 0.001},
+        {"12 de 3", 12},
+        {"abc", std::nullopt},
+        {"302.0", 302.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto got = parseFirstNumber(c.text);
+        ASSERT_EQ(got.has_value(), c.expected.has_value());
+        if (got) {
+            EXPECT_DOUBLE_EQ(*got, *c.expected);
+        }
+    }
+}
+
+TEST(FieldStore, ResultsAndInputs)
+{
+    FieldStore fs;
+    fs.declare("qmp-af", NOT_COMPUTED);
+    fs.declare("est-dot", "150");
+    std::vector<std::string> changes;
+    fs.subscribe([&](const std::string& id) { changes.push_back(id); });
+
+    EXPECT_FALSE(fs.computed("qmp-af"));
+    EXPECT_EQ(fs.num("qmp-af"), 0);
+    fs.setText("qmp-af", "88.98");
+    EXPECT_TRUE(fs.computed("qmp-af"));
+    EXPECT_DOUBLE_EQ(fs.num("qmp-af"), 88.98);
+    fs.setLevel("qmp-af", Level::Amber);
+    EXPECT_STREQ(levelName(fs.level("qmp-af")), "amber");
+
+    // An empty or unreadable input takes its initial value.
+    fs.setText("est-dot", "");
+    EXPECT_DOUBLE_EQ(fs.inputNum("est-dot"), 150);
+    fs.setText("est-dot", "abc");
+    EXPECT_DOUBLE_EQ(fs.inputNum("est-dot"), 150);
+    fs.setText("est-dot", "200");
+    EXPECT_DOUBLE_EQ(fs.inputNum("est-dot"), 200);
+    fs.reset("est-dot");
+    EXPECT_EQ(fs.text("est-dot"), "150");
+
+    // Updates of fields that do not exist are skipped, and nothing is announced.
+    const auto before = changes.size();
+    fs.setText("no-existe", "1");
+    fs.setVisible("no-existe", false);
+    EXPECT_FALSE(fs.has("no-existe"));
+    EXPECT_EQ(changes.size(), before);
+    EXPECT_EQ(fs.text("no-existe"), "");
+    EXPECT_FALSE(fs.computed("no-existe"));
+}
+
+TEST(Format, FixedThousandsAndDates)
+{
+    EXPECT_EQ(fixed(302, 1), "302.0");
+    EXPECT_EQ(fixed(88.98369, 2), "88.98");
+    EXPECT_EQ(fixed(-0.0001, 2), "0.00");
+    EXPECT_EQ(fixed(NAN, 2), "—");
+    EXPECT_EQ(thousands(0), "0");
+    EXPECT_EQ(thousands(999), "999");
+    EXPECT_EQ(thousands(1234567), "1.234.567");
+    EXPECT_EQ(thousands(-12345), "-12.345");
+    EXPECT_EQ(plainNumber(9), "9");
+    EXPECT_EQ(plainNumber(0.1 + 0.2), "0.3");
+
+    // 2026-01-01T02:00Z is still 31 Dec 2025 in Chile (UTC−3).
+    const std::int64_t ms = 1767232800000;
+    EXPECT_EQ(isoDate(civilFromMs(ms, 0)), "2026-01-01");
+    EXPECT_EQ(isoDate(civilFromMs(ms, -180)), "2025-12-31");
+    EXPECT_EQ(isoDateTimeUtc(ms), "2026-01-01T02:00:00.000Z");
+    EXPECT_EQ(shortDateEsCl({2026, 9, 5}), "5 sept 2026");
+    CivilDate d;
+    EXPECT_TRUE(parseIsoDate("2024-02-29", d));
+    EXPECT_FALSE(parseIsoDate("2024-13-01", d));
+    EXPECT_FALSE(parseIsoDate("hoy", d));
+
+    EXPECT_EQ(utf8Prefix("ñandú", 3), "ñan");
+    EXPECT_EQ(utf8Length("ñandú"), 5u);
+}

@@ -1,0 +1,146 @@
+// caudalix-headless: runs the real calculator without a screen.
+//   caudalix-headless eval SCRIPT.json [--settings FILE]
+//   caudalix-headless shot --out FILE.png [--screen ID] [--module KEY] [--theme light|dark]
+//                          [--size WxH] [--script SCRIPT.json] [--settings FILE]
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <string>
+
+#include "app_runtime.h"
+#include "calculator/core/format.h"
+#include "calculator/core/registry.h"
+#include "calculator/ui/theme.h"
+#include "host/app_context.h"
+#include "main_window.h"
+#include "script.h"
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "uso: caudalix-headless eval GUION.json [--settings ARCHIVO]\n"
+                 "     caudalix-headless shot --out ARCHIVO.png [--screen ID] [--module CLAVE] [--theme light|dark]\n"
+                 "                            [--size AxB] [--script GUION.json] [--settings ARCHIVO]\n");
+    return 2;
+}
+
+QString argValue(const QStringList& args, const QString& name)
+{
+    const int i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
+}
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2)
+        return usage();
+    const QString command = args[1];
+
+    QTemporaryDir tmp;
+    QString settingsFile = argValue(args, "--settings");
+    if (settingsFile.isEmpty())
+        settingsFile = QDir(tmp.path()).filePath("settings.ini");
+
+    QString scriptPath;
+    if (command == "eval") {
+        if (args.size() < 3)
+            return usage();
+        scriptPath = args[2];
+    } else if (command == "shot") {
+        scriptPath = argValue(args, "--script");
+        if (argValue(args, "--out").isEmpty())
+            return usage();
+    } else {
+        return usage();
+    }
+
+    cx::headless::Script script;
+    if (!scriptPath.isEmpty()) {
+        QFile f(scriptPath);
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "No se pudo leer el guion %s\n", scriptPath.toUtf8().constData());
+            return 2;
+        }
+        std::string error;
+        if (!cx::headless::parseScript(f.readAll().toStdString(), script, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    // Country options live in the settings, as the country bar stores them.
+    {
+        cx::QtSettingsStore pre(settingsFile);
+        for (const auto& [key, value] : script.settings)
+            pre.set(key, value);
+    }
+    cx::RuntimeOptions options;
+    options.settingsFile = settingsFile;
+    cx::AppRuntime runtime(options);
+    cx::Calculadora& calc = runtime.calc();
+
+    std::string error;
+    if (!cx::headless::runSteps(calc, script, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+
+    if (command == "eval") {
+        std::printf("%s\n", cx::headless::report(calc).dump(2).c_str());
+        return 0;
+    }
+
+    // shot
+    const QString screen = argValue(args, "--screen");
+    if (!screen.isEmpty() && screen != "calculadora") {
+        std::fprintf(stderr, "Pantalla desconocida: %s\n", screen.toUtf8().constData());
+        return 2;
+    }
+    const QString module = argValue(args, "--module");
+    if (!module.isEmpty()) {
+        const cx::ModuleInfo* info = cx::findModule(module.toStdString());
+        if (!info) {
+            std::fprintf(stderr, "Módulo desconocido: %s\n", module.toUtf8().constData());
+            return 2;
+        }
+        calc.navGo(info->key, info->category);
+    }
+    int w = cx::AppConfig::width, h = cx::AppConfig::height;
+    if (const QString size = argValue(args, "--size"); !size.isEmpty()) {
+        const QStringList wh = size.split('x');
+        if (wh.size() != 2 || wh[0].toInt() <= 0 || wh[1].toInt() <= 0) {
+            std::fprintf(stderr, "Tamaño inválido: %s (use AxB, por ejemplo 1280x800)\n", size.toUtf8().constData());
+            return 2;
+        }
+        w = wh[0].toInt();
+        h = wh[1].toInt();
+    }
+    cx::MainWindow& window = runtime.window();
+    window.applyTheme(cx::ui::Theme::fromSetting(argValue(args, "--theme")));
+    window.resize(w, h);
+    window.show();
+    settle(150);
+    const QString out = argValue(args, "--out");
+    if (!window.grab().save(out, "PNG")) {
+        std::fprintf(stderr, "No se pudo escribir %s\n", out.toUtf8().constData());
+        return 1;
+    }
+    return 0;
+}
