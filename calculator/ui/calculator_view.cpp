@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,6 +27,19 @@ QWidget* makeCustomWidget(Calculadora& calc, const std::string& kind, QWidget* p
     if (kind == "arts-catalog")
         return new ArtsCatalogTable(calc, parent);
     return nullptr;
+}
+
+// The marker of a category: a dot in its colour.
+static QIcon colourDot(const QColor& colour)
+{
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(2, 2, 16, 16));
+    return QIcon(pm);
 }
 
 CalculatorView::CalculatorView(Calculadora& calc, QWidget* parent)
@@ -167,13 +181,13 @@ QWidget* CalculatorView::buildNav()
     cl->setContentsMargins(16, 8, 16, 8);
     cl->setSpacing(4);
     for (const CategoryInfo& c : CATEGORIES()) {
-        auto* b = new QPushButton(qs("●  " + c.label), m_navCats);
+        auto* b = new QPushButton(qs(c.label), m_navCats);
+        b->setIcon(colourDot(QColor(qs(c.color))));
+        b->setIconSize(QSize(10, 10));
         b->setObjectName("cxCat");
         b->setProperty("navId", qs("ng-" + c.key));
         b->setCheckable(true);
         b->setCursor(Qt::PointingHandCursor);
-        // The marker dot carries the category colour; the text keeps the theme's colour.
-        b->setStyleSheet(QString("QPushButton#cxCat { border-left: 3px solid %1; }").arg(qs(c.color)));
         const std::string key = c.key;
         connect(b, &QPushButton::clicked, this, [this, key] { m_calc.navToggle(key); });
         cl->addWidget(b);

@@ -209,7 +209,7 @@ QWidget* ModulePanel::buildBlock(const BlockDecl& block, QWidget* parent)
                 continue;  // captions and button texts drawn by other widgets
             lines.push_back(buildField(f, frame));
         } else {
-            grid->addWidget(buildField(f, frame), n / columns, n % columns);
+            grid->addWidget(buildField(f, frame), n / columns, n % columns, Qt::AlignTop);
             ++n;
         }
     }

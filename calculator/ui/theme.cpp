@@ -1,5 +1,6 @@
 #include "theme.h"
 
+#include <QFont>
 #include <QFontDatabase>
 #include <QStringList>
 
@@ -54,8 +55,13 @@ QString registerFonts()
         };
         for (const QString& f : files)
             QFontDatabase::addApplicationFont(f);
+        // Symbols the Barlow faces lack (＋, ↺, ✓, ⚙) and the emoji of the labels.
+        const QStringList fallbacks = {"Noto Color Emoji", "DejaVu Sans", "Symbola", "Droid Sans Fallback"};
+        QFont::insertSubstitutions("Barlow", fallbacks);
+        QFont::insertSubstitutions("Barlow Condensed", fallbacks);
+        QFont::insertSubstitutions("JetBrains Mono", fallbacks);
     }
-    return QStringLiteral("\"Barlow\", \"Segoe UI\", \"Noto Color Emoji\", sans-serif");
+    return QStringLiteral("\"Barlow\", \"Segoe UI\", sans-serif");
 }
 
 static QString rgba(const QColor& c, double alpha)
@@ -119,6 +125,9 @@ QLabel#cxResultUnit { color: %TEXT3%; font-size: 12px; font-weight: 600; }
 QLineEdit, QComboBox, QDoubleSpinBox, QSpinBox { background: %SURFACE%; border: 1px solid %BORDER2%;
   border-radius: 8px; padding: 5px 8px; min-height: 20px; selection-background-color: %ACCENT%; }
 QLineEdit:focus, QComboBox:focus { border-color: %ACCENT%; }
+QComboBox { padding-right: 26px; }
+QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 24px; border: none; }
+QComboBox::down-arrow { image: url(:/icons/chevron-down.svg); width: 12px; height: 12px; }
 QComboBox QAbstractItemView { background: %SURFACE%; border: 1px solid %BORDER2%; selection-background-color: %MUTED%;
   selection-color: %TEXT%; }
 QLineEdit#cxProjectName { font-weight: 600; min-width: 260px; }

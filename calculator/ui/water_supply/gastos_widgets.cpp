@@ -269,7 +269,10 @@ void ArtsCatalogTable::rebuild()
         });
         setCellWidget(r, C_ACT, act);
     }
-    resizeRowsToContents();
+    for (int r = 0; r < rowCount(); ++r) {
+        const Fixture& f = m_calc.ARTS[static_cast<std::size_t>(r)];
+        setRowHeight(r, f.custom && f.fabricante ? 50 : 34);
+    }
     fitHeight();
     m_filling = false;
 }
