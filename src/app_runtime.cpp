@@ -44,10 +44,10 @@ AppRuntime::~AppRuntime()
 MainWindow& AppRuntime::window()
 {
     if (!m_window) {
-        m_window = std::make_unique<MainWindow>(*m_calc);
+        const auto theme = ui::Theme::fromSetting(QString::fromStdString(m_settings->get("cx_theme").value_or("")));
+        m_window = std::make_unique<MainWindow>(*m_calc, theme);
         m_nativeDialogs.setParentWindow(m_window.get());
         m_nativePrompt.setParentWindow(m_window.get());
-        m_window->applyTheme(ui::Theme::fromSetting(QString::fromStdString(m_settings->get("cx_theme").value_or(""))));
     }
     return *m_window;
 }

@@ -7,7 +7,7 @@
 
 namespace cx {
 
-MainWindow::MainWindow(Calculadora& calc, QWidget* parent) : QMainWindow(parent)
+MainWindow::MainWindow(Calculadora& calc, const ui::Theme& theme, QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(AppConfig::productName());
     setMinimumSize(AppConfig::minWidth, AppConfig::minHeight);
@@ -16,8 +16,9 @@ MainWindow::MainWindow(Calculadora& calc, QWidget* parent) : QMainWindow(parent)
         const QRect avail = screen->availableGeometry();
         move(avail.center() - QPoint(width() / 2, height() / 2));
     }
-    m_view = new ui::CalculatorView(calc, this);
+    m_view = new ui::CalculatorView(calc, theme, this);
     setCentralWidget(m_view);
+    applyTheme(theme);
 }
 
 void MainWindow::applyTheme(const ui::Theme& theme)

@@ -11,7 +11,7 @@ namespace cx {
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(Calculadora& calc, QWidget* parent = nullptr);
+    MainWindow(Calculadora& calc, const ui::Theme& theme, QWidget* parent = nullptr);
     ui::CalculatorView* calculatorView() const { return m_view; }
     void applyTheme(const ui::Theme& theme);
 

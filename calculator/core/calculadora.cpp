@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "format.h"
+#include "project_file.h"
 #include "registry.h"
 
 namespace cx {
@@ -44,6 +45,7 @@ Calculadora::Calculadora(Services services, std::vector<ModuleDecl> modules)
     m_fields.declare("vis-mias", NOT_COMPUTED);
     m_fields.declare("vis-hoy", NOT_COMPUTED);
     m_fields.declare("vis-primera", "");
+    declareProjectFields(m_fields);
 
     for (const ModuleDecl& m : m_modules) {
         std::vector<const FieldDecl*> decls;
@@ -109,6 +111,10 @@ void Calculadora::start(const StartOptions& options)
     for (const ModuleDecl& m : m_modules)
         if (m.actions.count("startup"))
             run(m.key, "startup");
+
+    // The recovery copy of every change, and the offer of the last one 800 ms from now.
+    m_recoveryWriter = [this] { writeRecoveryCopy(*this); };
+    later(800, [this] { guard("recuperación", [this] { tryRestoreAutoSave(*this); }); });
 
     // 6. The Gastos panel is the visible one from the start, under the category `ap`.
     m_openCategory = "ap";
@@ -331,10 +337,12 @@ bool Calculadora::typed(const std::string& id, const std::string& text)
     if (!m_fields.has(id))
         return false;
     m_fields.setText(id, text);
-    if (id == "globalProjectName") {
-        autoSave();
-        return true;
-    }
+    // The project header is part of the project file: typing in it schedules the recovery copy.
+    static const char* header[] = {"globalProjectName", "rep-proyecto", "rep-ubicacion", "rep-proyectista",
+                                   "rep-numero", "rep-etapa"};
+    for (const char* h : header)
+        if (id == h)
+            autoSave();
     for (const ModuleDecl& m : m_modules) {
         auto it = m.onInput.find(id);
         if (it != m.onInput.end()) {

@@ -33,10 +33,25 @@ public:
     StateCin STATE_CIN;
     std::vector<Fixture> ARTS;
     std::vector<Material> MATERIALES;
+    // Lists of the project file whose modules keep them as records.
+    Json nchRecintos = Json::array();  // NCh 2485 rooms
+    Json cubicacion = Json::array();   // take-off items
+    Json mapUsos = Json::array();      // uses rows of the meter: {tipo, dot, n}
+
+    // The offer to restore the recovery copy found at start-up.
+    struct RecoveryOffer {
+        bool visible = false;
+        std::string nombre;  // "(sin nombre)" when the project has none
+        std::string fecha;   // local date and time of the copy
+        std::string copy;    // the copy as it was when offered
+    };
+    RecoveryOffer& recoveryOffer() { return m_recoveryOffer; }
+    const RecoveryOffer& recoveryOffer() const { return m_recoveryOffer; }
 
     FieldStore& fields() { return m_fields; }
     const FieldStore& fields() const { return m_fields; }
     Services& services() { return m_services; }
+    const Services& services() const { return m_services; }
     const std::vector<ModuleDecl>& modules() const { return m_modules; }
     const ModuleDecl* module(const std::string& key) const;
 
@@ -132,6 +147,7 @@ private:
     Scheduler::TimerId m_clearTimer = 0;
 
     std::string m_openDiagram;
+    RecoveryOffer m_recoveryOffer;
 
     Scheduler::TimerId m_autoSaveTimer = 0;
     Scheduler::TimerId m_indicatorTimer = 0;

@@ -83,6 +83,20 @@ public:
                                std::function<void(const DocumentResult&)> done) = 0;
 };
 
+struct OpenedDocument {
+    DocumentOutcome outcome = DocumentOutcome::Cancelled;  // Saved means opened
+    std::string name;   // file name without folder
+    std::string text;   // whole content, UTF-8
+    std::string error;  // when failed
+};
+
+// Text documents the user chooses to open (project files).
+class DocumentSource {
+public:
+    virtual ~DocumentSource() = default;
+    virtual void openTextDocument(const std::string& extension, std::function<void(const OpenedDocument&)> done) = 0;
+};
+
 // Decisions only the user can take, and the system handler for addresses.
 class UserPrompt {
 public:
@@ -100,6 +114,7 @@ struct Services {
     PlatformApi* platform = nullptr;
     SecretStore* secrets = nullptr;
     DocumentSink* documents = nullptr;
+    DocumentSource* sources = nullptr;
     UserPrompt* prompt = nullptr;
 };
 

@@ -56,6 +56,7 @@ struct Fixture {
         std::array<double, 3> ueh{0, 0, 0};
     };
     std::optional<Original> original;  // `_original`: values before the first edit
+    std::optional<double> qi;          // set on fixtures that came from a project file
 };
 
 // Pipe record of MATERIALES: inner diameter in mm, Hazen–Williams C.

@@ -42,9 +42,11 @@ static QIcon colourDot(const QColor& colour)
     return QIcon(pm);
 }
 
-CalculatorView::CalculatorView(Calculadora& calc, QWidget* parent)
-    : QWidget(parent), m_calc(calc), m_theme(Theme::light()), m_factory(makeCustomWidget)
+CalculatorView::CalculatorView(Calculadora& calc, const Theme& theme, QWidget* parent)
+    : QWidget(parent), m_calc(calc), m_theme(theme), m_factory(makeCustomWidget)
 {
+    // The style sheet goes on first, so every child is polished once as it is created.
+    setTheme(m_theme);
     setObjectName("cxRoot");
     setAttribute(Qt::WA_StyledBackground, true);
     setFocusPolicy(Qt::StrongFocus);
@@ -128,7 +130,6 @@ CalculatorView::CalculatorView(Calculadora& calc, QWidget* parent)
             syncFooter();
         }
     });
-    setTheme(m_theme);
     syncNav();
     syncFooter();
 }
@@ -245,6 +246,8 @@ QWidget* CalculatorView::buildFooter()
 
 void CalculatorView::setTheme(const Theme& theme)
 {
+    if (theme.dark == m_theme.dark && !styleSheet().isEmpty())
+        return;
     m_theme = theme;
     setStyleSheet(ui::styleSheet(theme));
 }

@@ -22,7 +22,7 @@ namespace cx::ui {
 class CalculatorView : public QWidget {
     Q_OBJECT
 public:
-    explicit CalculatorView(Calculadora& calc, QWidget* parent = nullptr);
+    CalculatorView(Calculadora& calc, const Theme& theme, QWidget* parent = nullptr);
     ~CalculatorView() override;
 
     void setTheme(const Theme& theme);

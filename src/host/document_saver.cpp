@@ -1,25 +1,19 @@
 #include "document_saver.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include "host_commands.h"
 
 namespace cx {
 
 QString writeWholeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return f.errorString();
-    if (f.write(bytes) != bytes.size()) {
-        const QString err = f.errorString();
-        f.cancelWriting();
-        return err;
-    }
-    if (!f.commit())
-        return f.errorString();
-    return {};
+    const auto written = writeFileAtomically(QFile::encodeName(path).toStdString(),
+                                             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    return written ? QString() : QString::fromStdString(written.error());
 }
 
 FileFilter filterForExtension(const QString& extension)

@@ -1,5 +1,6 @@
 #include "script.h"
 
+#include "calculator/core/project_file.h"
 #include "calculator/core/registry.h"
 
 namespace cx::headless {
@@ -41,7 +42,9 @@ bool runSteps(Calculadora& calc, const Script& script, std::string& error)
             error = where + "cada paso es un objeto con una sola clave.";
             return false;
         }
-        const auto& [kind, arg] = *step.items().begin();
+        const auto first = step.begin();
+        const std::string kind = first.key();
+        const Json& arg = first.value();
         if (kind == "set") {
             if (!arg.is_object()) {
                 error = where + "\"set\" espera un objeto {campo: texto}.";
@@ -83,6 +86,8 @@ bool runSteps(Calculadora& calc, const Script& script, std::string& error)
                 return false;
             }
             calc.run(m->key, action);
+        } else if (kind == "apply") {
+            applySnapshot(calc, arg);
         } else {
             error = where + "paso desconocido: " + kind;
             return false;
@@ -101,7 +106,7 @@ Json report(const Calculadora& calc)
     Json toasts = Json::array();
     for (const std::string& t : calc.toastHistory())
         toasts.push_back(t);
-    return Json{{"fields", fields}, {"toasts", toasts}};
+    return Json{{"fields", fields}, {"toasts", toasts}, {"snapshot", buildSnapshot(calc)}};
 }
 
 } // namespace cx::headless

@@ -113,6 +113,9 @@ void GastosRowsTable::rebuild()
         combo->setObjectName(QString("art-sel-%1-%2").arg(qs(tipo)).arg(r));
         fillFixtureCombo(combo, options);
         combo->setMaxVisibleItems(18);
+        // The column gives the width; measuring every option of every row is not needed.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(16);
         connect(combo, &QComboBox::activated, combo, [&calc, combo, tipo, r](int i) {
             const std::string simb = combo->itemData(i, Qt::UserRole).toString().toStdString();
             calc.guard("gastos: artefacto", [&] { gastos::selArt(calc, tipo, static_cast<std::size_t>(r), simb); });
@@ -203,6 +206,22 @@ ArtsCatalogTable::ArtsCatalogTable(Calculadora& calc, QWidget* parent) : QTableW
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWordWrap(true);
     connect(this, &QTableWidget::itemChanged, this, &ArtsCatalogTable::cellEdited);
+    connect(this, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (column != C_ACT || row < 0 || static_cast<std::size_t>(row) >= m_calc.ARTS.size())
+            return;
+        const std::size_t idx = static_cast<std::size_t>(row);
+        const bool custom = m_calc.ARTS[idx].custom;
+        // The catalog is redrawn by the action; let the click finish first.
+        QMetaObject::invokeMethod(this, [this, idx, custom] {
+            m_calc.guard("gastos: catálogo", [&] {
+                if (custom)
+                    gastos::deleteCustomArt(m_calc, idx);
+                else
+                    gastos::resetArtefacto(m_calc, idx);
+            });
+        }, Qt::QueuedConnection);
+    });
+    viewport()->setMouseTracking(true);
     m_token = calc.subscribe([this](const std::string& topic) {
         if (topic == "arts")
             rebuild();
@@ -228,7 +247,6 @@ void ArtsCatalogTable::rebuild()
     m_filling = true;
     clearContents();
     setRowCount(static_cast<int>(m_calc.ARTS.size()));
-    Calculadora& calc = m_calc;
     const QColor modifiedBg(0xfe, 0xf3, 0xc7);
     for (int r = 0; r < rowCount(); ++r) {
         const Fixture& f = m_calc.ARTS[static_cast<std::size_t>(r)];
@@ -253,21 +271,11 @@ void ArtsCatalogTable::rebuild()
                 item(r, c)->setBackground(modifiedBg);
                 item(r, c)->setForeground(QColor(0x0f, 0x22, 0x33));
             }
-        auto* act = new QPushButton(f.custom ? "✕" : "↺", this);
-        act->setObjectName("cxRowDelete");
-        act->setCursor(Qt::PointingHandCursor);
+        // The last cell restores a built-in fixture or deletes a custom one (a click on it).
+        auto* act = readOnly(f.custom ? "✕" : "↺", Qt::AlignCenter);
         act->setToolTip(f.custom ? "Eliminar artefacto personalizado" : "Restaurar valores RIDAA originales");
-        const std::size_t idx = static_cast<std::size_t>(r);
-        const bool custom = f.custom;
-        connect(act, &QPushButton::clicked, act, [&calc, idx, custom] {
-            calc.guard("gastos: catálogo", [&] {
-                if (custom)
-                    gastos::deleteCustomArt(calc, idx);
-                else
-                    gastos::resetArtefacto(calc, idx);
-            });
-        });
-        setCellWidget(r, C_ACT, act);
+        act->setForeground(QColor(0x8a, 0x99, 0xab));
+        setItem(r, C_ACT, act);
     }
     for (int r = 0; r < rowCount(); ++r) {
         const Fixture& f = m_calc.ARTS[static_cast<std::size_t>(r)];

@@ -1,0 +1,782 @@
+#include "project_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <stdexcept>
+
+#include "calculadora.h"
+#include "demanda.h"
+
+namespace cx {
+
+namespace {
+
+// A text member of the snapshot and the field it comes from, with its default.
+struct TextField {
+    const char* key;
+    const char* id;
+    const char* def;
+};
+
+const std::array<TextField, 6> PROYECTO = {{
+    {"nombre", "globalProjectName", ""},
+    {"proy", "rep-proyecto", ""},
+    {"ubicacion", "rep-ubicacion", ""},
+    {"proyectista", "rep-proyectista", ""},
+    {"numero", "rep-numero", ""},
+    {"etapa", "rep-etapa", ""},
+}};
+
+const std::array<TextField, 8> CONDICIONES = {{
+    {"pInicial", "p-inicial", "20"},
+    {"pMinima", "p-minima", "5"},
+    {"qmpIniP", "qmp-inicial-p", ""},
+    {"matGlobal", "material-global", "PPR 40mm"},
+    {"cinPIni", "cin-p-inicial", "20"},
+    {"cinPMin", "cin-p-minima", "5"},
+    {"cinQmpIni", "cin-qmp-ini", ""},
+    {"cinMatGlob", "cin-material-global", "PPR 40mm"},
+}};
+
+const std::array<TextField, 6> FOSA = {{
+    {"hab", "fosa-hab", ""},
+    {"dot", "fosa-dot", ""},
+    {"sob", "fosa-sobredim", ""},
+    {"abs", "fosa-absorcion", ""},
+    {"ram", "fosa-ramales", ""},
+    {"anc", "fosa-ancho-dren", ""},
+}};
+
+const std::array<TextField, 5> ESTANQUE = {{
+    {"usu", "est-usuarios", ""},
+    {"dot", "est-dot", ""},
+    {"tipo", "est-tipo", "1"},
+    {"qi", "est-qi", ""},
+    {"qmp", "est-qmp", ""},
+}};
+
+constexpr const char* MAP_EXIST_ON = "map-exist-on";  // "1" when the existing meter is ticked
+
+std::string textOr(const FieldStore& fs, const char* id, const char* def)
+{
+    const std::string& t = fs.text(id);
+    return t.empty() ? std::string(def) : t;
+}
+
+template <std::size_t N>
+Json textObject(const FieldStore& fs, const std::array<TextField, N>& table)
+{
+    Json o = Json::object();
+    for (const TextField& f : table)
+        o[f.key] = textOr(fs, f.id, f.def);
+    return o;
+}
+
+Json fixtureRowJson(const FixtureRow& r)
+{
+    Json o = {{"simb", r.simb}};
+    if (!r.simb.empty() || !r.nombre.empty())
+        o["nombre"] = r.nombre;
+    o["cant"] = r.cant;
+    o["qi"] = r.qi;
+    return o;
+}
+
+Json optionalText(const std::optional<std::string>& t)
+{
+    return t ? Json(*t) : Json(nullptr);
+}
+
+Json fixtureJson(const Fixture& f)
+{
+    Json o = {{"nombre", f.nombre},
+              {"simb", f.simb},
+              {"qiAF", f.qiAF},
+              {"qiAC", f.qiAC},
+              {"ueh", {f.ueh[0], f.ueh[1], f.ueh[2]}},
+              {"desc", f.desc},
+              {"fabricante", optionalText(f.fabricante)},
+              {"custom", true}};
+    if (f.qi)
+        o["qi"] = *f.qi;
+    if (f.central)
+        o["central"] = true;
+    if (f.modificado)
+        o["_modificado"] = true;
+    if (f.original)
+        o["_original"] = {{"qiAF", f.original->qiAF},
+                          {"qiAC", f.original->qiAC},
+                          {"desc", f.original->desc},
+                          {"ueh", {f.original->ueh[0], f.original->ueh[1], f.original->ueh[2]}}};
+    return o;
+}
+
+Json materialJson(const Material& m)
+{
+    Json o = {{"label", m.label}, {"familia", m.familia}, {"dint", m.dint}, {"C", m.C},
+              {"fabricante", optionalText(m.fabricante)}, {"custom", true}};
+    if (m.central)
+        o["central"] = true;
+    return o;
+}
+
+// ── checking a document before anything of it is applied ──
+
+class Checker {
+public:
+    std::string problem;
+
+    bool ok() const { return problem.empty(); }
+    void fail(const std::string& where, const std::string& what)
+    {
+        if (problem.empty())
+            problem = "«" + where + "» " + what;
+    }
+    // Text fields hold the value as typed; a plain number is accepted as its text.
+    void text(const Json& v, const std::string& where)
+    {
+        if (!v.is_string() && !v.is_number())
+            fail(where, "debe ser un texto");
+    }
+    void number(const Json& v, const std::string& where)
+    {
+        if (!v.is_number())
+            fail(where, "debe ser un número");
+    }
+    void numberOrNull(const Json& v, const std::string& where)
+    {
+        if (!v.is_number() && !v.is_null())
+            fail(where, "debe ser un número o vacío");
+    }
+    bool object(const Json& v, const std::string& where)
+    {
+        if (!v.is_object())
+            fail(where, "debe ser un objeto");
+        return v.is_object();
+    }
+    bool list(const Json& v, const std::string& where)
+    {
+        if (!v.is_array())
+            fail(where, "debe ser una lista");
+        return v.is_array();
+    }
+    // Optional members of an object with a checker each.
+    template <class F>
+    void member(const Json& obj, const char* key, const std::string& where, F check)
+    {
+        auto it = obj.find(key);
+        if (it != obj.end())
+            check(*it, where + "." + key);
+    }
+    template <class F>
+    void each(const Json& v, const std::string& where, F check)
+    {
+        if (!list(v, where))
+            return;
+        for (std::size_t i = 0; i < v.size() && ok(); ++i)
+            check(v[i], where + "[" + std::to_string(i) + "]");
+    }
+    void numbers3(const Json& v, const std::string& where)
+    {
+        if (!list(v, where))
+            return;
+        for (std::size_t i = 0; i < v.size(); ++i)
+            number(v[i], where + "[" + std::to_string(i) + "]");
+    }
+    template <std::size_t N>
+    void textObject(const Json& v, const std::string& where, const std::array<TextField, N>& table)
+    {
+        if (!object(v, where))
+            return;
+        for (const TextField& f : table)
+            member(v, f.key, where, [&](const Json& x, const std::string& w) { text(x, w); });
+    }
+};
+
+void checkSnapshot(Checker& c, const Json& d)
+{
+    auto textMember = [&](const Json& x, const std::string& w) { c.text(x, w); };
+    auto numberMember = [&](const Json& x, const std::string& w) { c.number(x, w); };
+    auto anyObject = [&](const Json& x, const std::string& w) { c.object(x, w); };
+
+    c.member(d, "proyecto", "", [&](const Json& v, const std::string& w) { c.textObject(v, w, PROYECTO); });
+    c.member(d, "gastos", "", [&](const Json& v, const std::string& w) {
+        if (!c.object(v, w))
+            return;
+        for (const char* tipo : {"af", "ac"})
+            c.member(v, tipo, w, [&](const Json& rows, const std::string& wr) {
+                c.each(rows, wr, [&](const Json& row, const std::string& wi) {
+                    if (!c.object(row, wi))
+                        return;
+                    c.member(row, "simb", wi, textMember);
+                    c.member(row, "nombre", wi, textMember);
+                    c.member(row, "cant", wi, numberMember);
+                    c.member(row, "qi", wi, numberMember);
+                });
+            });
+    });
+    c.member(d, "ueh", "", [&](const Json& v, const std::string& w) {
+        c.each(v, w, [&](const Json& row, const std::string& wi) {
+            if (!c.object(row, wi))
+                return;
+            c.member(row, "simb", wi, textMember);
+            c.member(row, "nombre", wi, textMember);
+            c.member(row, "cant", wi, numberMember);
+        });
+    });
+    for (const char* key : {"tramos", "tramosC", "nchRecintos", "cubicacion", "mapUsos"})
+        c.member(d, key, "", [&](const Json& v, const std::string& w) { c.each(v, w, anyObject); });
+    c.member(d, "artsCustom", "", [&](const Json& v, const std::string& w) {
+        c.each(v, w, [&](const Json& a, const std::string& wi) {
+            if (!c.object(a, wi))
+                return;
+            c.member(a, "nombre", wi, textMember);
+            c.member(a, "simb", wi, textMember);
+            for (const char* k : {"qiAF", "qiAC", "desc", "qi"})
+                c.member(a, k, wi, numberMember);
+            c.member(a, "ueh", wi, [&](const Json& u, const std::string& wu) { c.numbers3(u, wu); });
+            c.member(a, "fabricante", wi, [&](const Json& f, const std::string& wf) {
+                if (!f.is_null())
+                    c.text(f, wf);
+            });
+            c.member(a, "_original", wi, [&](const Json& o, const std::string& wo) {
+                if (!c.object(o, wo))
+                    return;
+                for (const char* k : {"qiAF", "qiAC", "desc"})
+                    c.member(o, k, wo, numberMember);
+                c.member(o, "ueh", wo, [&](const Json& u, const std::string& wu) { c.numbers3(u, wu); });
+            });
+        });
+    });
+    c.member(d, "materialesCustom", "", [&](const Json& v, const std::string& w) {
+        c.each(v, w, [&](const Json& m, const std::string& wi) {
+            if (!c.object(m, wi))
+                return;
+            c.member(m, "label", wi, textMember);
+            c.member(m, "familia", wi, textMember);
+            c.member(m, "dint", wi, numberMember);
+            c.member(m, "C", wi, numberMember);
+            c.member(m, "fabricante", wi, [&](const Json& f, const std::string& wf) {
+                if (!f.is_null())
+                    c.text(f, wf);
+            });
+        });
+    });
+    c.member(d, "condiciones", "", [&](const Json& v, const std::string& w) { c.textObject(v, w, CONDICIONES); });
+    c.member(d, "map", "", [&](const Json& v, const std::string& w) {
+        if (!c.object(v, w))
+            return;
+        c.member(v, "qmpInput", w, textMember);
+        c.member(v, "existDiam", w, textMember);
+        c.member(v, "existMm", w, textMember);
+        c.member(v, "existOn", w, [&](const Json& b, const std::string& wb) {
+            if (!b.is_boolean())
+                c.fail(wb, "debe ser verdadero o falso");
+        });
+    });
+    c.member(d, "uehClase", "", textMember);
+    c.member(d, "fosa", "", [&](const Json& v, const std::string& w) { c.textObject(v, w, FOSA); });
+    c.member(d, "estanque", "", [&](const Json& v, const std::string& w) { c.textObject(v, w, ESTANQUE); });
+}
+
+std::string asText(const Json& v)
+{
+    if (v.is_string())
+        return v.get<std::string>();
+    if (v.is_number())
+        return plainNumber(v.get<double>());
+    return "";
+}
+
+template <std::size_t N>
+void applyTextObject(FieldStore& fs, const Json& data, const char* key, const std::array<TextField, N>& table)
+{
+    auto it = data.find(key);
+    if (it == data.end())
+        return;
+    for (const TextField& f : table)
+        if (auto m = it->find(f.key); m != it->end())
+            fs.setText(f.id, asText(*m));
+}
+
+std::string textIn(const Json& obj, const char* key)
+{
+    auto it = obj.find(key);
+    return it == obj.end() ? std::string() : asText(*it);
+}
+
+double numberIn(const Json& obj, const char* key)
+{
+    auto it = obj.find(key);
+    return it != obj.end() && it->is_number() ? it->get<double>() : 0.0;
+}
+
+std::array<double, 3> uehIn(const Json& obj)
+{
+    std::array<double, 3> out{0, 0, 0};
+    auto it = obj.find("ueh");
+    if (it == obj.end() || !it->is_array())
+        return out;
+    for (std::size_t i = 0; i < 3 && i < it->size(); ++i)
+        out[i] = (*it)[i].get<double>();
+    return out;
+}
+
+std::vector<FixtureRow> fixtureRows(const Json& rows)
+{
+    std::vector<FixtureRow> out;
+    for (const Json& r : rows)
+        out.push_back({textIn(r, "simb"), textIn(r, "nombre"), numberIn(r, "cant"), numberIn(r, "qi")});
+    return out;
+}
+
+std::string two(int n)
+{
+    return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
+}
+
+} // namespace
+
+// ── fields ──
+
+void declareProjectFields(FieldStore& fields)
+{
+    for (const TextField& f : PROYECTO)
+        if (!fields.has(f.id))
+            fields.declare(f.id, "");
+    for (const TextField& f : CONDICIONES)
+        fields.declare(f.id, f.def);
+    for (const TextField& f : FOSA)
+        fields.declare(f.id, f.def);
+    for (const TextField& f : ESTANQUE)
+        fields.declare(f.id, f.def);
+    fields.declare("map-qmp-input", "");
+    fields.declare(MAP_EXIST_ON, "0");
+    fields.declare("map-exist-diam", "1");
+    fields.declare("map-exist-mm", "");
+    fields.declare("ueh-clase", "1");
+}
+
+// ── building ──
+
+Json buildSnapshot(const Calculadora& calc)
+{
+    const FieldStore& fs = calc.fields();
+    const std::int64_t now = calc.services().clock ? calc.services().clock->nowMs() : 0;
+    Json s = Json::object();
+    s["version"] = SNAPSHOT_VERSION;
+    s["timestamp"] = isoDateTimeUtc(now);
+    s["app"] = SNAPSHOT_APP;
+    s["proyecto"] = textObject(fs, PROYECTO);
+    Json af = Json::array(), ac = Json::array();
+    for (const FixtureRow& r : calc.STATE.gastos.af)
+        af.push_back(fixtureRowJson(r));
+    for (const FixtureRow& r : calc.STATE.gastos.ac)
+        ac.push_back(fixtureRowJson(r));
+    s["gastos"] = {{"af", af}, {"ac", ac}};
+    Json ueh = Json::array();
+    for (const UehRow& r : calc.STATE.ueh)
+        ueh.push_back({{"simb", r.simb}, {"nombre", r.nombre}, {"cant", r.cant}});
+    s["ueh"] = ueh;
+    s["tramos"] = calc.STATE.tramos;
+    s["tramosC"] = calc.STATE_CIN.tramos;
+    Json arts = Json::array();
+    for (const Fixture& f : calc.ARTS)
+        if (f.custom)
+            arts.push_back(fixtureJson(f));
+    s["artsCustom"] = arts;
+    s["nchRecintos"] = calc.nchRecintos;
+    s["cubicacion"] = calc.cubicacion;
+    Json mats = Json::array();
+    for (const Material& m : calc.MATERIALES)
+        if (m.custom)
+            mats.push_back(materialJson(m));
+    s["materialesCustom"] = mats;
+    s["condiciones"] = textObject(fs, CONDICIONES);
+    s["map"] = {{"qmpInput", fs.text("map-qmp-input")},
+                {"existOn", fs.text(MAP_EXIST_ON) == "1"},
+                {"existDiam", textOr(fs, "map-exist-diam", "1")},
+                {"existMm", fs.text("map-exist-mm")}};
+    s["uehClase"] = textOr(fs, "ueh-clase", "1");
+    s["fosa"] = textObject(fs, FOSA);
+    s["estanque"] = textObject(fs, ESTANQUE);
+    s["mapUsos"] = calc.mapUsos;
+    return s;
+}
+
+// ── applying ──
+
+ApplyOutcome applySnapshot(Calculadora& calc, const Json& data)
+{
+    const std::string refused = "⚠ Archivo no válido o de versión incompatible";
+    if (!data.is_object() || data.value("app", Json()) != SNAPSHOT_APP) {
+        calc.showToast(refused);
+        return {false, refused};
+    }
+    Checker check;
+    checkSnapshot(check, data);
+    if (!check.ok()) {
+        const std::string msg = "⚠ Archivo no válido: " + check.problem;
+        calc.showToast(msg);
+        return {false, msg};
+    }
+
+    FieldStore& fs = calc.fields();
+    // 2. Project header.
+    applyTextObject(fs, data, "proyecto", PROYECTO);
+
+    // 3. Custom fixtures not yet in the catalog (exact symbol).
+    if (auto it = data.find("artsCustom"); it != data.end()) {
+        for (const Json& a : *it) {
+            const std::string simb = textIn(a, "simb");
+            if (simb.empty())
+                continue;
+            const bool present = std::any_of(calc.ARTS.begin(), calc.ARTS.end(),
+                                             [&](const Fixture& f) { return f.simb == simb; });
+            if (present)
+                continue;
+            Fixture f;
+            f.nombre = textIn(a, "nombre");
+            f.simb = simb;
+            f.qiAF = numberIn(a, "qiAF");
+            f.qiAC = numberIn(a, "qiAC");
+            f.ueh = uehIn(a);
+            f.desc = numberIn(a, "desc");
+            if (auto fab = a.find("fabricante"); fab != a.end() && !fab->is_null())
+                f.fabricante = asText(*fab);
+            f.custom = true;
+            f.central = a.value("central", false) == true;
+            f.modificado = a.value("_modificado", false) == true;
+            if (auto o = a.find("_original"); o != a.end())
+                f.original = Fixture::Original{numberIn(*o, "qiAF"), numberIn(*o, "qiAC"), numberIn(*o, "desc"), uehIn(*o)};
+            f.qi = f.qiAF;
+            calc.ARTS.push_back(f);
+        }
+        calc.notify("arts");
+    }
+
+    // 4. A list present in the file replaces the current one, even when empty, so opening one
+    //    project after another never carries the first one's rooms or take-off into the second.
+    if (auto it = data.find("cubicacion"); it != data.end()) {
+        calc.cubicacion = *it;
+        calc.notify("cubicacion");
+    }
+    if (auto it = data.find("nchRecintos"); it != data.end()) {
+        calc.nchRecintos = *it;
+        calc.notify("nchRecintos");
+    }
+
+    // 5. Custom diameters not yet in the pipe catalog.
+    if (auto it = data.find("materialesCustom"); it != data.end()) {
+        for (const Json& m : *it) {
+            const std::string label = textIn(m, "label");
+            if (label.empty())
+                continue;
+            const bool present = std::any_of(calc.MATERIALES.begin(), calc.MATERIALES.end(),
+                                             [&](const Material& x) { return x.label == label; });
+            if (present)
+                continue;
+            Material mat;
+            mat.label = label;
+            mat.familia = textIn(m, "familia");
+            if (mat.familia.empty())
+                mat.familia = "otro";
+            mat.dint = numberIn(m, "dint");
+            mat.C = m.contains("C") ? numberIn(m, "C") : getC(mat.familia);
+            if (auto fab = m.find("fabricante"); fab != m.end() && !fab->is_null())
+                mat.fabricante = asText(*fab);
+            mat.custom = true;
+            mat.central = m.value("central", false) == true;
+            calc.MATERIALES.push_back(mat);
+        }
+        calc.notify("materiales");
+    }
+
+    // 6. Calculation state.
+    if (auto it = data.find("gastos"); it != data.end()) {
+        if (auto af = it->find("af"); af != it->end())
+            calc.STATE.gastos.af = fixtureRows(*af);
+        if (auto ac = it->find("ac"); ac != it->end())
+            calc.STATE.gastos.ac = fixtureRows(*ac);
+    }
+    if (auto it = data.find("ueh"); it != data.end()) {
+        calc.STATE.ueh.clear();
+        for (const Json& r : *it)
+            calc.STATE.ueh.push_back({textIn(r, "simb"), textIn(r, "nombre"), numberIn(r, "cant")});
+    }
+    if (auto it = data.find("tramos"); it != data.end())
+        calc.STATE.tramos = *it;
+    if (auto it = data.find("tramosC"); it != data.end())
+        calc.STATE_CIN.tramos = *it;
+
+    // 7. Boundary conditions of the head-loss modules.
+    applyTextObject(fs, data, "condiciones", CONDICIONES);
+
+    // 8–9. Meter inputs and uses rows.
+    if (auto it = data.find("map"); it != data.end()) {
+        if (auto v = it->find("qmpInput"); v != it->end())
+            fs.setText("map-qmp-input", asText(*v));
+        if (auto v = it->find("existOn"); v != it->end())
+            fs.setText(MAP_EXIST_ON, v->get<bool>() ? "1" : "0");
+        if (auto v = it->find("existDiam"); v != it->end())
+            fs.setText("map-exist-diam", asText(*v));
+        if (auto v = it->find("existMm"); v != it->end())
+            fs.setText("map-exist-mm", asText(*v));
+        calc.notify("map");
+    }
+    if (auto it = data.find("mapUsos"); it != data.end()) {
+        calc.mapUsos = *it;
+        calc.notify("mapUsos");
+    }
+
+    // 10. Discharge class, septic tank and storage tank inputs.
+    if (auto it = data.find("uehClase"); it != data.end())
+        fs.setText("ueh-clase", asText(*it));
+    applyTextObject(fs, data, "fosa", FOSA);
+    applyTextObject(fs, data, "estanque", ESTANQUE);
+
+    // 11. Redraw the fixture lists (recomputing the Gastos totals) and the discharge units.
+    calc.notify("gastos.af");
+    calc.notify("gastos.ac");
+    calc.notify("ueh");
+    calc.notify("tramos");
+    calc.run("gastos", "calcular");
+    return {true, ""};
+}
+
+// ── file name, dates, header data ──
+
+std::string projectFileName(const std::string& nombre, const CivilDate& today)
+{
+    std::string base = nombre.empty() ? std::string("Proyecto") : nombre;
+    std::string clean;
+    // Every byte of a multi-byte letter counts once as "a character other than A–Z, a–z, 0–9".
+    for (std::size_t i = 0; i < base.size();) {
+        const unsigned char c = static_cast<unsigned char>(base[i]);
+        std::size_t len = 1;
+        if (c >= 0xF0) len = 4;
+        else if (c >= 0xE0) len = 3;
+        else if (c >= 0xC0) len = 2;
+        const bool keep = len == 1 && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
+        clean += keep ? static_cast<char>(c) : '_';
+        i += len;
+    }
+    return "Caudalix_" + clean + "_" + shortNumericDateEsCl(today) + ".json";
+}
+
+std::string shortNumericDateEsCl(const CivilDate& d)
+{
+    return two(d.day) + "-" + two(d.month) + "-" + std::to_string(d.year);
+}
+
+std::string longDateEsCl(const CivilDate& d)
+{
+    static const char* months[] = {"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio",
+                                   "agosto", "septiembre", "octubre", "noviembre", "diciembre"};
+    const int m = d.month >= 1 && d.month <= 12 ? d.month - 1 : 0;
+    return two(d.day) + " de " + months[m] + " de " + std::to_string(d.year);
+}
+
+static CivilDate todayOf(const Calculadora& calc)
+{
+    const Clock* clock = calc.services().clock;
+    if (!clock)
+        return {};
+    const std::int64_t now = clock->nowMs();
+    return civilFromMs(now, clock->utcOffsetMinutes(now));
+}
+
+ProjData getProjData(const Calculadora& calc)
+{
+    const FieldStore& fs = calc.fields();
+    auto orDash = [&](const char* id) {
+        const std::string t = trim(fs.text(id));
+        return t.empty() ? std::string("—") : t;
+    };
+    ProjData p;
+    p.proj = trim(fs.text("globalProjectName"));
+    if (p.proj.empty())
+        p.proj = "Caudalix";
+    p.proy = orDash("rep-proyecto");
+    p.ubi = orDash("rep-ubicacion");
+    p.ing = orDash("rep-proyectista");
+    p.num = orDash("rep-numero");
+    p.etapa = orDash("rep-etapa");
+    const CivilDate today = todayOf(calc);
+    p.fecha = longDateEsCl(today);
+    p.fechaC = shortNumericDateEsCl(today);
+    return p;
+}
+
+// ── recent list ──
+
+void cxPushRecent(Calculadora& calc, const std::string& nombreIn)
+{
+    SettingsStore* s = calc.services().settings;
+    if (!s)
+        return;
+    std::string nombre = trim(nombreIn);
+    if (nombre.empty())
+        nombre = "Proyecto sin nombre";
+    Json list = Json::array();
+    if (auto stored = s->get(RECENT_KEY)) {
+        Json parsed = Json::parse(*stored, nullptr, false);
+        if (parsed.is_array())
+            list = parsed;
+    }
+    Json out = Json::array();
+    const std::int64_t now = calc.services().clock ? calc.services().clock->nowMs() : 0;
+    out.push_back({{"nombre", nombre}, {"fecha", isoDateTimeUtc(now)}});
+    for (const Json& e : list) {
+        if (out.size() >= RECENT_MAX)
+            break;
+        if (!e.is_object() || (e.contains("nombre") && e["nombre"] == nombre))
+            continue;
+        out.push_back(e);
+    }
+    s->set(RECENT_KEY, out.dump());
+}
+
+// ── saving and opening ──
+
+void saveProject(Calculadora& calc)
+{
+    const Json snap = buildSnapshot(calc);
+    const std::string nombre = calc.fields().text("globalProjectName");
+    cxPushRecent(calc, nombre);
+    const std::string text = snap.dump(2);
+    const std::string fname = projectFileName(trim(nombre), todayOf(calc));
+    if (calc.services().settings)
+        calc.services().settings->set(RECOVERY_KEY, snap.dump());
+    if (!calc.services().documents)
+        throw std::runtime_error("no hay dónde guardar documentos");
+    calc.services().documents->offerDocument(fname, text, [&calc, fname](const DocumentResult& r) {
+        if (r.outcome == DocumentOutcome::Saved)
+            calc.showToast("💾 Proyecto guardado: " + fname);
+        else if (r.outcome == DocumentOutcome::Failed)
+            calc.showToast("⚠ No se pudo guardar el proyecto: " + r.error);
+    });
+}
+
+bool loadProjectText(Calculadora& calc, const std::string& text, const std::string& fileName)
+{
+    const Json data = Json::parse(text, nullptr, false);
+    if (data.is_discarded()) {
+        calc.showToast("⚠ Error al leer el archivo JSON");
+        return false;
+    }
+    if (!applySnapshot(calc, data).applied)
+        return false;
+    std::string nombre;
+    if (auto p = data.find("proyecto"); p != data.end())
+        nombre = trim(textIn(*p, "nombre"));
+    if (nombre.empty())
+        nombre = fileName;
+    cxPushRecent(calc, nombre);
+    calc.showToast("📂 Proyecto \"" + nombre + "\" cargado correctamente");
+    if (calc.services().settings)
+        calc.services().settings->set(RECOVERY_KEY, text);
+    return true;
+}
+
+void loadProject(Calculadora& calc)
+{
+    DocumentSource* source = calc.services().sources;
+    if (!source)
+        throw std::runtime_error("no hay cómo abrir archivos");
+    source->openTextDocument("json", [&calc](const OpenedDocument& doc) {
+        calc.guard("abrir proyecto", [&] {
+            if (doc.outcome == DocumentOutcome::Failed)
+                calc.showToast("⚠ Error al leer el archivo JSON: " + doc.error);
+            else if (doc.outcome == DocumentOutcome::Saved)
+                loadProjectText(calc, doc.text, doc.name);
+        });
+    });
+}
+
+// ── recovery copy ──
+
+void writeRecoveryCopy(Calculadora& calc)
+{
+    if (SettingsStore* s = calc.services().settings)
+        s->set(RECOVERY_KEY, buildSnapshot(calc).dump());
+}
+
+// ISO 8601 UTC instant → milliseconds; false when it is not one.
+static bool parseInstant(const std::string& iso, std::int64_t& ms)
+{
+    CivilDate d;
+    if (iso.size() < 19 || !parseIsoDate(iso.substr(0, 10), d) || iso[10] != 'T')
+        return false;
+    int h = 0, mi = 0, s = 0;
+    if (std::sscanf(iso.c_str() + 11, "%2d:%2d:%2d", &h, &mi, &s) != 3)
+        return false;
+    // Days from the civil date (inverse of civilFromMs).
+    const int y = d.year - (d.month <= 2);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (d.month + (d.month > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long long days = static_cast<long long>(era) * 146097 + doe - 719468;
+    ms = ((days * 24 + h) * 60 + mi) * 60000LL + s * 1000LL;
+    return true;
+}
+
+void tryRestoreAutoSave(Calculadora& calc)
+{
+    SettingsStore* s = calc.services().settings;
+    if (!s)
+        return;
+    const auto stored = s->get(RECOVERY_KEY);
+    if (!stored)
+        return;
+    const Json data = Json::parse(*stored, nullptr, false);
+    if (!data.is_object() || !data.contains("timestamp") || !data["timestamp"].is_string())
+        return;
+    Calculadora::RecoveryOffer& offer = calc.recoveryOffer();
+    offer.copy = *stored;
+    std::string nombre;
+    if (auto p = data.find("proyecto"); p != data.end() && p->is_object())
+        nombre = trim(textIn(*p, "nombre"));
+    offer.nombre = nombre.empty() ? "(sin nombre)" : nombre;
+    std::int64_t ms = 0;
+    const std::string ts = data["timestamp"].get<std::string>();
+    if (parseInstant(ts, ms) && calc.services().clock) {
+        const int off = calc.services().clock->utcOffsetMinutes(ms);
+        const CivilDate d = civilFromMs(ms, off);
+        long long local = (ms + off * 60000LL) % 86400000LL;
+        if (local < 0)
+            local += 86400000LL;
+        offer.fecha = shortNumericDateEsCl(d) + ", " + two(static_cast<int>(local / 3600000)) + ":" +
+                      two(static_cast<int>(local / 60000 % 60)) + ":" + two(static_cast<int>(local / 1000 % 60));
+    } else {
+        offer.fecha = ts;
+    }
+    offer.visible = true;
+    calc.notify("recovery");
+}
+
+void restoreAutoSave(Calculadora& calc)
+{
+    Calculadora::RecoveryOffer& offer = calc.recoveryOffer();
+    if (!offer.visible)
+        return;
+    // The copy offered is the one restored: the recovery copy of the current work, written
+    // since the banner appeared, must not take its place.
+    const std::string copy = offer.copy;
+    offer = {};
+    calc.notify("recovery");
+    const Json data = Json::parse(copy, nullptr, false);
+    bool ok = false;
+    calc.guard("restaurar sesión", [&] { ok = !data.is_discarded() && applySnapshot(calc, data).applied; });
+    calc.showToast(ok ? "↩ Sesión restaurada correctamente" : "⚠ Error al restaurar");
+}
+
+void dismissBanner(Calculadora& calc)
+{
+    calc.recoveryOffer() = {};
+    calc.notify("recovery");
+}
+
+} // namespace cx

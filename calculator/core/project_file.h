@@ -1,0 +1,66 @@
+#pragma once
+// The calculation project: one JSON document (the snapshot) that is the project file the user
+// saves and opens, the recovery copy kept after every change, and what the shell stores.
+#include <string>
+#include <vector>
+
+#include "format.h"
+#include "json.h"
+
+namespace cx {
+
+class Calculadora;
+class FieldStore;
+
+inline constexpr const char* SNAPSHOT_APP = "Caudalix Calculadora Hidráulica";
+inline constexpr const char* SNAPSHOT_VERSION = "1.0";
+inline constexpr const char* RECOVERY_KEY = "caudalix_proyecto_v1";
+inline constexpr const char* RECENT_KEY = "cx_recent_projects";
+inline constexpr std::size_t RECENT_MAX = 8;
+
+// Declares, with their initial values, the fields a project file stores, so a file opens with
+// all of them even before the module that shows a field exists.
+void declareProjectFields(FieldStore& fields);
+
+Json buildSnapshot(const Calculadora& calc);
+
+struct ApplyOutcome {
+    bool applied = false;
+    std::string message;  // why it was refused, shown to the user
+};
+// Loads a snapshot into the view. A document of another kind, or one whose members have the
+// wrong types, is refused as a whole: nothing changes.
+ApplyOutcome applySnapshot(Calculadora& calc, const Json& data);
+
+// "Caudalix_" + name (A–Z, a–z, 0–9 kept, anything else "_"; "Proyecto" when empty) + "_" +
+// the es-CL short date with dashes + ".json".
+std::string projectFileName(const std::string& nombre, const CivilDate& today);
+
+// "💾 Guardar": offers the file for download and keeps it as the recovery copy.
+void saveProject(Calculadora& calc);
+// "📂 Cargar": asks for a .json file and opens it.
+void loadProject(Calculadora& calc);
+// Opens the text of a project file (`fileName` names it when the project has no name).
+bool loadProjectText(Calculadora& calc, const std::string& text, const std::string& fileName);
+
+// The recovery copy: compact JSON in the settings store.
+void writeRecoveryCopy(Calculadora& calc);
+// The offer of the recovery copy at start-up, and its two answers.
+void tryRestoreAutoSave(Calculadora& calc);
+void restoreAutoSave(Calculadora& calc);
+void dismissBanner(Calculadora& calc);
+
+// Records a project in the recent list (newest first, at most 8).
+void cxPushRecent(Calculadora& calc, const std::string& nombre);
+
+struct ProjData {
+    std::string proj, proy, ubi, ing, num, etapa;
+    std::string fecha;   // "05 de diciembre de 2026"
+    std::string fechaC;  // "05-12-2026"
+};
+ProjData getProjData(const Calculadora& calc);
+
+std::string longDateEsCl(const CivilDate& d);
+std::string shortNumericDateEsCl(const CivilDate& d);
+
+} // namespace cx

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "calculator/modules/modules.h"
+#include "calculator/ui/calculator_view.h"
+#include "fake_services.h"
+
+using namespace cx;
+
+namespace {
+
+struct View : ::testing::Test {
+    test::FakeServices fake;
+    std::unique_ptr<Calculadora> calc;
+    std::unique_ptr<ui::CalculatorView> view;
+    void SetUp() override
+    {
+        calc = makeCalculadora(fake.services());
+        calc->start({});
+        view = std::make_unique<ui::CalculatorView>(*calc, ui::Theme::light());
+        view->resize(1280, 800);
+        view->show();
+    }
+    template <class T>
+    T* find(const char* name)
+    {
+        T* w = view->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QString shown(const char* fieldId) { return find<QLabel>(fieldId)->text(); }
+};
+
+} // namespace
+
+TEST_F(View, AddingAFixtureRowThroughTheWidgetsUpdatesQi)
+{
+    EXPECT_EQ(shown("qi-af"), "302.0");
+    QTest::mouseClick(find<QPushButton>("btn-gastos-add-af"), Qt::LeftButton);
+    auto* combo = find<QComboBox>("art-sel-af-6");
+    ASSERT_NE(combo, nullptr);
+    // Choose "Lavatorio" as a user would: by the item's text.
+    const int lo = combo->findText("Lavatorio");
+    ASSERT_GT(lo, 0);
+    combo->setCurrentIndex(lo);
+    emit combo->activated(lo);
+    auto* cant = find<QLineEdit>("art-cant-af-6");
+    ASSERT_NE(cant, nullptr);
+    cant->setFocus();
+    cant->selectAll();
+    QTest::keyClicks(cant, "2");
+    QTest::keyClick(cant, Qt::Key_Return);
+    EXPECT_EQ(shown("qi-af"), "318.0");
+    EXPECT_EQ(shown("qmp-af"), QString::fromStdString(calc->fields().text("qmp-af")));
+    auto* table = find<QTableWidget>("gastos-rows-af");
+    EXPECT_EQ(table->item(6, 1)->text(), "Lo");
+    EXPECT_EQ(table->item(6, 4)->text(), "16");
+
+    // The group headings of the choice cannot be chosen.
+    const int heading = combo->findText("── RIDAA Anexo 3 ──");
+    ASSERT_GE(heading, 0);
+    EXPECT_FALSE(combo->model()->flags(combo->model()->index(heading, 0)) & Qt::ItemIsEnabled);
+}
+
+TEST_F(View, ClearBarThroughTheWidgets)
+{
+    QTest::mouseClick(find<QPushButton>("cxLimpiar"), Qt::LeftButton);
+    auto* yes = find<QPushButton>("cxClearYes");
+    ASSERT_TRUE(yes->isVisible());
+    QTest::mouseClick(yes, Qt::LeftButton);
+    EXPECT_FALSE(yes->isVisible());
+    EXPECT_EQ(shown("qi-af"), "—");
+    EXPECT_EQ(find<QTableWidget>("gastos-rows-af")->rowCount(), 0);
+}
+
+TEST_F(View, CatalogCellEditAndNamesAsPlainText)
+{
+    auto* catalog = find<QTableWidget>("arts-catalog");
+    ASSERT_EQ(catalog->rowCount(), 20);
+    catalog->item(4, 3)->setText("9");  // Lavatorio, QI AF
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(calc->ARTS[4].qiAF, 9);
+    EXPECT_EQ(catalog->item(4, 1)->text(), "Lavatorio ✏");
+
+    // A name from the shared catalog is never read as markup.
+    calc->fields().setText("art-error", "<b>x</b>");
+    EXPECT_EQ(find<QLabel>("art-error")->textFormat(), Qt::PlainText);
+}
+
+TEST_F(View, NavigationShowsOnePanelAndUnavailableModulesSaySo)
+{
+    calc->navGo("bomba", "ap");
+    QWidget* bomba = view->findChild<QWidget*>("panel-bomba");
+    ASSERT_NE(bomba, nullptr);
+    EXPECT_TRUE(bomba->isVisible());
+    EXPECT_FALSE(view->findChild<QWidget*>("panel-gastos")->isVisible());
+    bool notice = false;
+    for (QLabel* l : bomba->findChildren<QLabel*>())
+        notice = notice || l->text().contains("no está disponible");
+    EXPECT_TRUE(notice);
+    EXPECT_EQ(bomba->findChild<QPushButton*>("cxCalcular"), nullptr);  // nothing pretends to compute
+}
