@@ -17,6 +17,7 @@ AppRuntime::AppRuntime(const RuntimeOptions& options)
     m_platform = std::make_unique<QtPlatformClient>(*m_settings, m_logger.get());
     m_dialogs = options.dialogs ? options.dialogs : &m_nativeDialogs;
     m_documents = std::make_unique<DocumentSaver>(*m_dialogs);
+    m_sources = std::make_unique<QtDocumentSource>(*m_dialogs);
 
     Services s;
     s.settings = m_settings.get();
@@ -26,6 +27,7 @@ AppRuntime::AppRuntime(const RuntimeOptions& options)
     s.platform = m_platform.get();
     s.secrets = &m_secrets;
     s.documents = m_documents.get();
+    s.sources = m_sources.get();
     s.prompt = options.prompt ? options.prompt : &m_nativePrompt;
     m_calc = makeCalculadora(s);
 

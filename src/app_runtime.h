@@ -6,6 +6,7 @@
 
 #include "calculator/core/calculadora.h"
 #include "host/document_saver.h"
+#include "host/document_source.h"
 #include "host/file_dialogs.h"
 #include "host/qt_services.h"
 #include "platform/platform_client.h"
@@ -43,6 +44,7 @@ private:
     KeychainSecretStore m_secrets;
     NativeFileDialogs m_nativeDialogs;
     std::unique_ptr<DocumentSaver> m_documents;
+    std::unique_ptr<QtDocumentSource> m_sources;
     QtUserPrompt m_nativePrompt;
     std::unique_ptr<Calculadora> m_calc;
     std::unique_ptr<MainWindow> m_window;

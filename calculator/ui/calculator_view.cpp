@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "calculator/core/project_file.h"
 #include "calculator/core/registry.h"
 #include "water_supply/gastos_widgets.h"
 #include "widgets_common.h"
@@ -96,6 +97,30 @@ CalculatorView::CalculatorView(Calculadora& calc, const Theme& theme, QWidget* p
     connect(no, &QPushButton::clicked, this, [this] { m_calc.answerClear(false); });
     m_clearBar->hide();
 
+    // The offer of the recovery copy, at the bottom centre.
+    m_recovery = new QFrame(this);
+    m_recovery->setObjectName("cxClearBar");
+    auto* rb = new QHBoxLayout(m_recovery);
+    rb->setContentsMargins(16, 10, 12, 10);
+    rb->setSpacing(10);
+    rb->addWidget(plainLabel("💾", "cxRecoveryIcon", m_recovery));
+    auto* rt = new QVBoxLayout();
+    rt->setSpacing(0);
+    rt->addWidget(plainLabel("Sesión guardada encontrada", "cxRecoveryTitle", m_recovery));
+    m_recoveryText = plainLabel("", "cxRecoveryText", m_recovery);
+    m_recoveryText->setStyleSheet("font-weight: 400; color: #cdd7e3;");
+    rt->addWidget(m_recoveryText);
+    rb->addLayout(rt);
+    auto* restore = button("↩ Restaurar", m_recovery, true);
+    restore->setObjectName("cxRestaurar");
+    auto* ignore = button("✕ Ignorar", m_recovery);
+    ignore->setObjectName("cxIgnorar");
+    rb->addWidget(restore);
+    rb->addWidget(ignore);
+    connect(restore, &QPushButton::clicked, this, [this] { restoreAutoSave(m_calc); });
+    connect(ignore, &QPushButton::clicked, this, [this] { dismissBanner(m_calc); });
+    m_recovery->hide();
+
     m_overlay = new QFrame(this);
     m_overlay->setObjectName("cxOverlay");
     m_overlay->installEventFilter(this);
@@ -132,6 +157,7 @@ CalculatorView::CalculatorView(Calculadora& calc, const Theme& theme, QWidget* p
     });
     syncNav();
     syncFooter();
+    syncRecovery();
 }
 
 CalculatorView::~CalculatorView()
@@ -164,6 +190,18 @@ QWidget* CalculatorView::buildHeader()
     m_autoSaved = plainLabel("✓ Auto-guardado", "cxAutoSaved", header);
     m_autoSaved->setVisible(false);
     l->addWidget(m_autoSaved);
+    m_saveButton = button("💾 Guardar", header);
+    m_saveButton->setObjectName("cxGuardar");
+    m_saveButton->setToolTip("Guardar proyecto como archivo JSON");
+    connect(m_saveButton, &QPushButton::clicked, this,
+            [this] { m_calc.guard("guardar proyecto", [this] { saveProject(m_calc); }); });
+    l->addWidget(m_saveButton);
+    m_loadButton = button("📂 Cargar", header);
+    m_loadButton->setObjectName("cxCargar");
+    m_loadButton->setToolTip("Cargar proyecto desde archivo JSON");
+    connect(m_loadButton, &QPushButton::clicked, this,
+            [this] { m_calc.guard("cargar proyecto", [this] { loadProject(m_calc); }); });
+    l->addWidget(m_loadButton);
     l->addStretch(0);
     l->addWidget(plainLabel("RIDAA · NCh 2794", "cxNorma", header));
     return header;
@@ -256,6 +294,9 @@ void CalculatorView::setDesktopMode(bool desktop)
 {
     m_navCats->setVisible(!desktop);
     m_navMods->setVisible(!desktop);
+    // In desktop mode the shell saves and opens projects through its own dialogs.
+    m_saveButton->setVisible(!desktop);
+    m_loadButton->setVisible(!desktop);
 }
 
 ModulePanel* CalculatorView::panel(const std::string& key)
@@ -282,6 +323,8 @@ void CalculatorView::onTopic(const std::string& topic)
         syncClearBar();
     else if (topic == "diag")
         syncDiagram();
+    else if (topic == "recovery")
+        syncRecovery();
     else if (topic == "autosave")
         m_autoSaved->setVisible(m_calc.autoSavedIndicator());
 }
@@ -346,6 +389,15 @@ void CalculatorView::syncDiagram()
     setFocus();
 }
 
+void CalculatorView::syncRecovery()
+{
+    const auto& offer = m_calc.recoveryOffer();
+    m_recoveryText->setText(qs("Proyecto: " + offer.nombre + " — " + offer.fecha));
+    m_recovery->setVisible(offer.visible);
+    placeOverlays();
+    m_recovery->raise();
+}
+
 void CalculatorView::syncFooter()
 {
     const FieldStore& fs = m_calc.fields();
@@ -366,6 +418,11 @@ void CalculatorView::placeOverlays()
     if (m_clearBar->isVisible()) {
         m_clearBar->adjustSize();
         m_clearBar->move((width() - m_clearBar->width()) / 2, height() - m_clearBar->height() - margin - 36);
+    }
+    if (m_recovery->isVisible()) {
+        m_recovery->adjustSize();
+        const int above = m_clearBar->isVisible() ? m_clearBar->height() + 10 : 0;
+        m_recovery->move((width() - m_recovery->width()) / 2, height() - m_recovery->height() - margin - 36 - above);
     }
     m_overlay->setGeometry(rect());
     const int w = std::min(760, width() - 80);

@@ -45,6 +45,7 @@ private:
     void syncClearBar();
     void syncDiagram();
     void syncFooter();
+    void syncRecovery();
     void placeOverlays();
     QWidget* buildHeader();
     QWidget* buildNav();
@@ -63,6 +64,10 @@ private:
     std::map<std::string, QPushButton*> m_modButtons;
     QLineEdit* m_projectName = nullptr;
     QLabel* m_autoSaved = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_loadButton = nullptr;
+    QFrame* m_recovery = nullptr;
+    QLabel* m_recoveryText = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_body = nullptr;
     QVBoxLayout* m_bodyLayout = nullptr;
