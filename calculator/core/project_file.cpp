@@ -131,7 +131,7 @@ public:
     void fail(const std::string& where, const std::string& what)
     {
         if (problem.empty())
-            problem = "«" + where + "» " + what;
+            problem = where.empty() ? what : "«" + where + "» " + what;
     }
     // Text fields hold the value as typed; a plain number is accepted as its text.
     void text(const Json& v, const std::string& where)
@@ -280,6 +280,24 @@ void checkSnapshot(Checker& c, const Json& d)
     c.member(d, "estanque", "", [&](const Json& v, const std::string& w) { c.textObject(v, w, ESTANQUE); });
 }
 
+// Deeper than any project the program writes; copying a deeper document could exhaust the stack.
+constexpr std::size_t MAX_DEPTH = 64;
+
+bool deeperThan(const Json& root, std::size_t limit)
+{
+    std::vector<std::pair<const Json*, std::size_t>> stack = {{&root, 1}};
+    while (!stack.empty()) {
+        auto [node, depth] = stack.back();
+        stack.pop_back();
+        if (depth > limit)
+            return true;
+        if (node->is_structured())
+            for (const Json& child : *node)
+                stack.push_back({&child, depth + 1});
+    }
+    return false;
+}
+
 std::string asText(const Json& v)
 {
     if (v.is_string())
@@ -415,7 +433,10 @@ ApplyOutcome applySnapshot(Calculadora& calc, const Json& data)
         return {false, refused};
     }
     Checker check;
-    checkSnapshot(check, data);
+    if (deeperThan(data, MAX_DEPTH))
+        check.fail("", "el archivo tiene demasiados niveles anidados");
+    else
+        checkSnapshot(check, data);
     if (!check.ok()) {
         const std::string msg = "⚠ Archivo no válido: " + check.problem;
         calc.showToast(msg);

@@ -151,7 +151,7 @@ QTableWidget::item { padding: 2px 4px; }
 
 /* toast, clear bar, footer */
 QLabel#cxToast { background: #0f2233; color: #ffffff; border-radius: 10px; padding: 10px 16px; font-weight: 600; }
-QFrame#cxClearBar { background: #0f2233; border-radius: 12px; }
+QFrame#cxClearBar { background: #0f2233; border: 1px solid #36465c; border-radius: 12px; }
 QFrame#cxClearBar QLabel { color: #ffffff; font-weight: 600; }
 QFrame#cxFooter { background: %SURFACE%; border-top: 1px solid %BORDER%; }
 QLabel#cxFooterText { color: %TEXT3%; font-size: 12px; }

@@ -136,7 +136,8 @@ int main(int argc, char** argv)
     window.applyTheme(cx::ui::Theme::fromSetting(argValue(args, "--theme")));
     window.resize(w, h);
     window.show();
-    settle(150);
+    // Long enough for the start-up work that is deferred (the recovery offer comes at 800 ms).
+    settle(900);
     const QString out = argValue(args, "--out");
     if (!window.grab().save(out, "PNG")) {
         std::fprintf(stderr, "No se pudo escribir %s\n", out.toUtf8().constData());

@@ -142,6 +142,11 @@ TEST_F(Project, RefusedDocumentsChangeNothing)
     textCant["proyecto"]["nombre"] = "No debe quedar";
     Json objectForList = buildSnapshot(*calc);
     objectForList["tramos"] = Json::object();
+    Json deep = buildSnapshot(*calc);
+    Json nested = Json::array();
+    for (int i = 0; i < 5000; ++i)
+        nested = Json::array({std::move(nested)});
+    deep["tramos"] = Json::array({{{"de", std::move(nested)}}});
     const Case cases[] = {
         {"{ esto no es json", "⚠ Error al leer el archivo JSON"},
         {other.dump(), "⚠ Archivo no válido o de versión incompatible"},
@@ -149,6 +154,7 @@ TEST_F(Project, RefusedDocumentsChangeNothing)
         {listForObject.dump(), "⚠ Archivo no válido: «.gastos» debe ser un objeto"},
         {textCant.dump(), "⚠ Archivo no válido: «.gastos.af[0].cant» debe ser un número"},
         {objectForList.dump(), "⚠ Archivo no válido: «.tramos» debe ser una lista"},
+        {deep.dump(), "⚠ Archivo no válido: el archivo tiene demasiados niveles anidados"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.toast);
