@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <pthread.h>
+
+#include "app_runtime.h"
+#include "host/app_context.h"
+#include "host/document_saver.h"
+#include "host/document_source.h"
+#include "main_window.h"
+
+using namespace cx;
+
+namespace {
+
+// Dialogs answered by the test: a path, or nothing (cancelled).
+class AnsweredDialogs : public FileDialogs {
+public:
+    std::optional<QString> answer;
+    QString lastTitle, lastDefault;
+    std::vector<FileFilter> lastFilters;
+    std::optional<QString> openFile(const QString& title, const std::vector<FileFilter>& f) override
+    {
+        lastTitle = title;
+        lastFilters = f;
+        return answer;
+    }
+    std::optional<QStringList> openFiles(const QString&, const std::vector<FileFilter>&) override { return {}; }
+    std::optional<QString> chooseFolder(const QString&) override { return answer; }
+    std::optional<QString> saveFile(const QString& title, const QString& def, const std::vector<FileFilter>& f) override
+    {
+        lastTitle = title;
+        lastDefault = def;
+        lastFilters = f;
+        return answer;
+    }
+};
+
+} // namespace
+
+TEST(AppContext, ApplicationDataFolderIsStableAndNotCreated)
+{
+    const QString a = appDataFolder();
+    EXPECT_EQ(a, appDataFolder());
+    EXPECT_TRUE(a.endsWith("cl.caudalix.calculadora"));
+    EXPECT_EQ(pathJoin({"/datos", "normas", "", "NCh2485.pdf"}), "/datos/normas/NCh2485.pdf");
+    EXPECT_EQ(AppConfig::version().count('.'), 2);
+}
+
+TEST(AppContext, ContextIsBuiltOnALargeStack)
+{
+    std::size_t stack = 0;
+    const QString error = buildContextOnLargeStack([&] {
+        pthread_attr_t attr;
+        pthread_getattr_np(pthread_self(), &attr);
+        pthread_attr_getstacksize(&attr, &stack);
+        pthread_attr_destroy(&attr);
+    });
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_GE(stack, 8u * 1024 * 1024);
+    EXPECT_EQ(buildContextOnLargeStack([] { throw std::runtime_error("sin configuración"); }), "sin configuración");
+}
+
+TEST(DocumentSaver, SavedCancelledFailed)
+{
+    QTemporaryDir dir;
+    AnsweredDialogs dialogs;
+    DocumentSaver saver(dialogs);
+    DocumentResult r;
+    auto keep = [&](const DocumentResult& x) { r = x; };
+
+    dialogs.answer = std::nullopt;
+    saver.offerDocument("Caudalix_Catalogo.json", "{}", keep);
+    EXPECT_EQ(r.outcome, DocumentOutcome::Cancelled);
+    EXPECT_EQ(dialogs.lastTitle, "Guardar como…");
+    ASSERT_EQ(dialogs.lastFilters.size(), 1u);
+    EXPECT_EQ(dialogs.lastFilters[0].extensions, QStringList{"json"});
+    EXPECT_TRUE(dialogs.lastDefault.endsWith("Caudalix_Catalogo.json"));
+
+    dialogs.answer = dir.filePath("catálogo.json");
+    saver.offerDocument("Caudalix_Catalogo.json", "{\"a\": 1}", keep);
+    EXPECT_EQ(r.outcome, DocumentOutcome::Saved);
+    QFile f(*dialogs.answer);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "{\"a\": 1}");
+
+    dialogs.answer = dir.filePath("no-existe/catalogo.json");
+    saver.offerDocument("Caudalix_Catalogo.json", "{}", keep);
+    EXPECT_EQ(r.outcome, DocumentOutcome::Failed);
+    EXPECT_NE(r.error.find("(os error 2)"), std::string::npos) << r.error;
+}
+
+TEST(DocumentSource, OpensTextAndRefusesWhatIsNotText)
+{
+    QTemporaryDir dir;
+    AnsweredDialogs dialogs;
+    QtDocumentSource source(dialogs);
+    OpenedDocument got;
+    auto keep = [&](const OpenedDocument& d) { got = d; };
+
+    source.openTextDocument("json", keep);
+    EXPECT_EQ(got.outcome, DocumentOutcome::Cancelled);
+
+    const QString good = dir.filePath("Casa Pérez.json");
+    QFile g(good);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write("{\"app\": \"Caudalix\"}");
+    g.close();
+    dialogs.answer = good;
+    source.openTextDocument("json", keep);
+    EXPECT_EQ(got.outcome, DocumentOutcome::Saved);
+    EXPECT_EQ(got.name, "Casa Pérez.json");
+    EXPECT_EQ(got.text, "{\"app\": \"Caudalix\"}");
+
+    const QString bad = dir.filePath("latin1.json");
+    QFile b(bad);
+    ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    b.write("{\"nombre\": \"Pe\xf1""a\"}");
+    b.close();
+    dialogs.answer = bad;
+    source.openTextDocument("json", keep);
+    EXPECT_EQ(got.outcome, DocumentOutcome::Failed);
+}
+
+TEST(MainWindow, TitleSizeAndMinimum)
+{
+    QTemporaryDir dir;
+    RuntimeOptions options;
+    options.settingsFile = dir.filePath("settings.ini");
+    AppRuntime runtime(options);
+    MainWindow& w = runtime.window();
+    EXPECT_EQ(w.windowTitle(), "Calculadora Caudalix");
+    EXPECT_EQ(w.size(), QSize(1280, 800));
+    w.show();
+    w.resize(800, 500);  // below the minimum: refused
+    EXPECT_EQ(w.size().width(), 1024);
+    EXPECT_EQ(w.size().height(), 640);
+}
