@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cx::test::FakeServices fake;
     auto calc = cx::makeCalculadora(fake.services());
     calc->start({});
-    const cx::Json doc = cx::Json::parse(data, data + size, nullptr, false);
+    const cx::Json doc = cx::parseJson(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!doc.is_discarded())
         cx::applySnapshot(*calc, doc);
     const std::string text = cx::buildSnapshot(*calc).dump();

@@ -280,9 +280,6 @@ void checkSnapshot(Checker& c, const Json& d)
     c.member(d, "estanque", "", [&](const Json& v, const std::string& w) { c.textObject(v, w, ESTANQUE); });
 }
 
-// Deeper than any project the program writes; copying a deeper document could exhaust the stack.
-constexpr std::size_t MAX_DEPTH = 64;
-
 bool deeperThan(const Json& root, std::size_t limit)
 {
     std::vector<std::pair<const Json*, std::size_t>> stack = {{&root, 1}};
@@ -433,7 +430,7 @@ ApplyOutcome applySnapshot(Calculadora& calc, const Json& data)
         return {false, refused};
     }
     Checker check;
-    if (deeperThan(data, MAX_DEPTH))
+    if (deeperThan(data, JSON_MAX_DEPTH))
         check.fail("", "el archivo tiene demasiados niveles anidados");
     else
         checkSnapshot(check, data);
@@ -642,7 +639,7 @@ void cxPushRecent(Calculadora& calc, const std::string& nombreIn)
         nombre = "Proyecto sin nombre";
     Json list = Json::array();
     if (auto stored = s->get(RECENT_KEY)) {
-        Json parsed = Json::parse(*stored, nullptr, false);
+        Json parsed = parseJson(*stored);
         if (parsed.is_array())
             list = parsed;
     }
@@ -682,7 +679,12 @@ void saveProject(Calculadora& calc)
 
 bool loadProjectText(Calculadora& calc, const std::string& text, const std::string& fileName)
 {
-    const Json data = Json::parse(text, nullptr, false);
+    bool tooDeep = false;
+    const Json data = parseJson(text, &tooDeep);
+    if (tooDeep) {
+        calc.showToast("⚠ Archivo no válido: el archivo tiene demasiados niveles anidados");
+        return false;
+    }
     if (data.is_discarded()) {
         calc.showToast("⚠ Error al leer el archivo JSON");
         return false;
@@ -752,7 +754,7 @@ void tryRestoreAutoSave(Calculadora& calc)
     const auto stored = s->get(RECOVERY_KEY);
     if (!stored)
         return;
-    const Json data = Json::parse(*stored, nullptr, false);
+    const Json data = parseJson(*stored);
     if (!data.is_object() || !data.contains("timestamp") || !data["timestamp"].is_string())
         return;
     Calculadora::RecoveryOffer& offer = calc.recoveryOffer();
@@ -788,7 +790,7 @@ void restoreAutoSave(Calculadora& calc)
     const std::string copy = offer.copy;
     offer = {};
     calc.notify("recovery");
-    const Json data = Json::parse(copy, nullptr, false);
+    const Json data = parseJson(copy);
     bool ok = false;
     calc.guard("restaurar sesión", [&] { ok = !data.is_discarded() && applySnapshot(calc, data).applied; });
     calc.showToast(ok ? "↩ Sesión restaurada correctamente" : "⚠ Error al restaurar");

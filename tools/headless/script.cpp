@@ -7,7 +7,7 @@ namespace cx::headless {
 
 bool parseScript(const std::string& text, Script& out, std::string& error)
 {
-    Json doc = Json::parse(text, nullptr, false);
+    Json doc = parseJson(text);
     if (doc.is_discarded() || !doc.is_object()) {
         error = "El guion no es un objeto JSON válido.";
         return false;

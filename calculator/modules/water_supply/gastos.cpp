@@ -509,7 +509,7 @@ void cxMergeCatalogo(Calculadora& calc)
     auto stored = settings->get("cx_catalogo");
     if (!stored)
         return;
-    Json doc = Json::parse(*stored, nullptr, false);
+    Json doc = parseJson(*stored);
     if (doc.is_discarded() || !doc.is_object())
         return;
 

@@ -142,11 +142,9 @@ TEST_F(Project, RefusedDocumentsChangeNothing)
     textCant["proyecto"]["nombre"] = "No debe quedar";
     Json objectForList = buildSnapshot(*calc);
     objectForList["tramos"] = Json::object();
-    Json deep = buildSnapshot(*calc);
-    Json nested = Json::array();
-    for (int i = 0; i < 5000; ++i)
-        nested = Json::array({std::move(nested)});
-    deep["tramos"] = Json::array({{{"de", std::move(nested)}}});
+    // Written as text: building such a document in memory would itself recurse that deep.
+    std::string deep = buildSnapshot(*calc).dump();
+    deep.insert(deep.find("\"tramos\":[]") + 10, std::string(5000, '[') + std::string(5000, ']'));
     const Case cases[] = {
         {"{ esto no es json", "⚠ Error al leer el archivo JSON"},
         {other.dump(), "⚠ Archivo no válido o de versión incompatible"},
@@ -154,7 +152,7 @@ TEST_F(Project, RefusedDocumentsChangeNothing)
         {listForObject.dump(), "⚠ Archivo no válido: «.gastos» debe ser un objeto"},
         {textCant.dump(), "⚠ Archivo no válido: «.gastos.af[0].cant» debe ser un número"},
         {objectForList.dump(), "⚠ Archivo no válido: «.tramos» debe ser una lista"},
-        {deep.dump(), "⚠ Archivo no válido: el archivo tiene demasiados niveles anidados"},
+        {deep, "⚠ Archivo no válido: el archivo tiene demasiados niveles anidados"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.toast);
