@@ -107,10 +107,30 @@ void Calculadora::start(const StartOptions& options)
     // 1. The visit counter is updated while the view loads.
     guard("visitas", [this] { updateVisits(); });
 
+    // The country and its options, before any module computes with them.
+    cxLeerPais(*this);
+    if (m_desktop && m_services.settings && !m_services.settings->get(PAIS_KEY))
+        cxSetPais(*this, "cl");
+
     // 2–5. Start-up data, catalogs and first computations of each module, in registry order.
     for (const ModuleDecl& m : m_modules)
         if (m.actions.count("startup"))
             run(m.key, "startup");
+
+    // 4. Country profile: pressures pre-filled, overrides from the platform, refresh.
+    guard("perfil normativo", [this] {
+        cxPrefillPresion(*this);
+        cxRefrescarPais(*this);
+    });
+    if (m_services.platform) {
+        std::weak_ptr<bool> alive = m_alive;
+        m_services.platform->get("/api/calculadora/normas-pais", [this, alive](const Result<Json>& r) {
+            if (auto a = alive.lock(); !a || !*a)
+                return;
+            if (r.ok() && r.value().contains("paises"))
+                guard("perfil normativo remoto", [&] { cxAplicarNormasRemotas(*this, r.value()["paises"]); });
+        });
+    }
 
     // The recovery copy of every change, and the offer of the last one 800 ms from now.
     m_recoveryWriter = [this] { writeRecoveryCopy(*this); };

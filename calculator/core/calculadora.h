@@ -10,6 +10,7 @@
 
 #include "field_store.h"
 #include "form.h"
+#include "pais.h"
 #include "services.h"
 #include "state.h"
 
@@ -37,6 +38,15 @@ public:
     Json nchRecintos = Json::array();  // NCh 2485 rooms
     Json cubicacion = Json::array();   // take-off items
     Json mapUsos = Json::array();      // uses rows of the meter: {tipo, dot, n}
+
+    // Normative profiles (built-in, then overridden from the platform) and the project's country.
+    std::vector<PerfilPais> normasPais;
+    struct PaisOpciones {
+        std::string codigo;  // as stored; may be empty or unknown (then Chile applies)
+        bool bomba = false;
+        bool flux = false;
+        int tipol = 1;
+    } paisOpciones;
 
     // The offer to restore the recovery copy found at start-up.
     struct RecoveryOffer {

@@ -11,12 +11,4 @@ double qmpHunter(double qi)
     return 1.7391 * std::pow(qi, 0.6891);
 }
 
-QmpPais cxQMPporPais(const Calculadora&, const std::vector<FixtureRow>& rows, const std::string&)
-{
-    double qi = 0;
-    for (const FixtureRow& r : rows)
-        qi += r.cant * r.qi;
-    return {qmpHunter(qi), qi, "L/min", "NCh 2485"};
-}
-
 } // namespace cx

@@ -19,8 +19,7 @@ struct QmpPais {
     std::string metodo;    // shown as "QMP ({metodo})"
 };
 
-// QMP of a list of fixture rows (`tipo` "af" or "ac") by the active country's method.
-// The Chilean method (NCh 2485) applies to every country until their profiles are loaded.
+// QMP of a list of fixture rows (`tipo` "af" or "ac") by the active country's demand method.
 QmpPais cxQMPporPais(const Calculadora& calc, const std::vector<FixtureRow>& rows, const std::string& tipo);
 
 } // namespace cx

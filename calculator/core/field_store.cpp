@@ -85,6 +85,15 @@ void FieldStore::setVisible(const std::string& id, bool visible)
     changed(id);
 }
 
+void FieldStore::setTooltip(const std::string& id, const std::string& tooltip)
+{
+    auto it = m_fields.find(id);
+    if (it == m_fields.end() || it->second.tooltip == tooltip)
+        return;
+    it->second.tooltip = tooltip;
+    changed(id);
+}
+
 void FieldStore::reset(const std::string& id)
 {
     auto it = m_fields.find(id);
@@ -119,6 +128,12 @@ bool FieldStore::visible(const std::string& id) const
 {
     auto it = m_fields.find(id);
     return it != m_fields.end() && it->second.visible;
+}
+
+const std::string& FieldStore::tooltip(const std::string& id) const
+{
+    auto it = m_fields.find(id);
+    return it == m_fields.end() ? kEmpty : it->second.tooltip;
 }
 
 const Field* FieldStore::find(const std::string& id) const

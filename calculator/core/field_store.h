@@ -21,6 +21,7 @@ struct Field {
     std::string initial;
     Level level = Level::None;
     bool visible = true;
+    std::string tooltip;  // the rule a compliance level was checked against
 };
 
 // Parses the first number in a text ("88.98 L/min" → 88.98, "-3 m" → -3, "—" → none).
@@ -39,12 +40,14 @@ public:
     void setText(const std::string& id, const std::string& text);
     void setLevel(const std::string& id, Level level);
     void setVisible(const std::string& id, bool visible);
+    void setTooltip(const std::string& id, const std::string& tooltip);
     void reset(const std::string& id);  // back to the initial text, no level
 
     const std::string& text(const std::string& id) const;
     const std::string& initial(const std::string& id) const;
     Level level(const std::string& id) const;
     bool visible(const std::string& id) const;
+    const std::string& tooltip(const std::string& id) const;
     const Field* find(const std::string& id) const;
 
     // First number of the text; 0 when there is none.

@@ -345,6 +345,7 @@ QWidget* ModulePanel::buildResult(const FieldDecl& f, QWidget* parent)
             }
         }
         box->setVisible(fs.visible(id));
+        box->setToolTip(QString::fromStdString(fs.tooltip(id)));
     };
     update();
     m_updaters.emplace(id, update);
