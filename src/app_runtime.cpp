@@ -6,6 +6,7 @@
 #include "calculator/ui/theme.h"
 #include "host/app_context.h"
 #include "main_window.h"
+#include "shell/startup.h"
 
 namespace cx {
 
@@ -16,7 +17,7 @@ AppRuntime::AppRuntime(const RuntimeOptions& options)
     m_logger = std::make_unique<FileLogger>(QDir(appDataFolder()).filePath("caudalix.log"));
     m_platform = std::make_unique<QtPlatformClient>(*m_settings, m_logger.get());
     m_dialogs = options.dialogs ? options.dialogs : &m_nativeDialogs;
-    m_documents = std::make_unique<DocumentSaver>(*m_dialogs);
+    m_documents = std::make_unique<DocumentSaver>(*m_dialogs, m_logger.get());
     m_sources = std::make_unique<QtDocumentSource>(*m_dialogs);
 
     Services s;
@@ -30,11 +31,18 @@ AppRuntime::AppRuntime(const RuntimeOptions& options)
     s.sources = m_sources.get();
     s.prompt = options.prompt ? options.prompt : &m_nativePrompt;
     m_calc = makeCalculadora(s);
+    m_bridge = std::make_unique<shell::CalculatorBridge>(*m_calc, *m_settings, *m_dialogs, m_host);
 
     // An older settings file may still hold the publication key in clear: move it to the keychain.
     m_secrets.migrateFromSettings(*m_settings, [](bool, const QString&) {});
-    if (options.startCalculator)
-        m_calc->start(StartOptions{});
+    if (options.startCalculator) {
+        // The shell hosts the calculator: desktop mode, navigation from the sidebar.
+        StartOptions start;
+        start.desktop = true;
+        m_calc->start(start);
+    }
+    // Background start-up of the shell: the group catalog for the calculator's next start.
+    shell::fetchSharedCatalog(*m_platform, *m_settings);
 }
 
 AppRuntime::~AppRuntime()
@@ -46,8 +54,8 @@ AppRuntime::~AppRuntime()
 MainWindow& AppRuntime::window()
 {
     if (!m_window) {
-        const auto theme = ui::Theme::fromSetting(QString::fromStdString(m_settings->get("cx_theme").value_or("")));
-        m_window = std::make_unique<MainWindow>(*m_calc, theme);
+        m_window = std::make_unique<MainWindow>();
+        m_window->setShell(new shell::ShellWindow(*m_calc, *m_bridge, *m_settings, m_window.get()));
         m_nativeDialogs.setParentWindow(m_window.get());
         m_nativePrompt.setParentWindow(m_window.get());
     }

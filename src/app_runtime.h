@@ -8,6 +8,8 @@
 #include "host/document_saver.h"
 #include "host/document_source.h"
 #include "host/file_dialogs.h"
+#include "host/host_commands.h"
+#include "shell/bridge.h"
 #include "host/qt_services.h"
 #include "platform/platform_client.h"
 #include "platform/secret_store.h"
@@ -32,6 +34,7 @@ public:
     SettingsStore& settings() { return *m_settings; }
     QtScheduler& scheduler() { return m_scheduler; }
     QtPlatformClient& platform() { return *m_platform; }
+    shell::CalculatorBridge& bridge() { return *m_bridge; }
     // The main window, created on first use.
     MainWindow& window();
 
@@ -47,6 +50,8 @@ private:
     std::unique_ptr<QtDocumentSource> m_sources;
     QtUserPrompt m_nativePrompt;
     std::unique_ptr<Calculadora> m_calc;
+    HostCommands m_host;
+    std::unique_ptr<shell::CalculatorBridge> m_bridge;
     std::unique_ptr<MainWindow> m_window;
     FileDialogs* m_dialogs;
 };

@@ -1,22 +1,22 @@
 #pragma once
 #include <QMainWindow>
 
-#include "calculator/core/calculadora.h"
-#include "calculator/ui/calculator_view.h"
+#include "shell/shell_window.h"
 
 namespace cx {
 
 // The only window of the program: "Calculadora Caudalix", 1280 × 800, at least 1024 × 640,
-// centred on the screen where it opens.
+// centred on the screen where it opens. It holds the shell.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(Calculadora& calc, const ui::Theme& theme, QWidget* parent = nullptr);
-    ui::CalculatorView* calculatorView() const { return m_view; }
-    void applyTheme(const ui::Theme& theme);
+    explicit MainWindow(QWidget* parent = nullptr);
+    void setShell(shell::ShellWindow* shell);
+    shell::ShellWindow* shell() const { return m_shell; }
+    ui::CalculatorView* calculatorView() const { return m_shell ? m_shell->calculatorView() : nullptr; }
 
 private:
-    ui::CalculatorView* m_view;
+    shell::ShellWindow* m_shell = nullptr;
 };
 
 } // namespace cx

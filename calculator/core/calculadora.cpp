@@ -46,6 +46,10 @@ Calculadora::Calculadora(Services services, std::vector<ModuleDecl> modules)
     m_fields.declare("vis-hoy", NOT_COMPUTED);
     m_fields.declare("vis-primera", "");
     declareProjectFields(m_fields);
+    // The reference table of inner diameters: shown by the shell only beside the head-loss
+    // and service-connection panels.
+    m_fields.declare("ref-diam-details", "");
+    m_fields.setVisible("ref-diam-details", false);
 
     for (const ModuleDecl& m : m_modules) {
         std::vector<const FieldDecl*> decls;

@@ -2,6 +2,7 @@
 // The calculator view's model: state, catalogs, field store, registry and navigation,
 // messages and clears. Testable without a window; the widgets in calculator/ui redraw
 // from its notifications and hold no state of their own.
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,6 +39,17 @@ public:
     Json nchRecintos = Json::array();  // NCh 2485 rooms
     Json cubicacion = Json::array();   // take-off items
     Json mapUsos = Json::array();      // uses rows of the meter: {tipo, dot, n}
+
+    // What a module keeps beside STATE between its handlers (the last pump calculation, the
+    // selected pump, …), by module key; made empty on first use and dropped with the view.
+    template <class T>
+    T& moduleState(const std::string& key)
+    {
+        std::any& slot = m_moduleState[key];
+        if (!slot.has_value())
+            slot = T{};
+        return std::any_cast<T&>(slot);
+    }
 
     // Normative profiles (built-in, then overridden from the platform) and the project's country.
     std::vector<PerfilPais> normasPais;
@@ -128,6 +140,7 @@ public:
     void log(const std::string& message);
 
 private:
+    std::map<std::string, std::any> m_moduleState;
     void declareBlocks(const std::vector<BlockDecl>& blocks);
     void doClear(const std::string& panel);
     void hideClearBar();

@@ -558,8 +558,9 @@ ApplyOutcome applySnapshot(Calculadora& calc, const Json& data)
     calc.notify("gastos.af");
     calc.notify("gastos.ac");
     calc.notify("ueh");
-    calc.notify("tramos");
     calc.run("gastos", "calcular");
+    // The head-loss chains read the Gastos QMP: they hear of their new stretches after it.
+    calc.notify("tramos");
     return {true, ""};
 }
 

@@ -4,7 +4,13 @@
 #include <map>
 
 #include "calculator/core/registry.h"
+#include "water_supply/arranque.h"
+#include "water_supply/bomba.h"
+#include "water_supply/estanque.h"
 #include "water_supply/gastos.h"
+#include "water_supply/medidor.h"
+#include "water_supply/perdidas.h"
+#include "water_supply/cinetico.h"
 
 namespace cx {
 
@@ -12,6 +18,12 @@ std::vector<ModuleDecl> buildModules()
 {
     const std::map<std::string, std::function<ModuleDecl()>> built = {
         {"gastos", gastos::gastosModule},
+        {"medidor", medidor::medidorModule},
+        {"arranque", arranque::arranqueModule},
+        {"bomba", bomba::bombaModule},
+        {"estanque", estanque::estanqueModule},
+        {"perdidas", perdidas::perdidasModule},
+        {"cinetico", cinetico::cineticoModule},
     };
     std::vector<ModuleDecl> out;
     for (const ModuleInfo& info : MODULES()) {

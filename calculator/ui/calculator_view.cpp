@@ -14,7 +14,9 @@
 
 #include "calculator/core/project_file.h"
 #include "calculator/core/registry.h"
+#include "water_supply/equipos_widgets.h"
 #include "water_supply/gastos_widgets.h"
+#include "water_supply/tramos_widgets.h"
 #include "widgets_common.h"
 
 namespace cx::ui {
@@ -27,6 +29,10 @@ QWidget* makeCustomWidget(Calculadora& calc, const std::string& kind, QWidget* p
         return new GastosRowsTable(calc, "ac", parent);
     if (kind == "arts-catalog")
         return new ArtsCatalogTable(calc, parent);
+    if (QWidget* w = makeEquiposWidget(calc, kind, parent))
+        return w;
+    if (QWidget* w = makeTramosWidget(calc, kind, parent))
+        return w;
     return nullptr;
 }
 
@@ -158,6 +164,7 @@ CalculatorView::CalculatorView(Calculadora& calc, const Theme& theme, QWidget* p
     syncNav();
     syncFooter();
     syncRecovery();
+    syncDiagram();  // an overlay opened before the view was built
 }
 
 CalculatorView::~CalculatorView()
@@ -174,12 +181,13 @@ QWidget* CalculatorView::buildHeader()
     auto* l = new QHBoxLayout(header);
     l->setContentsMargins(20, 8, 20, 8);
     l->setSpacing(14);
-    auto* brand = new QVBoxLayout();
+    m_brand = new QWidget(header);
+    auto* brand = new QVBoxLayout(m_brand);
+    brand->setContentsMargins(0, 0, 12, 0);
     brand->setSpacing(0);
-    brand->addWidget(plainLabel("Calculadora Caudalix", "cxBrand", header));
-    brand->addWidget(plainLabel("Diseño de instalaciones sanitarias", "cxBrandTag", header));
-    l->addLayout(brand);
-    l->addSpacing(12);
+    brand->addWidget(plainLabel("Calculadora Caudalix", "cxBrand", m_brand));
+    brand->addWidget(plainLabel("Diseño de instalaciones sanitarias", "cxBrandTag", m_brand));
+    l->addWidget(m_brand);
     m_projectName = new QLineEdit(header);
     m_projectName->setObjectName("globalProjectName");
     m_projectName->setPlaceholderText("📁 Nombre del proyecto…");
@@ -297,6 +305,7 @@ void CalculatorView::setDesktopMode(bool desktop)
     // In desktop mode the shell saves and opens projects through its own dialogs.
     m_saveButton->setVisible(!desktop);
     m_loadButton->setVisible(!desktop);
+    m_brand->setVisible(!desktop);
 }
 
 ModulePanel* CalculatorView::panel(const std::string& key)

@@ -19,6 +19,7 @@ class QVBoxLayout;
 
 namespace cx::ui {
 
+
 class CalculatorView : public QWidget {
     Q_OBJECT
 public:
@@ -64,6 +65,7 @@ private:
     std::map<std::string, QPushButton*> m_modButtons;
     QLineEdit* m_projectName = nullptr;
     QLabel* m_autoSaved = nullptr;
+    QWidget* m_brand = nullptr;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_loadButton = nullptr;
     QFrame* m_recovery = nullptr;

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "flow_layout.h"
+#include "materiales_widgets.h"
 #include "widgets_common.h"
 
 namespace cx::ui {
@@ -160,14 +161,18 @@ QWidget* ModulePanel::buildBlock(const BlockDecl& block, QWidget* parent)
     frame->setObjectName(nested ? "cxSubCard" : "cxCard");
     layout->setContentsMargins(18, 14, 18, 16);
 
-    // Title row with the card's buttons at its right.
+    // Title row with the card's buttons at its right; more than two buttons go on a row of
+    // their own under the title, so a narrow window never scrolls sideways.
     auto* head = new QHBoxLayout();
     head->setSpacing(8);
     if (!block.title.empty()) {
         const std::string t = block.marker.empty() ? block.title : block.marker + " " + block.title;
-        head->addWidget(plainLabel(t, "cxCardTitle", frame));
+        auto* title = plainLabel(t, "cxCardTitle", frame);
+        title->setWordWrap(true);
+        head->addWidget(title, 1);
     }
-    head->addStretch(1);
+    auto* buttonFlow = new FlowLayout(nullptr, 0, 8, 8);
+    const bool ownRow = block.buttons.size() > 2;
     for (const ButtonDecl& bd : block.buttons) {
         auto* b = button(bd.text, frame, bd.primary);
         b->setObjectName(QString::fromStdString("btn-" + key + "-" + bd.action));
@@ -181,10 +186,19 @@ QWidget* ModulePanel::buildBlock(const BlockDecl& block, QWidget* parent)
             update();
             m_updaters.emplace(tf, update);
         }
-        head->addWidget(b);
+        if (ownRow)
+            buttonFlow->addWidget(b);
+        else
+            head->addWidget(b);
     }
-    if (!block.title.empty() || !block.buttons.empty())
+    if (!block.title.empty() || (!block.buttons.empty() && !ownRow))
         layout->addLayout(head);
+    else
+        delete head;
+    if (ownRow)
+        layout->addLayout(buttonFlow);
+    else
+        delete buttonFlow;
     if (!block.hint.empty()) {
         auto* h = plainLabel(block.hint, "cxHint", frame);
         h->setWordWrap(true);
@@ -267,8 +281,7 @@ QWidget* ModulePanel::buildField(const FieldDecl& f, QWidget* parent)
     if (f.kind == FieldKind::Choice) {
         auto* c = new QComboBox(box);
         c->setObjectName(QString::fromStdString(id));
-        for (const Option& o : f.options)
-            c->addItem(QString::fromStdString(o.text), QString::fromStdString(o.value));
+        fillGroupedCombo(c, f.options);  // options of a group sit under its heading
         auto update = [this, c, id] {
             const int i = c->findData(QString::fromStdString(m_calc.fields().text(id)));
             if (i >= 0 && i != c->currentIndex()) {

@@ -98,6 +98,7 @@ QPushButton#cxMod { background: transparent; border: none; border-bottom: 3px so
 QPushButton#cxMod:hover { color: %TEXT%; }
 QPushButton#cxMod:checked { color: %TEXT%; border-bottom-color: %ACCENT%; }
 
+
 /* panels and cards */
 QLabel#cxPanelTitle { font-family: "Barlow Condensed"; font-size: 24px; font-weight: 700; color: %TEXT%; }
 QFrame#cxCard { background: %SURFACE%; border: 1px solid %BORDER%; border-radius: %R2%px; }

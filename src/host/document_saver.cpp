@@ -1,9 +1,6 @@
 #include "document_saver.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 #include "host_commands.h"
 
@@ -19,36 +16,43 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes)
 FileFilter filterForExtension(const QString& extension)
 {
     const QString ext = extension.toLower();
-    if (ext == "json")
-        return {"Archivo JSON", {"json"}};
-    if (ext == "xls" || ext == "xlsx")
-        return {"Planilla Excel", {ext}};
-    if (ext == "doc" || ext == "docx")
-        return {"Documento Word", {ext}};
-    if (ext == "dxf")
-        return {"Dibujo DXF", {"dxf"}};
-    if (ext == "pdf")
-        return {"Documento PDF", {"pdf"}};
-    return {"Archivo ." + ext, {ext}};
+    return {ext.toUpper(), {ext}};
+}
+
+// The extension of a document: the text after the last dot, lower-cased; a name without a
+// dot counts as its own extension.
+static QString extensionOf(const QString& name)
+{
+    const int dot = name.lastIndexOf('.');
+    return (dot < 0 ? name : name.mid(dot + 1)).toLower();
 }
 
 void DocumentSaver::offerDocument(const std::string& fileName, const std::string& bytes,
                                   std::function<void(const DocumentResult&)> done)
 {
-    const QString name = QString::fromStdString(fileName);
-    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString suggested = docs.isEmpty() ? name : QDir(docs).filePath(name);
-    const auto path = m_dialogs.saveFile("Guardar como…", suggested, {filterForExtension(QFileInfo(name).suffix())});
+    const QString name = fileName.empty() ? QStringLiteral("archivo") : QString::fromStdString(fileName);
+    const QString ext = extensionOf(name);
+    std::vector<FileFilter> filters;
+    if (!ext.isEmpty())
+        filters.push_back(filterForExtension(ext));
+    const auto path = m_dialogs.saveFile("Guardar como…", name, filters);
     DocumentResult r;
     if (!path) {
         r.outcome = DocumentOutcome::Cancelled;
-    } else if (const QString err = writeWholeFile(*path, QByteArray::fromStdString(bytes)); !err.isEmpty()) {
-        r.outcome = DocumentOutcome::Failed;
-        r.error = err.toStdString();
     } else {
-        r.outcome = DocumentOutcome::Saved;
-        r.path = path->toStdString();
+        // Written as the host's write_file_base64 does: the folder is created on the way.
+        const auto written = HostCommands().writeFileBase64(path->toStdString(), base64Encode(bytes));
+        if (written.ok()) {
+            r.outcome = DocumentOutcome::Saved;
+            r.path = path->toStdString();
+        } else {
+            r.outcome = DocumentOutcome::Failed;
+            r.error = written.error();
+            if (m_logger)
+                m_logger->log("export save error: " + written.error());
+        }
     }
+    // The calculator learns what happened, so it never reports a save that did not happen.
     if (done)
         done(r);
 }

@@ -15,15 +15,16 @@ QString writeWholeFile(const QString& path, const QByteArray& bytes);
 // writes it whole. The calculator learns whether it was saved, cancelled or failed.
 class DocumentSaver : public DocumentSink {
 public:
-    explicit DocumentSaver(FileDialogs& dialogs) : m_dialogs(dialogs) {}
+    explicit DocumentSaver(FileDialogs& dialogs, Logger* logger = nullptr) : m_dialogs(dialogs), m_logger(logger) {}
     void offerDocument(const std::string& fileName, const std::string& bytes,
                        std::function<void(const DocumentResult&)> done) override;
 
 private:
     FileDialogs& m_dialogs;
+    Logger* m_logger;
 };
 
-// The filter of a save dialog for a document's extension ("json" → "Archivo JSON").
+// The filter of a save dialog for a document's extension: named by the upper-cased extension.
 FileFilter filterForExtension(const QString& extension);
 
 } // namespace cx

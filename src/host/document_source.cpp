@@ -10,7 +10,7 @@ namespace cx {
 void QtDocumentSource::openTextDocument(const std::string& extension, std::function<void(const OpenedDocument&)> done)
 {
     OpenedDocument doc;
-    const auto path = m_dialogs.openFile("Cargar proyecto", {filterForExtension(QString::fromStdString(extension))});
+    const auto path = m_dialogs.openFile("Cargar proyecto", {{"Archivo JSON", {QString::fromStdString(extension)}}});
     if (!path) {
         doc.outcome = DocumentOutcome::Cancelled;
     } else {

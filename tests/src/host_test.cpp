@@ -9,34 +9,14 @@
 #include "host/app_context.h"
 #include "host/document_saver.h"
 #include "host/document_source.h"
+#include "answered_dialogs.h"
 #include "main_window.h"
 
 using namespace cx;
 
 namespace {
 
-// Dialogs answered by the test: a path, or nothing (cancelled).
-class AnsweredDialogs : public FileDialogs {
-public:
-    std::optional<QString> answer;
-    QString lastTitle, lastDefault;
-    std::vector<FileFilter> lastFilters;
-    std::optional<QString> openFile(const QString& title, const std::vector<FileFilter>& f) override
-    {
-        lastTitle = title;
-        lastFilters = f;
-        return answer;
-    }
-    std::optional<QStringList> openFiles(const QString&, const std::vector<FileFilter>&) override { return {}; }
-    std::optional<QString> chooseFolder(const QString&) override { return answer; }
-    std::optional<QString> saveFile(const QString& title, const QString& def, const std::vector<FileFilter>& f) override
-    {
-        lastTitle = title;
-        lastDefault = def;
-        lastFilters = f;
-        return answer;
-    }
-};
+using AnsweredDialogs = test::AnsweredDialogs;
 
 } // namespace
 
@@ -77,7 +57,8 @@ TEST(DocumentSaver, SavedCancelledFailed)
     EXPECT_EQ(dialogs.lastTitle, "Guardar como…");
     ASSERT_EQ(dialogs.lastFilters.size(), 1u);
     EXPECT_EQ(dialogs.lastFilters[0].extensions, QStringList{"json"});
-    EXPECT_TRUE(dialogs.lastDefault.endsWith("Caudalix_Catalogo.json"));
+    EXPECT_EQ(dialogs.lastDefault, "Caudalix_Catalogo.json");
+    EXPECT_EQ(dialogs.lastFilters[0].name, "JSON");
 
     dialogs.answer = dir.filePath("catálogo.json");
     saver.offerDocument("Caudalix_Catalogo.json", "{\"a\": 1}", keep);
@@ -86,10 +67,23 @@ TEST(DocumentSaver, SavedCancelledFailed)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "{\"a\": 1}");
 
-    dialogs.answer = dir.filePath("no-existe/catalogo.json");
+    // Folders on the way are created, as the host's write_file_base64 does.
+    dialogs.answer = dir.filePath("nueva/carpeta/catalogo.json");
+    saver.offerDocument("Caudalix_Catalogo.json", "{}", keep);
+    EXPECT_EQ(r.outcome, DocumentOutcome::Saved);
+
+    // A folder chosen as the file fails, says why, and is logged.
+    dialogs.answer = dir.path();
     saver.offerDocument("Caudalix_Catalogo.json", "{}", keep);
     EXPECT_EQ(r.outcome, DocumentOutcome::Failed);
-    EXPECT_NE(r.error.find("(os error 2)"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("(os error"), std::string::npos) << r.error;
+
+    // A download without a name is offered as "archivo", its own extension.
+    dialogs.answer = std::nullopt;
+    saver.offerDocument("", "x", keep);
+    EXPECT_EQ(dialogs.lastDefault, "archivo");
+    ASSERT_EQ(dialogs.lastFilters.size(), 1u);
+    EXPECT_EQ(dialogs.lastFilters[0].name, "ARCHIVO");
 }
 
 TEST(DocumentSource, OpensTextAndRefusesWhatIsNotText)

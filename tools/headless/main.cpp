@@ -1,7 +1,7 @@
 // caudalix-headless: runs the real calculator without a screen.
 //   caudalix-headless eval SCRIPT.json [--settings FILE]
 //   caudalix-headless shot --out FILE.png [--screen ID] [--module KEY] [--theme light|dark]
-//                          [--size WxH] [--script SCRIPT.json] [--settings FILE]
+//                          [--size WxH] [--script SCRIPT.json] [--settings FILE] [--collapsed]
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -16,6 +16,7 @@
 #include "calculator/ui/theme.h"
 #include "host/app_context.h"
 #include "main_window.h"
+#include "shell/module_registry.h"
 #include "script.h"
 
 namespace {
@@ -90,6 +91,8 @@ int main(int argc, char** argv)
         cx::QtSettingsStore pre(settingsFile);
         for (const auto& [key, value] : script.settings)
             pre.set(key, value);
+        if (const QString theme = argValue(args, "--theme"); !theme.isEmpty())
+            pre.set("cx_theme", theme == "dark" ? "dark" : "light");
     }
     cx::RuntimeOptions options;
     options.settingsFile = settingsFile;
@@ -108,20 +111,6 @@ int main(int argc, char** argv)
     }
 
     // shot
-    const QString screen = argValue(args, "--screen");
-    if (!screen.isEmpty() && screen != "calculadora") {
-        std::fprintf(stderr, "Pantalla desconocida: %s\n", screen.toUtf8().constData());
-        return 2;
-    }
-    const QString module = argValue(args, "--module");
-    if (!module.isEmpty()) {
-        const cx::ModuleInfo* info = cx::findModule(module.toStdString());
-        if (!info) {
-            std::fprintf(stderr, "Módulo desconocido: %s\n", module.toUtf8().constData());
-            return 2;
-        }
-        calc.navGo(info->key, info->category);
-    }
     int w = cx::AppConfig::width, h = cx::AppConfig::height;
     if (const QString size = argValue(args, "--size"); !size.isEmpty()) {
         const QStringList wh = size.split('x');
@@ -133,7 +122,27 @@ int main(int argc, char** argv)
         h = wh[1].toInt();
     }
     cx::MainWindow& window = runtime.window();
-    window.applyTheme(cx::ui::Theme::fromSetting(argValue(args, "--theme")));
+    cx::shell::ShellWindow* shell = window.shell();
+    if (const QString screen = argValue(args, "--screen"); !screen.isEmpty()) {
+        bool known = false;
+        for (const char* id : cx::shell::SCREENS)
+            known = known || screen == id;
+        if (!known) {
+            std::fprintf(stderr, "Pantalla desconocida: %s\n", screen.toUtf8().constData());
+            return 2;
+        }
+        shell->showScreen(screen.toStdString());
+    }
+    if (const QString module = argValue(args, "--module"); !module.isEmpty()) {
+        const cx::ModuleInfo* info = cx::findModule(module.toStdString());
+        if (!info) {
+            std::fprintf(stderr, "Módulo desconocido: %s\n", module.toUtf8().constData());
+            return 2;
+        }
+        shell->openModule(info->key, info->category);
+    }
+    if (args.contains("--collapsed") != shell->sidebarCollapsed())
+        shell->toggleSidebar();
     window.resize(w, h);
     window.show();
     // Long enough for the start-up work that is deferred (the recovery offer comes at 800 ms).

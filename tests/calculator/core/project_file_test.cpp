@@ -170,6 +170,7 @@ TEST_F(Project, PresentListsReplaceAbsentKeysKeep)
     Json b = buildSnapshot(*fresh(fake));
     b.erase("condiciones");
     b["proyecto"] = {{"nombre", "Proyecto B"}};
+    b["mapUsos"] = Json::array();  // a fresh view starts with one uses row; this file has none
     ASSERT_TRUE(applySnapshot(*calc, b).applied);
     EXPECT_EQ(calc->fields().text("p-inicial"), "25");  // absent key: fields unchanged
     EXPECT_EQ(calc->fields().text("rep-proyecto"), "Agua potable y alcantarillado");

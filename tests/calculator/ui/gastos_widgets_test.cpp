@@ -95,14 +95,14 @@ TEST_F(View, CatalogCellEditAndNamesAsPlainText)
 
 TEST_F(View, NavigationShowsOnePanelAndUnavailableModulesSaySo)
 {
-    calc->navGo("bomba", "ap");
-    QWidget* bomba = view->findChild<QWidget*>("panel-bomba");
-    ASSERT_NE(bomba, nullptr);
-    EXPECT_TRUE(bomba->isVisible());
+    calc->navGo("humedal", "as");
+    QWidget* humedal = view->findChild<QWidget*>("panel-humedal");
+    ASSERT_NE(humedal, nullptr);
+    EXPECT_TRUE(humedal->isVisible());
     EXPECT_FALSE(view->findChild<QWidget*>("panel-gastos")->isVisible());
     bool notice = false;
-    for (QLabel* l : bomba->findChildren<QLabel*>())
+    for (QLabel* l : humedal->findChildren<QLabel*>())
         notice = notice || l->text().contains("no está disponible");
     EXPECT_TRUE(notice);
-    EXPECT_EQ(bomba->findChild<QPushButton*>("cxCalcular"), nullptr);  // nothing pretends to compute
+    EXPECT_EQ(humedal->findChild<QPushButton*>("cxCalcular"), nullptr);  // nothing pretends to compute
 }

@@ -1,0 +1,644 @@
+#include "arranque.h"
+
+#include <cmath>
+
+#include "calculator/core/format.h"
+#include "calculator/core/materiales.h"
+#include "calculator/core/pais.h"
+#include "calculator/modules/water_supply/medidor.h"
+#include "calculator/modules/water_supply/mensajes.h"
+
+namespace cx::arranque {
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+const char* BADGE_INICIAL = "Calcule primero";
+const char* DINT_INICIAL = "Diámetro interior = 26.2 mm";
+
+// Inputs the clear puts back to their initial values.
+const char* const ENTRADAS[] = {"arr-material", "arr-dn",      "arr-lreal",    "arr-mayor",      "arr-mayor-custom",
+                                "arr-qmp",      "arr-alt",     "arr-dn-map",   "arr-map-modo",   "arr-jmap-manual"};
+const char* const RESULTADOS[] = {"arr-r-qmp",   "arr-r-vel",   "arr-r-leq",  "arr-r-J",      "arr-r-hfarr",
+                                  "arr-r-hfcot", "arr-r-K",     "arr-r-Jmap", "arr-r-hfarr2", "arr-r-Jmap2",
+                                  "arr-r-total", "arr-ref-qmp", "arr-ref-dn"};
+
+// A limit of the profile as the tooltips write it: one decimal at least, decimal comma.
+std::string conComa(double v)
+{
+    std::string t = std::fabs(v * 10 - std::round(v * 10)) < 1e-9 ? fixed(v, 1) : plainNumber(v);
+    for (char& c : t)
+        if (c == '.')
+            c = ',';
+    return t;
+}
+
+// The material's text before its parenthesis: "Cobre tipo K (C=130)" → "Cobre tipo K".
+std::string nombreMaterial(const MaterialArranque& m)
+{
+    std::string t = m.texto;
+    const auto p = t.find(" (");
+    return p == std::string::npos ? t : t.substr(0, p);
+}
+
+// The flow the meter module adopted, when it has been computed.
+std::optional<double> qmpDelMedidor(const FieldStore& fs)
+{
+    if (!fs.computed("map-qmp-r"))
+        return std::nullopt;
+    const auto q = fs.numOpt("map-qmp-r");
+    return q && *q > 0 ? q : std::nullopt;
+}
+
+struct FuenteQ {
+    double q = 0;
+    bool delMedidor = false;
+};
+// The design flow when arr-qmp is empty: the meter's QMP, else the Gastos QMP, else 0.
+FuenteQ caudalAutomatico(const FieldStore& fs)
+{
+    if (auto q = qmpDelMedidor(fs))
+        return {*q, true};
+    const double g = fs.num("qmp-af");
+    return {g > 0 ? g : 0, false};
+}
+
+} // namespace
+
+// ── tables ──
+
+const std::vector<MaterialArranque>& ARR_MATERIALES()
+{
+    static const std::vector<MaterialArranque> t = {
+        {"pvc", "PVC sanitario Tipo 10 (C=140)", 140}, {"hdpe", "HDPE PN16 (C=150)", 150},
+        {"cu", "Cobre tipo K (C=130)", 130},           {"acero", "Acero galvanizado (C=120)", 120},
+        {"ppr", "PPR (C=150)", 150},                   {"inox", "Acero inoxidable (C=100)", 100},
+    };
+    return t;
+}
+
+const MaterialArranque* materialArranque(const std::string& familia)
+{
+    for (const MaterialArranque& m : ARR_MATERIALES())
+        if (familia == m.familia)
+            return &m;
+    return nullptr;
+}
+
+const std::vector<OpcionDn>& DN_GENERICOS()
+{
+    static const std::vector<OpcionDn> t = {
+        {"13.0", "DN 13 mm — ø int 13.0 mm"},           {"19.1", "DN 19 mm (¾\") — ø int 19.1 mm"},
+        {"26.2", "DN 25 mm (1\") — ø int 26.2 mm"},     {"37.2", "DN 38 mm (1½\") — ø int 37.2 mm"},
+        {"50.8", "DN 50 mm (2\") — ø int 50.8 mm"},     {"63.0", "DN 63 mm (2½\") — ø int 63.0 mm"},
+        {"75.0", "DN 75 mm (3\") — ø int 75.0 mm"},
+    };
+    return t;
+}
+
+std::vector<OpcionDn> opcionesDnFamilia(const std::vector<Material>& catalogo, const std::string& familia)
+{
+    std::vector<OpcionDn> out;
+    for (const Material& m : catalogo) {
+        if (m.familia != familia || !(m.dint > 0))
+            continue;
+        const std::string d = plainNumber(m.dint);
+        out.push_back({d, m.label + " — ø int " + d + " mm"});
+    }
+    return out;
+}
+
+double vmaxDiametro(const std::string& valor, double vmaxPerfil)
+{
+    static const std::pair<const char*, double> tabla[] = {
+        {"13.0", 2.0}, {"19.1", 2.0}, {"26.2", 2.0}, {"37.2", 2.5}, {"50.8", 2.5}, {"63.0", 2.5}, {"75.0", 2.5},
+    };
+    for (const auto& [d, v] : tabla)
+        if (valor == d)
+            return v;
+    return vmaxPerfil;
+}
+
+const std::vector<KMedidor>& ARR_K_MAP()
+{
+    static const std::vector<KMedidor> t = {
+        {13, "DN 13 mm (1/2\") — K = 0.000300", 0.000300}, {19, "DN 19 mm (3/4\") — K = 0.000150", 0.000150},
+        {25, "DN 25 mm (1\") — K = 0.000070", 0.000070},   {38, "DN 38 mm (1.5\") — K = 0.000020", 0.000020},
+        {50, "DN 50 mm (2\") — tabla fabricante", std::nullopt},
+    };
+    return t;
+}
+
+const KMedidor* kMedidor(int dn)
+{
+    for (const KMedidor& k : ARR_K_MAP())
+        if (k.dn == dn)
+            return &k;
+    return nullptr;
+}
+
+const std::vector<DiamComercial>& ARR_DIAMS_COMERCIALES()
+{
+    static const std::vector<DiamComercial> t = {
+        {"DN 13 mm", 13.0, 2.0},         {"DN 19 mm", 19.1, 2.0},         {"DN 25 mm (1\")", 26.2, 2.0},
+        {"DN 38 mm (1½\")", 37.2, 2.5}, {"DN 50 mm (2\")", 50.8, 2.5},    {"DN 63 mm", 63.0, 2.5},
+        {"DN 75 mm", 75.0, 2.5},
+    };
+    return t;
+}
+
+// ── hydraulics ──
+
+double hazenWilliamsJ(double qM3s, double dM, double C)
+{
+    if (!(qM3s > 0) || !(dM > 0) || !(C > 0))
+        return 0;
+    return 10.67 * std::pow(qM3s, 1.852) / (std::pow(C, 1.852) * std::pow(dM, 4.87));
+}
+
+double velocidad(double qLmin, double dMm)
+{
+    const double D = dMm / 1000.0;
+    if (!(D > 0))
+        return 0;
+    return (qLmin / 60000.0) / (PI * D * D / 4.0);
+}
+
+double perdidaMedidor(double K, double qLmin)
+{
+    return qLmin > 0 ? K * std::pow(qLmin, 1.852) : 0;
+}
+
+Resultado calcular(const Entrada& e)
+{
+    Resultado r;
+    r.leq = e.L * e.factor;
+    r.V = velocidad(e.Q, e.dMm);
+    r.J = hazenWilliamsJ(e.Q / 60000.0, e.dMm / 1000.0, e.C);
+    r.hA = r.J * r.leq;
+    r.hZ = e.z;  // a rise adds loss, a fall takes it away
+    r.Jm = e.K ? perdidaMedidor(*e.K, e.Q) : e.jManual;
+    r.total = r.hA + r.hZ + r.Jm;
+    r.cumple = r.total <= LIMITE_MCA;
+    r.margen = LIMITE_MCA - r.total;
+    return r;
+}
+
+Veredicto veredictoDe(const Resultado& r)
+{
+    if (!r.cumple)
+        return Veredicto::NoCumple;
+    return r.margen >= MARGEN_AMBAR ? Veredicto::Cumple : Veredicto::AlLimite;
+}
+
+std::string textoVeredicto(const Resultado& r)
+{
+    switch (veredictoDe(r)) {
+    case Veredicto::Cumple:
+        return "✓ CUMPLE — Margen: " + fixed(r.margen, 3) + " mca";
+    case Veredicto::AlLimite:
+        return "⚠ AL LÍMITE — Margen: " + fixed(r.margen, 3) + " mca (< 0,5)";
+    case Veredicto::NoCumple:
+        break;
+    }
+    return "✗ NO CUMPLE — Excede en: " + fixed(std::fabs(r.margen), 3) + " mca";
+}
+
+std::vector<FilaRecomendacion> recomendacion(const Entrada& e, double hMedidor)
+{
+    std::vector<FilaRecomendacion> out;
+    for (const DiamComercial& d : ARR_DIAMS_COMERCIALES()) {
+        FilaRecomendacion f;
+        f.label = d.label;
+        f.V = velocidad(e.Q, d.dint);
+        f.J = hazenWilliamsJ(e.Q / 60000.0, d.dint / 1000.0, e.C);
+        f.hA = f.J * e.L * e.factor;
+        f.total = f.hA + e.z + hMedidor;
+        f.velOk = f.V <= d.vmax;
+        f.totalOk = f.total <= LIMITE_MCA;
+        f.cumple = f.totalOk && f.V >= 0.3 && f.velOk;
+        out.push_back(f);
+    }
+    return out;
+}
+
+Estado& estado(Calculadora& calc)
+{
+    Estado& e = calc.moduleState<Estado>("arranque");
+    if (e.dnLista.empty())
+        e.dnLista = DN_GENERICOS();
+    return e;
+}
+
+const std::vector<OpcionDn>& listaDn(Calculadora& calc)
+{
+    return estado(calc).dnLista;
+}
+
+// ── handlers ──
+
+void arrToggleMayor(Calculadora& calc)
+{
+    calc.fields().setVisible("arr-mayor-custom", calc.fields().text("arr-mayor") == "custom");
+}
+
+void arrToggleMapModo(Calculadora& calc)
+{
+    FieldStore& fs = calc.fields();
+    const auto dn = parseFirstNumber(fs.text("arr-dn-map"));
+    const KMedidor* k = dn ? kMedidor(static_cast<int>(*dn)) : nullptr;
+    fs.setVisible("arr-jmap-manual", fs.text("arr-map-modo") == "manual" || (k && !k->K));
+}
+
+void arrPoblarDN(Calculadora& calc)
+{
+    FieldStore& fs = calc.fields();
+    const std::vector<OpcionDn> nueva = opcionesDnFamilia(calc.MATERIALES, fs.text("arr-material"));
+    if (nueva.empty())
+        return;  // a family without catalog records keeps the list it has
+    Estado& e = estado(calc);
+    e.dnLista = nueva;
+    const std::string previo = fs.text("arr-dn");
+    bool esta = false;
+    for (const OpcionDn& o : nueva)
+        esta = esta || o.valor == previo;
+    if (!esta)
+        fs.setText("arr-dn", nueva.front().valor);
+    calc.notify(TOPIC_DN);
+}
+
+void arrActualizarDint(Calculadora& calc)
+{
+    FieldStore& fs = calc.fields();
+    const std::string valor = fs.text("arr-dn");
+    const double d = parseFirstNumber(valor).value_or(26.2);
+    const double vmaxPerfil = cxPerfil(calc).vmax.value_or(2.0);
+    fs.setText("arr-dint-info",
+               "Ø interior = " + plainNumber(d) + " mm — Vel. máx: " + fixed(vmaxDiametro(valor, vmaxPerfil), 1) + " m/s");
+}
+
+void arrActualizarC(Calculadora& calc)
+{
+    FieldStore& fs = calc.fields();
+    const MaterialArranque* m = materialArranque(fs.text("arr-material"));
+    if (!m)
+        m = materialArranque("cu");
+    fs.setText("arr-c-info", "C Hazen-Williams = " + plainNumber(m->C) + " — " + nombreMaterial(*m));
+    arrPoblarDN(calc);
+    arrActualizarDint(calc);
+}
+
+void arrSyncQMP(Calculadora& calc)
+{
+    FieldStore& fs = calc.fields();
+    if (auto q = qmpDelMedidor(fs)) {
+        fs.setText("arr-qmp", fixed(*q, 2));
+        calc.showToast("QMP sincronizado desde Medidor MAP");
+        return;
+    }
+    if (fs.computed("qmp-af") && !fs.text("qmp-af").empty()) {
+        fs.setText("arr-qmp", fixed(fs.num("qmp-af"), 2));
+        calc.showToast("QMP sincronizado desde Gastos AF");
+        return;
+    }
+    calc.showToast("Calcule primero Gastos AF o el Medidor MAP");
+}
+
+void arrSyncDNMap(Calculadora& calc)
+{
+    FieldStore& fs = calc.fields();
+    // The adopted meter's size read as a number, so "125 mm" never passes for DN 25.
+    const auto dn = medidor::dnAdoptado(fs.text("map-result"));
+    if (!dn) {
+        calc.showToast("Calcule el Medidor MAP primero");
+        return;
+    }
+    if (const KMedidor* k = kMedidor(*dn)) {
+        fs.setText("arr-dn-map", std::to_string(k->dn));
+        arrToggleMapModo(calc);
+        calc.showToast("DN medidor sincronizado desde módulo MAP");
+        return;
+    }
+    // A meter outside the formula's table goes by its maker's loss.
+    fs.setText("arr-map-modo", "manual");
+    arrToggleMapModo(calc);
+    calc.showToast("Medidor de " + std::to_string(*dn) +
+                   " mm sin coeficiente K: ingrese J_MAP según la tabla del fabricante");
+}
+
+void arrSyncAll(Calculadora& calc)
+{
+    arrSyncQMP(calc);
+    arrSyncDNMap(calc);
+    FieldStore& fs = calc.fields();
+    const FuenteQ q = caudalAutomatico(fs);
+    fs.setText("arr-ref-qmp", q.delMedidor ? fs.text("map-qmp-r") : fs.text("qmp-af"));
+    fs.setText("arr-ref-dn", fs.text("map-result"));
+}
+
+void calcArranque(Calculadora& calc)
+{
+    FieldStore& fs = calc.fields();
+    Entrada e;
+    const MaterialArranque* mat = materialArranque(fs.text("arr-material"));
+    e.C = mat ? mat->C : 130;
+    const double d = parseFirstNumber(fs.text("arr-dn")).value_or(0);
+    e.dMm = d > 0 ? d : 26.2;
+
+    const auto L = parseFirstNumber(fs.text("arr-lreal"));
+    if (L && *L < 0) {
+        calc.showToast("⚠ La longitud real del arranque no puede ser negativa");
+        return;
+    }
+    e.L = L && *L > 0 ? *L : 6;
+
+    if (fs.text("arr-mayor") == "custom") {
+        const auto f = parseFirstNumber(fs.text("arr-mayor-custom"));
+        if (f && *f != 0 && (*f < 1.0 || *f > 3.0)) {
+            calc.showToast("⚠ El factor personalizado debe estar entre 1.0 y 3.0");
+            return;
+        }
+        e.factor = f && *f != 0 ? *f : 1.30;
+    } else {
+        e.factor = parseFirstNumber(fs.text("arr-mayor")).value_or(1.30);
+    }
+
+    const auto qTyped = parseFirstNumber(fs.text("arr-qmp"));
+    if (qTyped && *qTyped < 0) {
+        calc.showToast("⚠ El QMP de diseño debe ser un número positivo (L/min)");
+        return;
+    }
+    e.Q = qTyped && *qTyped > 0 ? *qTyped : caudalAutomatico(fs).q;
+    e.z = parseFirstNumber(fs.text("arr-alt")).value_or(0);
+    if (!(e.Q > 0)) {
+        calc.showToast("Ingrese QMP o calcule primero el módulo Gastos / Medidor MAP");
+        return;
+    }
+
+    const auto dnMap = parseFirstNumber(fs.text("arr-dn-map"));
+    const KMedidor* k = dnMap ? kMedidor(static_cast<int>(*dnMap)) : kMedidor(25);
+    const bool manual = fs.text("arr-map-modo") == "manual" || !k || !k->K;
+    if (manual) {
+        const double j = parseFirstNumber(fs.text("arr-jmap-manual")).value_or(0);
+        if (j < 0) {
+            calc.showToast("⚠ La pérdida del medidor ingresada no puede ser negativa");
+            return;
+        }
+        e.jManual = j;
+    } else {
+        e.K = k->K;
+    }
+
+    const Resultado r = calcular(e);
+    fs.setText("arr-r-qmp", fixed(e.Q, 2));
+    fs.setText("arr-r-vel", fixed(r.V, 3));
+    fs.setText("arr-r-leq", fixed(r.leq, 2));
+    fs.setText("arr-r-J", fixed(r.J, 6));
+    fs.setText("arr-r-hfarr", fixed(r.hA, 3));
+    fs.setText("arr-r-hfcot", fixed(r.hZ, 3));
+    fs.setText("arr-r-K", e.K ? fixed(*e.K, 6) : std::string("Tabla fab."));
+    fs.setText("arr-r-Jmap", fixed(r.Jm, 3));
+    fs.setText("arr-r-hfarr2", fixed(r.hA, 3));
+    fs.setText("arr-r-Jmap2", fixed(r.Jm, 3));
+    fs.setText("arr-r-total", fixed(r.total, 3));
+
+    const Veredicto v = veredictoDe(r);
+    const Level nivel = v == Veredicto::Cumple ? Level::Green : v == Veredicto::AlLimite ? Level::Amber : Level::Red;
+    fs.setLevel("arr-r-total", nivel);
+    equipos::escribirMensaje(calc, "arr-badge", textoVeredicto(r), nivel, {textoVeredicto(r)});
+
+    // Velocity against the active country's profile.
+    const PerfilPais& p = cxPerfil(calc);
+    const Level vel = cxSemLevel(r.V, p.vmin, p.vmax);
+    const std::string lim = conComa(p.vmin.value_or(0)) + " – " + conComa(p.vmax.value_or(0));
+    cxSem(calc, "arr-r-vel", vel,
+          p.norma + " · velocidad admisible " + lim + " m/s. Valor: " + fixed(r.V, 3) + " m/s");
+    const char* estadoVel = vel == Level::Green ? "✓ En norma" : vel == Level::Amber ? "⚠ Cerca del límite" : "✗ Fuera de norma";
+    equipos::escribirMensaje(calc, "arr-vel-box",
+                             "Velocidad en arranque: " + fixed(r.V, 3) + " m/s — " + estadoVel + " (" + lim + " m/s · " +
+                                 p.norma + ") (según la normativa del país)",
+                             vel, {"Velocidad en arranque:"});
+    const bool velOk = (!p.vmin || r.V >= *p.vmin) && (!p.vmax || r.V <= *p.vmax);
+
+    Estado& st = estado(calc);
+    if (!r.cumple || !velOk) {
+        st.filasRec = recomendacion(e, r.Jm);
+        fs.setVisible("arr-rec-card", true);
+    } else {
+        st.filasRec.clear();
+        fs.setVisible("arr-rec-card", false);
+    }
+    calc.notify(TOPIC_REC);
+
+    fs.setText("arr-ref-qmp", fixed(e.Q, 2));
+    fs.setText("arr-ref-dn", fs.text("map-result"));
+    calc.showToast(r.cumple ? "✓ Arranque CUMPLE ≤ 5 mca" : "⚠ Arranque NO CUMPLE — revisar diámetro");
+    calc.autoSave();
+}
+
+// ── form ──
+
+ModuleDecl arranqueModule()
+{
+    ModuleDecl m;
+    m.available = true;
+    m.toolbar.limpiar = true;
+    m.toolbar.calcular = true;
+
+    BlockDecl banner;
+    banner.kind = BlockDecl::Kind::Banner;
+    banner.title = "Base normativa: Art. 52° RIDAA (D.S. N°50 MOP) · ORD N°2898/07 SISS · NCh 2485 Of.2000 · "
+                   "Límite total arranque + medidor: ≤ 5 mca (exigencia empresas sanitarias ESSAL/ESVAL/Aguas Andinas).";
+    m.blocks.push_back(banner);
+
+    std::vector<Option> materiales;
+    for (const MaterialArranque& mat : ARR_MATERIALES())
+        materiales.push_back({mat.familia, mat.texto, ""});
+
+    BlockDecl tuberia;
+    tuberia.title = "Tubería del arranque";
+    tuberia.marker = "🚰";
+    tuberia.columns = 2;
+    tuberia.fields = {
+        FieldDecl{.id = "arr-material", .label = "Material del arranque", .kind = FieldKind::Choice, .initial = "cu",
+                  .options = materiales},
+        FieldDecl{.id = "arr-c-info", .kind = FieldKind::Line, .initial = "C Hazen-Williams = 130 — Cobre tipo K"},
+        FieldDecl{.id = "arr-dint-info", .kind = FieldKind::Line, .initial = DINT_INICIAL},
+    };
+    BlockDecl dn;
+    dn.kind = BlockDecl::Kind::Custom;
+    dn.custom = "arr-dn";
+    dn.fields.push_back(FieldDecl{.id = "arr-dn", .label = "Diámetro nominal arranque", .kind = FieldKind::Line,
+                                  .initial = "26.2"});
+    tuberia.children.push_back(dn);
+    m.blocks.push_back(tuberia);
+
+    BlockDecl datos;
+    datos.title = "Longitud, caudal y cota";
+    datos.marker = "📏";
+    datos.columns = 3;
+    datos.buttons.push_back({"↔ MAP", "Toma el QMP adoptado en el Medidor MAP (o el de Gastos AF)", "sync-qmp", false, ""});
+    FieldDecl custom{.id = "arr-mayor-custom", .label = "Factor personalizado", .kind = FieldKind::Number,
+                     .initial = "1.30", .hint = "Entre 1.0 y 3.0", .step = 0.01, .min = 1.0};
+    custom.hidden = true;
+    datos.fields = {
+        FieldDecl{.id = "arr-lreal", .label = "Longitud real arranque (m)", .kind = FieldKind::Number, .initial = "6",
+                  .hint = "Desde eje tubería pública hasta llave de paso post-medidor", .step = 0.5, .min = 0.5},
+        FieldDecl{.id = "arr-mayor", .label = "Factor de mayoración fittings", .kind = FieldKind::Choice,
+                  .initial = "1.30",
+                  .options = {{"1.20", "x1.20 — Arranque simple (1 codo + válvula)", ""},
+                              {"1.30", "x1.30 — Arranque estándar (2 codos + válvula)", ""},
+                              {"1.40", "x1.40 — Con reductor + 2 codos + válvula", ""},
+                              {"1.50", "x1.50 — Arranque complejo (filtro + codos + válvula)", ""},
+                              {"custom", "Personalizado…", ""}}},
+        custom,
+        FieldDecl{.id = "arr-qmp", .label = "QMP de diseño (L/min)", .kind = FieldKind::Number,
+                  .hint = "Si vacío, usa QMP del módulo Medidor MAP", .placeholder = "Auto desde MAP", .step = 0.01,
+                  .min = 0},
+        FieldDecl{.id = "arr-alt", .label = "Dif. de cota z (m)", .kind = FieldKind::Number, .initial = "0",
+                  .hint = "Positivo = sube. Cota medidor menos cota empalme red", .step = 0.1},
+    };
+    m.blocks.push_back(datos);
+
+    std::vector<Option> kOpts;
+    for (const KMedidor& k : ARR_K_MAP())
+        kOpts.push_back({std::to_string(k.dn), k.texto, ""});
+    BlockDecl medidor;
+    medidor.title = "Pérdida de Carga en Medidor MAP";
+    medidor.marker = "🔧";
+    medidor.columns = 3;
+    medidor.buttons.push_back({"Sincronizar desde modulo MAP", "Toma el DN del medidor adoptado", "sync-dn", false, ""});
+    BlockDecl formula;
+    formula.kind = BlockDecl::Kind::Banner;
+    formula.title = "Fórmula RIDAA: J_MAP = K x QMP^1.852 (K según DN · solo DN menor o igual a 38 mm · QMP en L/min)";
+    medidor.children.push_back(formula);
+    FieldDecl jman{.id = "arr-jmap-manual", .label = "J_MAP ingresado (mca)", .kind = FieldKind::Number,
+                   .initial = "1.5", .hint = "Perdida de carga segun tabla del fabricante del medidor", .step = 0.01,
+                   .min = 0};
+    jman.hidden = true;
+    medidor.fields = {
+        FieldDecl{.id = "arr-dn-map", .label = "DN medidor adoptado", .kind = FieldKind::Choice, .initial = "25",
+                  .options = kOpts},
+        FieldDecl{.id = "arr-map-modo", .label = "Modo calculo medidor", .kind = FieldKind::Choice, .initial = "formula",
+                  .options = {{"formula", "Formula RIDAA (DN menor igual 38 mm)", ""},
+                              {"manual", "Ingreso manual (tabla fabricante)", ""}}},
+        jman,
+    };
+    m.blocks.push_back(medidor);
+
+    BlockDecl ref;
+    ref.title = "Referencia Modulo MAP";
+    ref.marker = "🔗";
+    ref.buttons.push_back({"Sincronizar todo desde modulo MAP", "", "sync-all", false, ""});
+    ref.fields = {
+        FieldDecl{.id = "arr-ref-qmp", .label = "QMP instalacion", .kind = FieldKind::Result, .unit = "L/min"},
+        FieldDecl{.id = "arr-ref-dn", .label = "DN Medidor adoptado", .kind = FieldKind::Result,
+                  .unit = "desde modulo MAP"},
+    };
+    m.blocks.push_back(ref);
+
+    BlockDecl res;
+    res.title = "Resultados";
+    res.marker = "📊";
+    res.fields = {
+        FieldDecl{.id = "arr-r-qmp", .label = "Q diseno", .kind = FieldKind::Result, .unit = "L/min"},
+        FieldDecl{.id = "arr-r-vel", .label = "Vel.", .kind = FieldKind::Result, .unit = "m/s"},
+        FieldDecl{.id = "arr-r-leq", .label = "L equiv.", .kind = FieldKind::Result, .unit = "m"},
+        FieldDecl{.id = "arr-r-J", .label = "J (m/m)", .kind = FieldKind::Result},
+        FieldDecl{.id = "arr-r-hfarr", .label = "hf arranque", .kind = FieldKind::Result, .unit = "mca"},
+        FieldDecl{.id = "arr-r-hfcot", .label = "hf cota", .kind = FieldKind::Result, .unit = "mca"},
+        FieldDecl{.id = "arr-r-K", .label = "K medidor", .kind = FieldKind::Result},
+        FieldDecl{.id = "arr-r-Jmap", .label = "J medidor", .kind = FieldKind::Result, .unit = "mca"},
+    };
+    m.blocks.push_back(res);
+
+    BlockDecl total;
+    total.title = "PERDIDA TOTAL — ARRANQUE + MEDIDOR";
+    total.marker = "Σ";
+    total.fields = {
+        FieldDecl{.id = "arr-r-hfarr2", .label = "Pérdida tubería", .kind = FieldKind::Result, .unit = "mca"},
+        FieldDecl{.id = "arr-r-Jmap2", .label = "+ Pérdida medidor", .kind = FieldKind::Result, .unit = "mca"},
+        FieldDecl{.id = "arr-r-total", .label = "= Total", .kind = FieldKind::Result, .unit = "mca"},
+    };
+    m.blocks.push_back(total);
+    m.blocks.push_back(equipos::bloqueMensaje("arr-badge", BADGE_INICIAL, "", "Limite SISS ORD 2898/07: maximo 5 mca"));
+    m.blocks.push_back(equipos::bloqueMensaje("arr-vel-box"));
+    m.blocks.push_back(equipos::bloqueLeyenda());
+
+    BlockDecl rec;
+    rec.id = "arr-rec-card";
+    rec.hidden = true;
+    rec.title = "Recomendacion de Diametro";
+    rec.marker = "💡";
+    BlockDecl recTabla;
+    recTabla.kind = BlockDecl::Kind::Custom;
+    recTabla.custom = "arr-recom";
+    rec.children.push_back(recTabla);
+    rec.fields.push_back(FieldDecl{.id = "arr-rec-nota", .kind = FieldKind::Line,
+                                   .initial = "Tabla calculada con mismo QMP, L_equiv y material. Aumento de diámetro "
+                                              "reduce pérdida de carga."});
+    m.blocks.push_back(rec);
+
+    // The inner-diameter reference of the pipe catalog shows under this panel too.
+    addRefDiametros(m);
+
+    m.calcular = [](Calculadora& c) { calcArranque(c); };
+    m.entry = [](Calculadora& c) {
+        mostrarRefDiametros(c);
+        arrSyncAll(c);
+        arrActualizarC(c);
+    };
+    // "🗑 Limpiar": inputs back to their initial values (the diameter list back to the generic
+    // one it starts with), results back to "—".
+    m.clear = [](Calculadora& c) {
+        FieldStore& fs = c.fields();
+        for (const char* id : ENTRADAS)
+            fs.reset(id);
+        for (const char* id : RESULTADOS)
+            fs.reset(id);
+        fs.setText("arr-c-info", "C Hazen-Williams = 130 — Cobre tipo K");
+        fs.setText("arr-dint-info", DINT_INICIAL);
+        Estado& st = estado(c);
+        st.dnLista = DN_GENERICOS();
+        st.filasRec.clear();
+        c.notify(TOPIC_DN);
+        c.notify(TOPIC_REC);
+        fs.setText("arr-badge-em", "");
+        fs.setText("arr-badge", BADGE_INICIAL);
+        fs.setLevel("arr-badge", Level::None);
+        fs.setVisible("arr-badge", true);
+        equipos::ocultarMensaje(c, "arr-vel-box");
+        fs.setTooltip("arr-r-vel", "");
+        fs.setVisible("arr-rec-card", false);
+        arrToggleMayor(c);
+        arrToggleMapModo(c);
+    };
+    m.actions["sync-qmp"] = [](Calculadora& c) { arrSyncQMP(c); };
+    m.actions["sync-dn"] = [](Calculadora& c) { arrSyncDNMap(c); };
+    m.actions["sync-all"] = [](Calculadora& c) {
+        arrSyncAll(c);
+        arrActualizarC(c);
+    };
+    m.actions["startup"] = [](Calculadora& c) {
+        estado(c);
+        // The catalog of pipes or the country may change while the panel keeps its list.
+        c.subscribe([&c](const std::string& topic) {
+            if (topic == "materiales")
+                c.guard("arranque: diámetros", [&c] {
+                    if (listaDn(c) != DN_GENERICOS())
+                        arrPoblarDN(c);
+                    arrActualizarDint(c);
+                });
+            else if (topic == "pais")
+                c.guard("arranque: perfil", [&c] { arrActualizarDint(c); });
+        });
+    };
+    m.onInput["arr-material"] = [](Calculadora& c) { arrActualizarC(c); };
+    m.onInput["arr-dn"] = [](Calculadora& c) { arrActualizarDint(c); };
+    m.onInput["arr-mayor"] = [](Calculadora& c) { arrToggleMayor(c); };
+    m.onInput["arr-map-modo"] = [](Calculadora& c) { arrToggleMapModo(c); };
+    m.onInput["arr-dn-map"] = [](Calculadora& c) { arrToggleMapModo(c); };
+    return m;
+}
+
+} // namespace cx::arranque

@@ -1,0 +1,82 @@
+#pragma once
+// Pérdidas de carga por el método cinético: the same chain of stretches with Darcy–Weisbach
+// friction (f = 0.02) plus up to three kinds of fittings per stretch, each K × count × V²/2g.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "tramos.h"
+
+namespace cx::cinetico {
+
+inline constexpr double G = 9.81;        // m/s²
+inline constexpr double F_DARCY = 0.02;  // turbulent flow, smooth pipes
+
+// Velocity head V²/2g (m).
+double alturaVelocidad(double V);
+// Darcy–Weisbach friction f × (L/D) × hv (m); D of 0 counts as 0.001 m.
+double perdidaDarcy(double L, double D, double hv);
+
+struct ResTramo {
+    tramos::Flujo flujo;
+    double piHeredada = 0;  // the end pressure of the stretch before (P0 for the first)
+    double pi = 0;
+    bool piFijo = false;
+    double d = 0;   // mm
+    double V = 0;   // m/s
+    double hv = 0;  // m
+    double hD = 0;  // Darcy loss, m
+    std::array<double, 3> hk{0, 0, 0};  // fitting losses, m
+    double hT = 0;     // stretch loss
+    double pAcum = 0;  // Σ losses up to this stretch
+    double pf = 0;
+    bool velOk = false;
+    bool presionOk = false;
+    tramos::Estado estado = tramos::Estado::Velocidad;
+};
+
+struct Cadena {
+    tramos::Limites lim;
+    std::vector<ResTramo> tramos;
+    double perdTotal = 0;
+    double presFinal = 0;
+    double velMax = 0;
+};
+
+Cadena calcCadena(const std::vector<tramos::Tramo>& lista, const tramos::Limites& lim);
+Cadena calcularTramosCompleto(const Calculadora& calc);
+
+struct FitExport {
+    std::string label;  // "—" when empty
+    double K = 0, cant = 0, hf = 0;
+};
+struct TramoExportC {
+    std::string de, a;
+    std::string mat;  // "—" when empty
+    double dint = 0, qmpV = 0, lreal = 0, alt = 0, pIniT = 0;
+    std::array<FitExport, 3> fits;
+    double vel = 0, hfD = 0, hfTot = 0, pFin = 0, pAcum = 0;  // 4 decimals
+    bool velOK = false, pOK = false;
+    std::string estado;  // "OK", "P.INSUF" or "VEL.ERR"
+};
+std::vector<TramoExportC> calcTramosExportC(const Calculadora& calc);
+Json toJson(const TramoExportC& t);
+
+// "⚡ Calcular" (renderTramosC): totals and boxes; the table too while the panel is visible.
+void renderTramosC(Calculadora& calc);
+
+void addTramoCinetico(Calculadora& calc);
+void removeTramoCinetico(Calculadora& calc, std::size_t i);
+bool editTramoC(Calculadora& calc, std::size_t i, const std::string& campo, const std::string& texto);
+bool selMatTramoC(Calculadora& calc, std::size_t i, const std::string& label);
+// onFitChange: a fitting chosen for slot 0–2, or its count typed.
+bool selFitting(Calculadora& calc, std::size_t i, std::size_t slot, const std::string& label);
+bool updFitCant(Calculadora& calc, std::size_t i, std::size_t slot, const std::string& texto);
+
+void syncQMPcinetico(Calculadora& calc);
+
+inline constexpr const char* TOPIC = "cinetico.tramos";
+
+ModuleDecl cineticoModule();
+
+} // namespace cx::cinetico

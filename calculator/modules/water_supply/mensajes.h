@@ -1,0 +1,87 @@
+#pragma once
+// Message boxes of the water-supply equipment panels: a text written by the module, coloured
+// by its compliance level, with some words emphasised. The text in the field stays plain
+// (reports read it back); the emphasised words live in the companion field "{id}-em", one per
+// line, and only the view makes them bold.
+#include <string>
+#include <vector>
+
+#include "calculator/core/calculadora.h"
+
+namespace cx::equipos {
+
+// Kind of the custom block that draws a message: "cx-msg:{id}|{title}|{note}", the title over
+// the text and the note under it (both optional).
+inline std::string kindMensaje(const std::string& id, const std::string& titulo = "", const std::string& nota = "")
+{
+    return "cx-msg:" + id + "|" + titulo + "|" + nota;
+}
+
+// A custom block that declares the message field (with its initial text) and draws it.
+inline BlockDecl bloqueMensaje(const std::string& id, const std::string& inicial = "", const std::string& titulo = "",
+                               const std::string& nota = "")
+{
+    BlockDecl b;
+    b.kind = BlockDecl::Kind::Custom;
+    b.custom = kindMensaje(id, titulo, nota);
+    b.fields.push_back(FieldDecl{.id = id, .kind = FieldKind::Line, .initial = inicial});
+    b.fields.push_back(FieldDecl{.id = id + "-em", .kind = FieldKind::Line});
+    return b;
+}
+
+// Writes a message, its level and its emphasised words, and shows it.
+inline void escribirMensaje(Calculadora& calc, const std::string& id, const std::string& texto, Level nivel,
+                            const std::vector<std::string>& enfasis = {})
+{
+    FieldStore& fs = calc.fields();
+    std::string em;
+    for (const std::string& e : enfasis)
+        em += (em.empty() ? "" : "\n") + e;
+    fs.setText(id + "-em", em);
+    fs.setLevel(id, nivel);
+    fs.setText(id, texto);
+    fs.setVisible(id, true);
+}
+
+inline void ocultarMensaje(Calculadora& calc, const std::string& id)
+{
+    calc.fields().setVisible(id, false);
+}
+
+// The legend of the compliance levels ("En norma", "Al límite", "Fuera de norma").
+inline BlockDecl bloqueLeyenda()
+{
+    BlockDecl b;
+    b.kind = BlockDecl::Kind::Custom;
+    b.custom = "cx-leyenda";
+    return b;
+}
+
+// Opens a maker's page in the system browser.
+inline void abrirWeb(Calculadora& calc, const std::string& direccion)
+{
+    if (direccion.empty()) {
+        calc.showToast("Este fabricante no tiene una página registrada");
+        return;
+    }
+    UserPrompt* prompt = calc.services().prompt;
+    if (!prompt || !prompt->openAddress(direccion))
+        calc.showToast("No se pudo abrir el navegador.");
+}
+
+// A fixed reference table of a panel (column headings and rows of texts), drawn by the custom
+// block "cx-ref:{name}".
+struct TablaRef {
+    std::vector<std::string> columnas;
+    std::vector<std::vector<std::string>> filas;
+};
+
+inline BlockDecl bloqueTablaRef(const std::string& nombre)
+{
+    BlockDecl b;
+    b.kind = BlockDecl::Kind::Custom;
+    b.custom = "cx-ref:" + nombre;
+    return b;
+}
+
+} // namespace cx::equipos

@@ -1,0 +1,419 @@
+#include "tramos.h"
+
+#include <cmath>
+
+#include "calculator/core/demanda.h"
+#include "calculator/core/format.h"
+#include "calculator/core/pais.h"
+
+namespace cx::tramos {
+
+namespace {
+
+constexpr std::size_t MAX_NODE_CHARS = 40;
+
+const Json* member(const Json& rec, const char* key)
+{
+    if (!rec.is_object())
+        return nullptr;
+    auto it = rec.find(key);
+    return it == rec.end() ? nullptr : &*it;
+}
+
+std::string textOf(const Json& rec, const char* key)
+{
+    const Json* v = member(rec, key);
+    if (!v)
+        return "";
+    if (v->is_string())
+        return v->get<std::string>();
+    if (v->is_number())
+        return plainNumber(v->get<double>());
+    return "";
+}
+
+// A number member; a numeric text (as an older file may hold) reads as its number.
+std::optional<double> numberOpt(const Json& rec, const char* key)
+{
+    const Json* v = member(rec, key);
+    if (!v)
+        return std::nullopt;
+    if (v->is_number()) {
+        const double d = v->get<double>();
+        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+    }
+    if (v->is_string())
+        return numeroEscrito(v->get<std::string>());
+    return std::nullopt;
+}
+
+double numberOf(const Json& rec, const char* key)
+{
+    return numberOpt(rec, key).value_or(0.0);
+}
+
+// A field's text as a number: as typed (decimal comma allowed), else its first number.
+std::optional<double> leerNumero(const std::string& text)
+{
+    if (auto v = numeroEscrito(text))
+        return v;
+    return parseFirstNumber(text);
+}
+
+Json slotVacio()
+{
+    return Json{{"label", FITTING_NINGUNO}, {"K", 0}, {"cant", 0}};
+}
+
+// The record's `fit` made exactly what the file format says: three slot objects.
+Json& slotsDe(Json& rec)
+{
+    Json& fit = rec["fit"];
+    if (!fit.is_array())
+        fit = Json::array();
+    while (fit.size() < 3)
+        fit.push_back(slotVacio());
+    for (Json& s : fit)
+        if (!s.is_object())
+            s = slotVacio();
+    return fit;
+}
+
+Json* recordAt(Json& lista, std::size_t i)
+{
+    if (!lista.is_array() || i >= lista.size() || !lista[i].is_object())
+        return nullptr;
+    return &lista[i];
+}
+
+std::string decimalComma(double v, int decimals)
+{
+    std::string s = fixed(v, decimals);
+    for (char& c : s)
+        if (c == '.')
+            c = ',';
+    return s;
+}
+
+} // namespace
+
+Tramo leerTramo(const Json& rec)
+{
+    Tramo t;
+    if (!rec.is_object())
+        return t;
+    t.de = textOf(rec, "de");
+    t.a = textOf(rec, "a");
+    t.mat = textOf(rec, "mat");
+    t.familia = textOf(rec, "familia");
+    t.lreal = numberOf(rec, "lreal");
+    t.dint = numberOf(rec, "dint");
+    t.qi = numberOf(rec, "qi");
+    t.alt = numberOf(rec, "alt");
+    t.qmpManual = numberOpt(rec, "qmpManual");
+    t.pIniManual = numberOpt(rec, "pIniManual");
+    t.C = numberOpt(rec, "C");
+    if (const Json* fit = member(rec, "fit"); fit && fit->is_array()) {
+        for (std::size_t k = 0; k < 3 && k < fit->size(); ++k) {
+            const Json& s = (*fit)[k];
+            if (!s.is_object())
+                continue;
+            const std::string label = textOf(s, "label");
+            t.fit[k].label = label.empty() ? std::string(FITTING_NINGUNO) : label;
+            t.fit[k].K = numberOf(s, "K");
+            t.fit[k].cant = numberOf(s, "cant");
+        }
+    }
+    return t;
+}
+
+std::vector<Tramo> leerTramos(const Json& list)
+{
+    std::vector<Tramo> out;
+    if (!list.is_array())
+        return out;
+    out.reserve(list.size());
+    for (const Json& rec : list)
+        out.push_back(leerTramo(rec));
+    return out;
+}
+
+const char* modoExport(Modo m)
+{
+    switch (m) {
+    case Modo::Manual: return "manual";
+    case Modo::NCh2485: return "NCh2485";
+    case Modo::Global: break;
+    }
+    return "global";
+}
+
+const char* modoEtiqueta(Modo m)
+{
+    switch (m) {
+    case Modo::Manual: return "✎ manual";
+    case Modo::NCh2485: return "▶ NCh2485";
+    case Modo::Global: break;
+    }
+    return "▶ global";
+}
+
+const char* estadoTexto(Estado e)
+{
+    switch (e) {
+    case Estado::Ok: return "✓ OK";
+    case Estado::PresionBaja: return "✗ P.Baja";
+    case Estado::Velocidad: break;
+    }
+    return "⚠ Vel";
+}
+
+const char* estadoExport(Estado e)
+{
+    switch (e) {
+    case Estado::Ok: return "OK";
+    case Estado::PresionBaja: return "P.INSUF";
+    case Estado::Velocidad: break;
+    }
+    return "VEL.ERR";
+}
+
+Flujo caudalDiseno(const Tramo& t, double qglobal)
+{
+    Flujo f;
+    // NCh 2485 whatever the country: the stretch's own installed flow.
+    f.qauto = t.qi > 0 ? qmpHunter(t.qi) : 0;
+    if (t.qmpManual && *t.qmpManual > 0) {
+        f.q = *t.qmpManual;
+        f.modo = Modo::Manual;
+    } else if (f.qauto > 0) {
+        f.q = f.qauto;
+        f.modo = Modo::NCh2485;
+    } else {
+        f.q = qglobal;
+        f.modo = Modo::Global;
+    }
+    return f;
+}
+
+double diametroMm(const Tramo& t)
+{
+    return t.dint > 0 ? t.dint : 22;
+}
+
+double velocidad(double qLmin, double dMm)
+{
+    const double D = dMm / 1000;
+    const double A = M_PI * D * D / 4;
+    const double qs = qLmin / 60000;
+    return A > 0 ? qs / A : 0;
+}
+
+bool velocidadOk(double v, const Limites& lim)
+{
+    return v >= lim.vmin && v <= lim.vmax;
+}
+
+Estado estadoDe(bool velOk, bool presionOk)
+{
+    if (!presionOk)
+        return Estado::PresionBaja;
+    return velOk ? Estado::Ok : Estado::Velocidad;
+}
+
+double redondear(double v, int decimals)
+{
+    const double f = std::pow(10.0, decimals);
+    return std::round(v * f) / f;
+}
+
+Limites leerLimites(const Calculadora& calc, const IdsCondiciones& ids)
+{
+    const FieldStore& fs = calc.fields();
+    Limites lim;
+    const double p0 = leerNumero(fs.text(ids.pIni)).value_or(0.0);
+    lim.p0 = p0 != 0 ? p0 : 20;
+    const double pmin = leerNumero(fs.text(ids.pMin)).value_or(0.0);
+    lim.pmin = pmin != 0 ? pmin : 5;
+    const double typed = leerNumero(fs.text(ids.qmpIni)).value_or(0.0);
+    const double gastos = fs.num("qmp-af");
+    lim.qglobal = typed > 0 ? typed : gastos > 0 ? gastos : 0;
+    lim.vmax = cxPerfil(calc).vmaxRed.value_or(3.0);
+    return lim;
+}
+
+void escribirResultados(Calculadora& calc, const IdsResultados& ids, double perdTotal, double presFinal,
+                        double velMax, const Limites& lim)
+{
+    FieldStore& fs = calc.fields();
+    fs.setText(ids.perd, fixed(perdTotal, 3));
+    fs.setText(ids.pres, fixed(presFinal, 3));
+    fs.setText(ids.vel, fixed(velMax, 3));
+
+    const PerfilPais& p = cxPerfil(calc);
+    const Level lp = presFinal < lim.pmin ? Level::Red : presFinal < lim.pmin + 1 ? Level::Amber : Level::Green;
+    std::string tip = p.norma + " · presión mín. " + plainNumber(p.pmin.value_or(lim.pmin)) +
+                      " mca en el artefacto más desfavorable";
+    if (p.pminBomba)
+        tip += " (" + plainNumber(*p.pminBomba) + " con bomba/elevación)";
+    if (p.pini)
+        tip += "; presión inicial " + plainNumber(*p.pini) + " mca";
+    tip += ". Valor: " + fixed(presFinal, 2) + " mca";
+    cxSem(calc, ids.pres, lp, tip);
+
+    const Level lv = cxSemLevel(velMax, std::nullopt, lim.vmax);
+    cxSem(calc, ids.vel, lv,
+          p.norma + " · velocidad máxima ≤ " + decimalComma(lim.vmax, 1) + " m/s. Valor: " + fixed(velMax, 2) + " m/s");
+}
+
+void limpiarResultados(Calculadora& calc, const IdsResultados& ids)
+{
+    for (const char* id : {ids.perd, ids.pres, ids.vel}) {
+        calc.fields().setText(id, NOT_COMPUTED);
+        cxSem(calc, id, Level::None, "");
+    }
+}
+
+Json numero(double v)
+{
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
+        return Json(static_cast<std::int64_t>(v));
+    return Json(v);
+}
+
+Json nuevoTramo(const Material& m, bool conFittings)
+{
+    if (!conFittings)
+        return Json{{"de", ""},       {"a", ""},         {"lreal", 0},         {"mat", m.label},
+                    {"dint", numero(m.dint)}, {"familia", m.familia}, {"qi", 0}, {"qmpManual", nullptr},
+                    {"pIniManual", nullptr}, {"alt", 0}};
+    return Json{{"de", ""},
+                {"a", ""},
+                {"mat", m.label},
+                {"dint", numero(m.dint)},
+                {"familia", m.familia},
+                {"qi", 0},
+                {"qmpManual", nullptr},
+                {"pIniManual", nullptr},
+                {"lreal", 0},
+                {"alt", 0},
+                {"fit", Json::array({slotVacio(), slotVacio(), slotVacio()})}};
+}
+
+const Material& materialNuevoTramo(const Calculadora& calc, const char* fieldId, std::size_t fallback)
+{
+    if (const Material* m = materialPorLabel(calc.MATERIALES, calc.fields().text(fieldId)))
+        return *m;
+    if (fallback < calc.MATERIALES.size())
+        return calc.MATERIALES[fallback];
+    return MATERIALES_BASE().front();
+}
+
+bool editarCampo(Calculadora& calc, Json& lista, std::size_t i, const std::string& campo, const std::string& texto)
+{
+    Json* rec = recordAt(lista, i);
+    if (!rec)
+        return false;
+    if (campo == "de" || campo == "a") {
+        (*rec)[campo] = utf8Prefix(trim(texto), MAX_NODE_CHARS);
+        return true;
+    }
+    const bool override = campo == "qmpManual" || campo == "pIniManual";
+    if (!override && campo != "lreal" && campo != "qi" && campo != "alt")
+        return false;
+    const std::string t = trim(texto);
+    if (t.empty()) {
+        (*rec)[campo] = override ? Json(nullptr) : Json(0);
+        return true;
+    }
+    const std::optional<double> v = numeroEscrito(t);
+    std::string error;
+    if (!v)
+        error = "⚠ \"" + utf8Prefix(t, 24) + "\" no es un número; se mantiene el valor anterior.";
+    else if (campo == "lreal" && *v < 0)
+        error = "⚠ La longitud real no puede ser negativa; se mantiene el valor anterior.";
+    else if (campo == "qi" && *v < 0)
+        error = "⚠ El QI no puede ser negativo; se mantiene el valor anterior.";
+    else if (campo == "qmpManual" && !(*v > 0))
+        error = "⚠ El QMP manual debe ser mayor a 0 (vacío = automático NCh 2485).";
+    if (!error.empty()) {
+        calc.showToast(error);
+        return false;
+    }
+    (*rec)[campo] = numero(*v);
+    return true;
+}
+
+bool elegirMaterial(Calculadora& calc, Json& lista, std::size_t i, const std::string& label)
+{
+    Json* rec = recordAt(lista, i);
+    const Material* m = materialPorLabel(calc.MATERIALES, label);
+    if (!rec || !m)
+        return false;
+    (*rec)["mat"] = m->label;
+    (*rec)["dint"] = numero(m->dint);
+    (*rec)["familia"] = m->familia;
+    rec->erase("C");  // the catalog record gives the coefficient again
+    return true;
+}
+
+bool elegirFitting(Calculadora&, Json& lista, std::size_t i, std::size_t slot, const std::string& label)
+{
+    Json* rec = recordAt(lista, i);
+    const Fitting* f = fittingPorLabel(label);
+    if (!rec || !f || slot >= 3)
+        return false;
+    Json& s = slotsDe(*rec)[slot];
+    s["label"] = f->label;
+    s["K"] = numero(f->K);
+    if (!s.contains("cant"))
+        s["cant"] = 0;
+    return true;
+}
+
+bool editarCantidad(Calculadora& calc, Json& lista, std::size_t i, std::size_t slot, const std::string& texto)
+{
+    Json* rec = recordAt(lista, i);
+    if (!rec || slot >= 3)
+        return false;
+    const std::string t = trim(texto);
+    double cant = 0;
+    if (!t.empty()) {
+        const std::optional<double> v = numeroEscrito(t);
+        if (!v || *v < 0 || *v != std::floor(*v) || *v > 1000) {
+            calc.showToast("⚠ La cantidad de fittings debe ser un número entero entre 0 y 1000; se mantiene la anterior.");
+            return false;
+        }
+        cant = *v;
+    }
+    slotsDe(*rec)[slot]["cant"] = numero(cant);
+    return true;
+}
+
+void updateCondicionesContorno(Calculadora& calc)
+{
+    FieldStore& fs = calc.fields();
+    for (const char* id : {"qi-af", "qmp-af", "qi-ac", "qmp-ac"}) {
+        fs.setText(std::string("cc-") + id, fs.text(id));
+        fs.setText(std::string("cc-") + id + "-c", fs.text(id));
+    }
+}
+
+bool copiarQmpGastos(Calculadora& calc, const char* fieldId)
+{
+    const std::string t = calc.fields().text("qmp-af");
+    if (trim(t).empty() || t == NOT_COMPUTED)
+        return false;
+    calc.fields().setText(fieldId, t);
+    return true;
+}
+
+void avisarCondicion(Calculadora& calc, const char* fieldId, const char* nombre, const char* usa)
+{
+    const std::string t = trim(calc.fields().text(fieldId));
+    if (t.empty() || leerNumero(t))
+        return;
+    calc.showToast(std::string("⚠ ") + nombre + ": \"" + utf8Prefix(t, 24) + "\" no es un número; se usa " + usa + ".");
+}
+
+} // namespace cx::tramos

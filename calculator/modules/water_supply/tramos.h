@@ -1,0 +1,120 @@
+#pragma once
+// What both head-loss chains share: the stretch record as the project file keeps it, the design
+// flow of a stretch, its velocity and checks, the boundary conditions read from the fields, the
+// result boxes with their compliance levels, and the in-place editing of the records.
+//
+// The lists STATE.tramos and STATE_CIN.tramos stay the source of truth in the file's record
+// format; they are read into `Tramo` values for computing and edited member by member, so
+// members this version does not know survive an edit.
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calculator/core/calculadora.h"
+#include "calculator/core/materiales.h"
+
+namespace cx::tramos {
+
+// A fitting slot of a singular-coefficient stretch.
+struct Slot {
+    std::string label = FITTING_NINGUNO;
+    double K = 0;
+    double cant = 0;
+};
+
+struct Tramo {
+    std::string de, a, mat, familia;
+    double lreal = 0;  // m
+    double dint = 0;   // mm
+    double qi = 0;     // L/min
+    double alt = 0;    // m, positive up
+    std::optional<double> qmpManual;   // L/min; none = automatic
+    std::optional<double> pIniManual;  // mca; none = inherited
+    std::optional<double> C;           // own coefficient, kept when its custom diameter was deleted
+    std::array<Slot, 3> fit;
+};
+
+// Lenient reading: a member of the wrong type counts as missing (0, empty or none).
+Tramo leerTramo(const Json& rec);
+std::vector<Tramo> leerTramos(const Json& list);
+
+enum class Modo { Manual, NCh2485, Global };
+const char* modoExport(Modo m);    // "manual", "NCh2485", "global"
+const char* modoEtiqueta(Modo m);  // "✎ manual", "▶ NCh2485", "▶ global"
+
+enum class Estado { Ok, PresionBaja, Velocidad };
+const char* estadoTexto(Estado e);   // "✓ OK", "✗ P.Baja", "⚠ Vel"
+const char* estadoExport(Estado e);  // "OK", "P.INSUF", "VEL.ERR"
+
+// Boundary conditions of a chain and the velocity band it is checked against.
+struct Limites {
+    double p0 = 20;       // mca at the first node
+    double pmin = 5;      // mca required at the end
+    double qglobal = 0;   // L/min for stretches without flow of their own
+    double vmin = 0.3;    // m/s
+    double vmax = 3.0;    // m/s: the profile's largest network velocity, as the velocity box uses
+};
+
+struct Flujo {
+    double qauto = 0;  // NCh 2485 from the stretch's QI, 0 without QI
+    double q = 0;      // design flow, L/min
+    Modo modo = Modo::Global;
+};
+// Manual flow above 0; else NCh 2485 of QI when QI > 0; else the global flow.
+Flujo caudalDiseno(const Tramo& t, double qglobal);
+// Inner diameter in mm; 22 when missing, 0 or negative.
+double diametroMm(const Tramo& t);
+// Mean velocity (m/s) of a flow in L/min through an inner diameter in mm.
+double velocidad(double qLmin, double dMm);
+bool velocidadOk(double v, const Limites& lim);
+Estado estadoDe(bool velOk, bool presionOk);
+double redondear(double v, int decimals);
+
+struct IdsCondiciones {
+    const char* pIni;
+    const char* pMin;
+    const char* qmpIni;
+};
+// P0 (20 when empty or 0), Pmin (5 when empty or 0), the global flow (the typed one, else the
+// Gastos QMP `qmp-af`, else 0) and the velocity limit of the active profile.
+Limites leerLimites(const Calculadora& calc, const IdsCondiciones& ids);
+
+struct IdsResultados {
+    const char* perd;
+    const char* pres;
+    const char* vel;
+};
+// Totals with 3 decimals, the pressure box (red below Pmin, amber within 1 mca above it) and the
+// velocity box (the profile's largest network velocity), each with the rule in its tooltip.
+void escribirResultados(Calculadora& calc, const IdsResultados& ids, double perdTotal, double presFinal,
+                        double velMax, const Limites& lim);
+void limpiarResultados(Calculadora& calc, const IdsResultados& ids);
+
+// A JSON number, whole numbers written without decimals.
+Json numero(double v);
+
+// The record of a new stretch with the pipe `m` (and three empty fitting slots when asked).
+Json nuevoTramo(const Material& m, bool conFittings);
+// The pipe for a new stretch: the record named by the field, else the catalog's record `fallback`.
+const Material& materialNuevoTramo(const Calculadora& calc, const char* fieldId, std::size_t fallback);
+
+// Edits of one stretch; a refused value shows a toast, keeps the previous one and returns false.
+// `campo`: "de", "a", "lreal", "qi", "qmpManual", "pIniManual" or "alt". An empty flow or
+// pressure override goes back to automatic.
+bool editarCampo(Calculadora& calc, Json& lista, std::size_t i, const std::string& campo, const std::string& texto);
+// Copies the label, inner diameter and family of a catalog record into the stretch.
+bool elegirMaterial(Calculadora& calc, Json& lista, std::size_t i, const std::string& label);
+// Copies a fitting's label and K into slot 0–2.
+bool elegirFitting(Calculadora& calc, Json& lista, std::size_t i, std::size_t slot, const std::string& label);
+bool editarCantidad(Calculadora& calc, Json& lista, std::size_t i, std::size_t slot, const std::string& texto);
+
+// Copies of the Gastos totals in the boundary cards of both chains (updateCondicionesContorno).
+void updateCondicionesContorno(Calculadora& calc);
+// Copies the Gastos QMP into a chain's global flow field; false when there is none yet.
+bool copiarQmpGastos(Calculadora& calc, const char* fieldId);
+
+// A boundary field typed with something that is not a number: says which default applies.
+void avisarCondicion(Calculadora& calc, const char* fieldId, const char* nombre, const char* usa);
+
+} // namespace cx::tramos

@@ -1,0 +1,197 @@
+#pragma once
+// The stretch tables of the head-loss panels: a model over STATE.tramos / STATE_CIN.tramos and
+// the chain computed from them, a delegate that draws two-line cells in the colours of their
+// state and edits them in place, and a table whose node columns stay put while the rest
+// scrolls sideways. Keyboard: arrows and Tab move between cells (across the frozen edge),
+// typing or Enter starts an edit, Enter commits and goes down, Delete empties an override.
+#include <QAbstractTableModel>
+#include <QFrame>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <array>
+#include <vector>
+
+#include "calculator/modules/water_supply/cinetico.h"
+#include "calculator/modules/water_supply/perdidas.h"
+#include "calculator/ui/theme.h"
+
+class QLabel;
+class QScrollBar;
+
+namespace cx::ui {
+
+enum class Metodo { Perdidas, Cinetico };
+
+// Extra roles of the stretch model.
+enum TramoRole {
+    RoleSub = Qt::UserRole + 1,   // second line of a cell or a header
+    RoleTone,                     // Tone of the cell
+    RolePlaceholder,              // the main text is an automatic value shown in place of an input
+    RoleChoice,                   // the cell is a choice
+    RoleGroup,                    // header: the first line spans the columns that share it
+};
+
+enum class Tone { Input, Auto, Manual, Green, Amber, Red, Action, Strong, Highlight };
+
+class TramosModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum class Campo {
+        De, A, LReal, LEquiv, Mat, Dint, QI, QMP, Alt, Vel, J, H, PAcum, PIni, PFin, Estado, Elim,
+        FitTipo, FitK, FitCant, HfD, HfFit, HfTot,
+    };
+    enum class Kind { Text, Number, Pipe, Fitting, Count, Computed, Delete };
+    struct Col {
+        Campo campo;
+        const char* top;
+        const char* bottom;
+        bool group;  // `top` spans the neighbouring columns that share it
+        const char* tip;
+        Kind kind;
+        int width;
+        int slot;  // fitting slot 0–2
+    };
+
+    TramosModel(Calculadora& calc, Metodo metodo, QObject* parent = nullptr);
+    ~TramosModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    const Col& col(int c) const { return m_cols[static_cast<std::size_t>(c)]; }
+    const std::vector<Col>& cols() const { return m_cols; }
+    Metodo metodo() const { return m_metodo; }
+    Calculadora& calc() { return m_calc; }
+    bool editable(const QModelIndex& index) const;
+    // Reads the records and the chain again; a change of length resets the model.
+    void refresh();
+    void removeRow(int row);
+    // Empties an override (QMP, start pressure) or a node label; false for other cells.
+    bool clearCell(const QModelIndex& index);
+
+private:
+    const Json& list() const;
+    std::string display(int row, const Col& c, Tone& tone, bool& placeholder, std::string& sub) const;
+
+    Calculadora& m_calc;
+    Metodo m_metodo;
+    std::vector<Col> m_cols;
+    std::vector<tramos::Tramo> m_tramos;
+    std::vector<bool> m_enCatalogo;
+    perdidas::Cadena m_perd;
+    cinetico::Cadena m_cin;
+    int m_token = 0;
+};
+
+class TramosDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    TramosDelegate(Calculadora& calc, QObject* parent = nullptr);
+    void setTheme(const Theme& t) { m_theme = t; }
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    Calculadora& m_calc;
+    Theme m_theme;
+};
+
+// A header of two lines; the first line of grouped columns spans them.
+class TramosHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit TramosHeader(QWidget* parent = nullptr);
+    void setTheme(const Theme& t) { m_theme = t; }
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int logicalIndex) const override;
+
+private:
+    Theme m_theme;
+};
+
+class TramosTable;
+
+// One side of the table: the frozen node columns or the scrolling rest.
+class TramosGrid : public QTableView {
+    Q_OBJECT
+public:
+    TramosGrid(TramosTable* owner, int firstCol, int lastCol, QWidget* parent = nullptr);
+    int firstCol() const { return m_first; }
+    int lastCol() const { return m_last; }
+    void setBottomMargin(int px) { setViewportMargins(0, 0, 0, px); }
+    using QTableView::edit;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    TramosTable* m_owner;
+    int m_first, m_last;
+    bool m_editNext = false;
+};
+
+class TramosTable : public QFrame {
+    Q_OBJECT
+public:
+    TramosTable(Calculadora& calc, Metodo metodo, QWidget* parent = nullptr);
+    ~TramosTable() override;
+
+    TramosModel* model() { return m_model; }
+    TramosGrid* frozen() { return m_left; }
+    TramosGrid* scrolling() { return m_right; }
+    // Makes (row, column) the current cell in whichever side shows it; opens its editor if asked.
+    void goTo(int row, int column, bool edit);
+    // The next or previous cell that can be edited, across both sides and rows.
+    QModelIndex nextEditable(const QModelIndex& from, bool forward) const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyTheme();
+    void fitHeight();
+
+    Calculadora& m_calc;
+    TramosModel* m_model = nullptr;
+    std::array<TramosDelegate*, 2> m_delegates{};
+    TramosGrid* m_left = nullptr;
+    TramosGrid* m_right = nullptr;
+    QLabel* m_empty = nullptr;
+    QWidget* m_body = nullptr;
+    bool m_dark = false;
+};
+
+// The custom widgets of the head-loss panels and the shared pipe data, by the kind their form
+// names: "tramos-perdidas", "tramos-cinetico", "formula-banner:perdidas|cinetico",
+// "ref-diametros", "fittings-k"; nullptr for any other kind.
+QWidget* makeTramosWidget(Calculadora& calc, const std::string& kind, QWidget* parent);
+
+// The banner of a head-loss panel with its formulas set as formulas.
+class FormulaBanner : public QFrame {
+    Q_OBJECT
+public:
+    FormulaBanner(Calculadora& calc, Metodo metodo, QWidget* parent = nullptr);
+    ~FormulaBanner() override;
+
+private:
+    void refresh();
+    Calculadora& m_calc;
+    Metodo m_metodo;
+    QLabel* m_text = nullptr;
+    int m_token = 0;
+};
+
+} // namespace cx::ui

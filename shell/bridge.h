@@ -1,0 +1,51 @@
+#pragma once
+// The seam between the shell and the calculator view: navigation, theme, project files
+// through native dialogs and the recent-projects list. The shell reaches the calculator only
+// through navGo, buildSnapshot, applySnapshot and cxSetPais.
+#include <QString>
+#include <optional>
+#include <string>
+
+#include "calculator/core/calculadora.h"
+#include "host/file_dialogs.h"
+
+namespace cx {
+class HostCommands;
+}
+
+namespace cx::shell {
+
+struct BridgeOutcome {
+    enum Kind { Done, Cancelled, Failed } kind = Cancelled;
+    QString path;
+    QString error;
+};
+
+// "Caudalix_" + the name with every character other than a–z, digits, á é í ó ú ñ (either
+// case) and the space replaced by "_", trimmed ("Proyecto" when empty) + ".json".
+std::string suggestedProjectFileName(const std::string& nombre);
+
+class CalculatorBridge {
+public:
+    CalculatorBridge(Calculadora& calc, SettingsStore& settings, FileDialogs& dialogs, HostCommands& host);
+
+    // Shows a module (a new request re-runs the navigation even for the module on screen).
+    void navigate(const std::string& tab, const std::string& group);
+
+    BridgeOutcome saveProject();
+    BridgeOutcome openProject();
+    BridgeOutcome openProjectByPath(const QString& path);
+
+    // The snapshot and its project name ("Proyecto" when it has none).
+    std::optional<std::pair<Json, std::string>> currentSnapshot();
+    // Records a project in the recent list; false when the list could not be stored.
+    bool pushRecent(const std::string& nombre, const std::string& path);
+
+private:
+    Calculadora& m_calc;
+    SettingsStore& m_settings;
+    FileDialogs& m_dialogs;
+    HostCommands& m_host;
+};
+
+} // namespace cx::shell

@@ -1,0 +1,602 @@
+#include "shell_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "calculator/core/pais.h"
+#include "calculator/ui/widgets_common.h"
+#include "module_registry.h"
+
+namespace cx::shell {
+
+namespace {
+
+constexpr int SIDEBAR_WIDE = 252;
+constexpr int SIDEBAR_NARROW = 70;
+constexpr int HEADER_HEIGHT = 70;
+
+QIcon dot(const QString& colour, int size = 10)
+{
+    QPixmap pm(size * 2, size * 2);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(colour));
+    p.drawEllipse(QRectF(2, 2, size * 2 - 4, size * 2 - 4));
+    return QIcon(pm);
+}
+
+QString shellSheet(const ui::Theme& t)
+{
+    QString s = QStringLiteral(R"(
+QFrame#shSidebar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #001450, stop:0.5 #00194f, stop:1 #002070); }
+QFrame#shSidebar QLabel { color: #dbe7f5; }
+QLabel#shBrand { font-family: "Barlow Condensed"; font-size: 22px; font-weight: 800; color: #ffffff; }
+QLabel#shSection { color: #7f93b8; font-size: 11px; font-weight: 700; letter-spacing: 1px; padding: 10px 14px 4px 14px; }
+QPushButton#shItem, QPushButton#shGroup, QPushButton#shModule, QPushButton#shIcon {
+  background: transparent; border: none; border-left: 3px solid transparent; color: #c9d6ea; text-align: left;
+  padding: 8px 12px; border-radius: 0; font-weight: 600; }
+QPushButton#shModule { padding: 6px 12px 6px 40px; font-weight: 500; color: #aebfda; }
+QPushButton#shIcon { text-align: center; padding: 8px 0; font-size: 18px; }
+QPushButton#shItem:hover, QPushButton#shGroup:hover, QPushButton#shModule:hover, QPushButton#shIcon:hover {
+  background: rgba(255,255,255,0.07); color: #ffffff; }
+QPushButton#shItem[current="true"], QPushButton#shModule[current="true"], QPushButton#shIcon[current="true"] {
+  border-left: 3px solid #00c0e0; background: rgba(0,192,224,0.14); color: #ffffff; }
+QPushButton#shCollapse { background: transparent; border: 1px solid rgba(255,255,255,0.18); color: #dbe7f5;
+  border-radius: 8px; padding: 2px 8px; font-weight: 700; }
+QFrame#shDivider { background: rgba(255,255,255,0.12); max-height: 1px; margin: 6px 12px; }
+QFrame#shHeader { background: %SURFACE%; border-bottom: 1px solid %BORDER%; }
+QLabel#shKicker { color: %TEXT3%; font-size: 11px; font-weight: 700; }
+QLabel#shCrumb { color: %TEXT%; font-size: 16px; font-weight: 700; }
+QPushButton#shBell[alert="true"] { color: %WARNING%; border-color: %WARNING%; }
+QLabel#shBadge { background: %WARNING%; color: white; border-radius: 8px; padding: 0 5px; font-size: 10px; font-weight: 800; }
+QLabel#shKbd { color: %TEXT3%; font-size: 11px; border: 1px solid %BORDER2%; border-radius: 5px; padding: 1px 5px; }
+QListWidget#shResults { background: %SURFACE%; border: 1px solid %BORDER2%; border-radius: 10px; padding: 4px; }
+QListWidget#shResults::item { padding: 6px 8px; border-radius: 6px; color: %TEXT%; }
+QListWidget#shResults::item:selected { background: %MUTED%; }
+QLabel#shScreenTitle { font-family: "Barlow Condensed"; font-size: 28px; font-weight: 700; color: %TEXT%; }
+QLabel#shFlash { background: #0f2233; border-radius: 10px; padding: 10px 18px; font-weight: 700; }
+QWidget#shMain { background: %BG%; }
+)");
+    s.replace("%SURFACE%", t.surface.name());
+    s.replace("%BORDER2%", t.borderStrong.name());
+    s.replace("%BORDER%", t.border.name());
+    s.replace("%TEXT3%", t.text3.name());
+    s.replace("%TEXT%", t.text.name());
+    s.replace("%MUTED%", t.muted.name());
+    s.replace("%WARNING%", t.warning.name());
+    s.replace("%BG%", t.bg.name());
+    return s;
+}
+
+QPushButton* sideButton(const QString& text, const char* name, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFlat(true);
+    return b;
+}
+
+} // namespace
+
+ShellWindow::ShellWindow(Calculadora& calc, CalculatorBridge& bridge, SettingsStore& settings, QWidget* parent)
+    : QWidget(parent), m_calc(calc), m_bridge(bridge), m_settings(settings)
+{
+    setObjectName("shRoot");
+    m_theme = ui::Theme::fromSetting(QString::fromStdString(settings.get("cx_theme").value_or("")));
+    m_collapsed = settings.get("cx_sidebar_collapsed").value_or("0") == "1";
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(buildSidebar());
+
+    auto* column = new QWidget(this);
+    column->setObjectName("shMain");
+    column->setAttribute(Qt::WA_StyledBackground, true);
+    auto* col = new QVBoxLayout(column);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(buildHeader());
+
+    m_stack = new QStackedWidget(column);
+    m_calcView = new ui::CalculatorView(calc, m_theme, m_stack);
+    m_calcView->setDesktopMode(true);
+    m_stack->addWidget(m_calcView);
+    m_screens["calculadora"] = m_calcView;
+    const std::pair<const char*, const char*> others[] = {{"inicio", "Inicio"},       {"proyectos", "Proyectos"},
+                                                          {"normas", "Normas"},       {"perfil", "Mi Perfil"},
+                                                          {"novedades", "Novedades"}, {"ayuda", "Ayuda"}};
+    for (const auto& [id, title] : others) {
+        QWidget* screen = placeholderScreen(title);
+        screen->setObjectName(QString("screen-%1").arg(id));
+        m_stack->addWidget(screen);
+        m_screens[id] = screen;
+    }
+    col->addWidget(m_stack, 1);
+    row->addWidget(column, 1);
+
+    m_flash = new QLabel(this);
+    m_flash->setObjectName("shFlash");
+    m_flash->setTextFormat(Qt::PlainText);
+    m_flash->hide();
+    m_flashTimer = new QTimer(this);
+    m_flashTimer->setSingleShot(true);
+    connect(m_flashTimer, &QTimer::timeout, m_flash, &QLabel::hide);
+
+    auto* shortcut = new QShortcut(QKeySequence("Ctrl+K"), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+        m_search->setFocus(Qt::ShortcutFocusReason);
+        m_search->selectAll();
+    });
+
+    applyTheme();
+    showScreen("inicio");
+}
+
+QWidget* ShellWindow::placeholderScreen(const QString& title)
+{
+    auto* scroll = new QScrollArea(m_stack);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* body = new QWidget(scroll);
+    body->setObjectName("shMain");
+    auto* l = new QVBoxLayout(body);
+    l->setContentsMargins(28, 24, 28, 24);
+    auto* t = new QLabel(title, body);
+    t->setObjectName("shScreenTitle");
+    l->addWidget(t);
+    l->addStretch(1);
+    scroll->setWidget(body);
+    return scroll;
+}
+
+// ── sidebar ──
+
+QWidget* ShellWindow::buildSidebar()
+{
+    m_sidebar = new QFrame(this);
+    m_sidebar->setObjectName("shSidebar");
+    m_sidebar->setAttribute(Qt::WA_StyledBackground, true);
+    m_sidebarLayout = new QVBoxLayout(m_sidebar);
+    m_sidebarLayout->setContentsMargins(0, 14, 0, 14);
+    m_sidebarLayout->setSpacing(2);
+    rebuildSidebar();
+    return m_sidebar;
+}
+
+void ShellWindow::rebuildSidebar()
+{
+    while (QLayoutItem* item = m_sidebarLayout->takeAt(0))
+        delete item;
+    for (QWidget* w : m_sidebar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        w->hide();
+        w->deleteLater();
+    }
+    m_sidebar->setFixedWidth(m_collapsed ? SIDEBAR_NARROW : SIDEBAR_WIDE);
+    const bool calcCurrent = m_screen == "calculadora";
+    auto mark = [](QPushButton* b, bool current) { b->setProperty("current", current); };
+    auto divider = [this] {
+        auto* d = new QFrame(m_sidebar);
+        d->setObjectName("shDivider");
+        d->setFixedHeight(1);
+        m_sidebarLayout->addWidget(d);
+    };
+
+    auto* top = new QHBoxLayout();
+    top->setContentsMargins(14, 0, 12, 10);
+    auto* logo = new QLabel(m_sidebar);
+    logo->setPixmap(QIcon(":/icons/caudalix-logo.svg").pixmap(34, 34));
+    top->addWidget(logo);
+    if (!m_collapsed) {
+        auto* brand = new QLabel("CAUDA<span style='color:#00c0e0'>LIX</span>", m_sidebar);
+        brand->setObjectName("shBrand");
+        brand->setTextFormat(Qt::RichText);  // a fixed text of ours, with its accent
+        top->addWidget(brand, 1);
+    }
+    auto* fold = sideButton(m_collapsed ? "»" : "«", "shCollapse", m_sidebar);
+    fold->setToolTip(m_collapsed ? "Expandir menú" : "Colapsar menú");
+    connect(fold, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { toggleSidebar(); }); });
+    if (m_collapsed) {
+        top->setDirection(QBoxLayout::TopToBottom);
+        top->setContentsMargins(0, 0, 0, 10);
+        top->setAlignment(Qt::AlignHCenter);
+        top->setSpacing(10);
+    }
+    top->addWidget(fold, 0, Qt::AlignHCenter);
+    m_sidebarLayout->addLayout(top);
+
+    struct Item {
+        const char* id;
+        const char* icon;
+        const char* label;
+    };
+    const Item main[] = {{"inicio", "🏠", "Inicio"}, {"proyectos", "📁", "Proyectos"}, {"normas", "📚", "Normas"}};
+    const Item account[] = {{"perfil", "👤", "Mi Perfil"}, {"novedades", "📰", "Novedades"}, {"ayuda", "❓", "Ayuda"}};
+    auto addItem = [&](const Item& it) {
+        const std::string id = it.id;
+        QPushButton* b = m_collapsed ? sideButton(it.icon, "shIcon", m_sidebar)
+                                     : sideButton(QString("%1   %2").arg(it.icon, it.label), "shItem", m_sidebar);
+        b->setProperty("screenId", it.id);
+        if (m_collapsed)
+            b->setToolTip(it.label);
+        mark(b, m_screen == id);
+        connect(b, &QPushButton::clicked, this, [this, id] { QTimer::singleShot(0, this, [this, id] { showScreen(id); }); });
+        m_sidebarLayout->addWidget(b);
+    };
+    for (const Item& it : main)
+        addItem(it);
+
+    if (m_collapsed) {
+        divider();
+        for (const ShellGroup& g : SHELL_REGISTRY()) {
+            auto* b = sideButton(QString::fromStdString(g.icon), "shIcon", m_sidebar);
+            b->setToolTip(QString::fromStdString(g.label));
+            b->setIcon(dot(QString::fromStdString(g.color), 5));
+            b->setIconSize(QSize(8, 8));
+            mark(b, calcCurrent && m_targetGroup == g.group);
+            const std::string key = g.group;
+            connect(b, &QPushButton::clicked, this, [this, key] {
+                QTimer::singleShot(0, this, [this, key] {
+                    m_openGroup = key;
+                    toggleSidebar();
+                });
+            });
+            m_sidebarLayout->addWidget(b);
+        }
+        divider();
+    } else {
+        auto* sec = new QLabel("MÓDULOS", m_sidebar);
+        sec->setObjectName("shSection");
+        m_sidebarLayout->addWidget(sec);
+        for (const ShellGroup& g : SHELL_REGISTRY()) {
+            const bool open = m_openGroup == g.group;
+            auto* b = sideButton(QString("%1  %2").arg(QString::fromStdString(g.icon), QString::fromStdString(g.label)),
+                                 "shGroup", m_sidebar);
+            b->setIcon(dot(QString::fromStdString(g.color)));
+            b->setIconSize(QSize(10, 10));
+            b->setProperty("groupKey", QString::fromStdString(g.group));
+            auto* chevron = new QLabel(open ? "▾" : "▸", b);
+            chevron->setStyleSheet("color: #7f93b8; font-size: 12px;");
+            chevron->setGeometry(SIDEBAR_WIDE - 30, 8, 16, 20);
+            const std::string key = g.group;
+            connect(b, &QPushButton::clicked, this, [this, key] {
+                QTimer::singleShot(0, this, [this, key] {
+                    m_openGroup = m_openGroup == key ? std::string() : key;
+                    rebuildSidebar();
+                });
+            });
+            m_sidebarLayout->addWidget(b);
+            if (!open)
+                continue;
+            for (const ShellModule& m : g.modulos) {
+                auto* mb = sideButton(QString::fromStdString(m.label), "shModule", m_sidebar);
+                mb->setProperty("moduleKey", QString::fromStdString(m.tab));
+                mark(mb, calcCurrent && m_targetTab == m.tab);
+                const std::string tab = m.tab;
+                connect(mb, &QPushButton::clicked, this, [this, tab, key] {
+                    QTimer::singleShot(0, this, [this, tab, key] { openModule(tab, key); });
+                });
+                m_sidebarLayout->addWidget(mb);
+            }
+        }
+        auto* acc = new QLabel("CUENTA", m_sidebar);
+        acc->setObjectName("shSection");
+        m_sidebarLayout->addWidget(acc);
+    }
+    for (const Item& it : account)
+        addItem(it);
+    m_sidebarLayout->addStretch(1);
+}
+
+// ── header ──
+
+QWidget* ShellWindow::buildHeader()
+{
+    auto* header = new QFrame(this);
+    header->setObjectName("shHeader");
+    header->setFixedHeight(HEADER_HEIGHT);
+    auto* l = new QHBoxLayout(header);
+    l->setContentsMargins(18, 8, 14, 8);
+    l->setSpacing(6);
+    auto* left = new QVBoxLayout();
+    left->setSpacing(0);
+    auto* kicker = new QLabel("Caudalix · Escritorio", header);
+    kicker->setObjectName("shKicker");
+    left->addWidget(kicker);
+    m_crumb = new QLabel(header);
+    m_crumb->setObjectName("shCrumb");
+    m_crumb->setTextFormat(Qt::RichText);  // built only from the registry's fixed labels
+    left->addWidget(m_crumb);
+    l->addLayout(left, 1);
+    m_crumb->setMinimumWidth(200);
+
+    m_country = new QComboBox(header);
+    m_country->setObjectName("shCountry");
+    m_country->setToolTip("Normativa del proyecto");
+    m_country->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_country->setFocusPolicy(Qt::ClickFocus);
+    for (const PerfilPais& p : m_calc.normasPais.empty() ? CX_NORMAS_PAIS_BASE() : m_calc.normasPais)
+        m_country->addItem(QString::fromStdString(p.bandera + " " + p.nombre), QString::fromStdString(p.codigo));
+    connect(m_country, &QComboBox::activated, this, [this](int i) {
+        const std::string code = m_country->itemData(i).toString().toStdString();
+        m_calc.guard("país", [&] { cxSetPais(m_calc, code); });
+    });
+    l->addWidget(m_country);
+
+    auto* save = ui::button("Guardar", header);
+    save->setObjectName("shGuardar");
+    save->setToolTip("Guardar proyecto como…");
+    connect(save, &QPushButton::clicked, this, &ShellWindow::saveProject);
+    l->addWidget(save);
+    auto* open = ui::button("Abrir", header);
+    open->setObjectName("shAbrir");
+    open->setToolTip("Abrir proyecto");
+    connect(open, &QPushButton::clicked, this, &ShellWindow::openProject);
+    l->addWidget(open);
+
+    m_bell = ui::button("🔔", header);
+    m_bell->setObjectName("shBell");
+    m_bell->setToolTip("Alertas de proyectos");
+    auto* badge = new QLabel(m_bell);
+    badge->setObjectName("shBadge");
+    badge->hide();
+    connect(m_bell, &QPushButton::clicked, this, [this] { showScreen("proyectos"); });
+    l->addWidget(m_bell);
+
+    m_themeButton = ui::button("", header);
+    m_themeButton->setObjectName("shTheme");
+    connect(m_themeButton, &QPushButton::clicked, this, &ShellWindow::toggleTheme);
+    l->addWidget(m_themeButton);
+
+    auto* searchBox = new QWidget(header);
+    auto* sl = new QHBoxLayout(searchBox);
+    sl->setContentsMargins(0, 0, 0, 0);
+    sl->setSpacing(0);
+    m_search = new QLineEdit(searchBox);
+    m_search->setObjectName("shSearch");
+    m_search->setPlaceholderText("Buscar herramienta…");
+    m_search->setFixedWidth(200);
+    m_search->setTextMargins(0, 0, 44, 0);
+    m_search->setClearButtonEnabled(false);
+    m_search->installEventFilter(this);
+    sl->addWidget(m_search);
+    auto* kbd = new QLabel("Ctrl K", m_search);
+    kbd->setObjectName("shKbd");
+    kbd->move(150, 8);
+    l->addWidget(searchBox);
+    connect(m_search, &QLineEdit::textChanged, this, [this] { refreshSearch(); });
+
+    auto* user = ui::button("👤", header);
+    user->setToolTip("Mi Perfil");
+    user->setObjectName("shUser");
+    auto* menu = new QMenu(user);
+    menu->addAction("Editar perfil", this, [this] { showScreen("perfil"); });
+    user->setMenu(menu);
+    l->addWidget(user);
+
+    m_results = new QListWidget(this);
+    m_results->setObjectName("shResults");
+    m_results->setFocusPolicy(Qt::NoFocus);
+    m_results->viewport()->installEventFilter(this);
+    m_results->hide();
+    m_hideResults = new QTimer(this);
+    m_hideResults->setSingleShot(true);
+    m_hideResults->setInterval(150);
+    connect(m_hideResults, &QTimer::timeout, m_results, &QWidget::hide);
+    return header;
+}
+
+void ShellWindow::refreshHeader()
+{
+    if (m_screen == "calculadora" && !m_targetTab.empty()) {
+        const ShellGroup* g = nullptr;
+        const ShellModule* m = findShellModule(m_targetTab, &g);
+        QString crumb = "Calculadora";
+        if (g && m)
+            crumb += QString(" <span style='color:#8a99ab'>›</span> <span style='color:%1'>●</span> %2 "
+                             "<span style='color:#8a99ab'>›</span> %3")
+                         .arg(QString::fromStdString(g->color), QString::fromStdString(g->label),
+                              QString::fromStdString(m->label));
+        m_crumb->setText(crumb);
+    } else {
+        m_crumb->setText(QString::fromStdString(screenTitle(m_screen)).toHtmlEscaped());
+    }
+    const std::string badge = alertBadge(m_alerts);
+    auto* label = m_bell->findChild<QLabel*>("shBadge");
+    label->setText(QString::fromStdString(badge));
+    label->setVisible(!badge.empty());
+    label->adjustSize();
+    label->move(m_bell->width() - label->width() - 2, 1);
+    m_bell->setProperty("alert", !badge.empty());
+    m_bell->style()->unpolish(m_bell);
+    m_bell->style()->polish(m_bell);
+    m_themeButton->setText(m_theme.dark ? "☀️" : "🌙");
+    m_themeButton->setToolTip(m_theme.dark ? "Tema claro" : "Tema oscuro");
+    const int i = m_country->findData(QString::fromStdString(cxPerfil(m_calc).codigo));
+    if (i >= 0)
+        m_country->setCurrentIndex(i);
+}
+
+void ShellWindow::setAlertCount(int count)
+{
+    m_alerts = count;
+    refreshHeader();
+}
+
+// ── tool search ──
+
+void ShellWindow::refreshSearch()
+{
+    m_results->clear();
+    const QString text = m_search->text();
+    if (text.trimmed().isEmpty() || !m_search->hasFocus()) {
+        m_results->hide();
+        return;
+    }
+    const auto found = searchModules(text.toStdString());
+    for (const SearchEntry& e : found) {
+        auto* item = new QListWidgetItem(dot(QString::fromStdString(e.color)),
+                                         QString::fromStdString(e.label + "   ·   " + e.grupo), m_results);
+        item->setData(Qt::UserRole, QString::fromStdString(e.tab));
+        item->setData(Qt::UserRole + 1, QString::fromStdString(e.groupKey));
+    }
+    if (found.empty()) {
+        auto* none = new QListWidgetItem("Sin resultados para “" + text + "”", m_results);
+        none->setFlags(Qt::NoItemFlags);
+    } else {
+        auto* hint = new QListWidgetItem("Enter para abrir el primero", m_results);
+        hint->setFlags(Qt::NoItemFlags);
+        hint->setForeground(QColor(m_theme.text3));
+    }
+    const QPoint at = m_search->mapTo(this, QPoint(0, m_search->height() + 6));
+    const int rows = m_results->count();
+    m_results->setGeometry(at.x(), at.y(), std::max(320, m_search->width()), rows * 34 + 12);
+    m_results->show();
+    m_results->raise();
+}
+
+void ShellWindow::takeSearchResult(int row)
+{
+    QListWidgetItem* item = m_results->item(row);
+    if (!item || !(item->flags() & Qt::ItemIsEnabled))
+        return;
+    const std::string tab = item->data(Qt::UserRole).toString().toStdString();
+    const std::string group = item->data(Qt::UserRole + 1).toString().toStdString();
+    m_search->clear();
+    m_results->hide();
+    openModule(tab, group);
+}
+
+bool ShellWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_search) {
+        if (event->type() == QEvent::FocusIn) {
+            m_hideResults->stop();
+            refreshSearch();
+        } else if (event->type() == QEvent::FocusOut) {
+            // A press on a result is still taken before the list goes away.
+            m_hideResults->start();
+        } else if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                if (!m_results->isHidden() && m_results->count() > 0)
+                    takeSearchResult(0);
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape) {
+                m_search->clear();
+                m_search->clearFocus();
+                m_results->hide();
+                return true;
+            }
+        }
+    } else if (watched == m_results->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (QListWidgetItem* item = m_results->itemAt(mouse->position().toPoint()))
+            takeSearchResult(m_results->row(item));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ── screens, modules, theme ──
+
+void ShellWindow::showScreen(const std::string& id)
+{
+    auto it = m_screens.find(id);
+    if (it == m_screens.end())
+        return;
+    m_screen = id;
+    // The calculator view is only hidden, never destroyed.
+    m_stack->setCurrentWidget(it->second);
+    rebuildSidebar();
+    refreshHeader();
+}
+
+void ShellWindow::openModule(const std::string& tab, const std::string& group)
+{
+    m_targetTab = tab;
+    m_targetGroup = group;
+    m_targetStamp = QDateTime::currentMSecsSinceEpoch();
+    m_openGroup = group;
+    showScreen("calculadora");
+    m_bridge.navigate(tab, group);
+}
+
+void ShellWindow::toggleTheme()
+{
+    m_theme = m_theme.dark ? ui::Theme::light() : ui::Theme::darkTheme();
+    m_settings.set("cx_theme", m_theme.dark ? "dark" : "light");  // a failed write still applies now
+    applyTheme();
+}
+
+void ShellWindow::toggleSidebar()
+{
+    m_collapsed = !m_collapsed;
+    m_settings.set("cx_sidebar_collapsed", m_collapsed ? "1" : "0");
+    rebuildSidebar();
+}
+
+void ShellWindow::applyTheme()
+{
+    setStyleSheet(ui::styleSheet(m_theme) + shellSheet(m_theme));
+    m_calcView->setTheme(m_theme);
+    refreshHeader();
+}
+
+void ShellWindow::flash(bool ok, const QString& text)
+{
+    m_flash->setText(text);
+    m_flash->setStyleSheet(ok ? "color: #34d399;" : "color: #fca5a5; background: #5a1f1f;");
+    m_flash->adjustSize();
+    m_flash->move((width() - m_flash->width()) / 2, height() - m_flash->height() - 28);
+    m_flash->show();
+    m_flash->raise();
+    m_flashTimer->start(4000);
+}
+
+void ShellWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_flash->isVisible())
+        m_flash->move((width() - m_flash->width()) / 2, height() - m_flash->height() - 28);
+}
+
+void ShellWindow::saveProject()
+{
+    const BridgeOutcome r = m_bridge.saveProject();
+    if (r.kind == BridgeOutcome::Done)
+        flash(true, "Guardado en: " + r.path);
+    else if (r.kind == BridgeOutcome::Failed)
+        flash(false, r.error);
+}
+
+void ShellWindow::openProject()
+{
+    const BridgeOutcome r = m_bridge.openProject();
+    if (r.kind == BridgeOutcome::Done)
+        flash(true, "Proyecto abierto desde: " + r.path);
+    else if (r.kind == BridgeOutcome::Failed)
+        flash(false, r.error);
+}
+
+} // namespace cx::shell

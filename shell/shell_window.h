@@ -1,0 +1,86 @@
+#pragma once
+// The application shell: sidebar, header, banners and the main area with the screens. The
+// calculator view is created once and only hidden while another screen shows, so everything
+// typed into it survives screen changes.
+#include <QFrame>
+#include <QWidget>
+#include <map>
+#include <memory>
+
+#include "bridge.h"
+#include "calculator/ui/calculator_view.h"
+#include "calculator/ui/theme.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class QVBoxLayout;
+class QComboBox;
+
+namespace cx::shell {
+
+class ShellWindow : public QWidget {
+    Q_OBJECT
+public:
+    ShellWindow(Calculadora& calc, CalculatorBridge& bridge, SettingsStore& settings, QWidget* parent = nullptr);
+
+    void showScreen(const std::string& id);
+    const std::string& currentScreen() const { return m_screen; }
+    // Makes the calculator current and asks for the module (a new request every time).
+    void openModule(const std::string& tab, const std::string& group);
+    void toggleTheme();
+    void toggleSidebar();
+    bool dark() const { return m_theme.dark; }
+    bool sidebarCollapsed() const { return m_collapsed; }
+    void flash(bool ok, const QString& text);
+    void setAlertCount(int count);
+    ui::CalculatorView* calculatorView() const { return m_calcView; }
+
+    void saveProject();
+    void openProject();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* buildSidebar();
+    QWidget* buildHeader();
+    void rebuildSidebar();
+    void refreshHeader();
+    void refreshSearch();
+    void takeSearchResult(int row);
+    void applyTheme();
+    QWidget* placeholderScreen(const QString& title);
+
+    Calculadora& m_calc;
+    CalculatorBridge& m_bridge;
+    SettingsStore& m_settings;
+    ui::Theme m_theme;
+    bool m_collapsed = false;
+    std::string m_screen = "inicio";
+    std::string m_openGroup = "ap";
+    std::string m_targetTab, m_targetGroup;
+    long long m_targetStamp = 0;
+    int m_alerts = 0;
+
+    QFrame* m_sidebar = nullptr;
+    QVBoxLayout* m_sidebarLayout = nullptr;
+    QLabel* m_crumb = nullptr;
+    QPushButton* m_bell = nullptr;
+    QPushButton* m_themeButton = nullptr;
+    QLineEdit* m_search = nullptr;
+    QListWidget* m_results = nullptr;
+    QTimer* m_hideResults = nullptr;
+    QComboBox* m_country = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    ui::CalculatorView* m_calcView = nullptr;
+    std::map<std::string, QWidget*> m_screens;
+    QLabel* m_flash = nullptr;
+    QTimer* m_flashTimer = nullptr;
+};
+
+} // namespace cx::shell
