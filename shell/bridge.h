@@ -41,6 +41,9 @@ public:
     // Records a project in the recent list; false when the list could not be stored.
     bool pushRecent(const std::string& nombre, const std::string& path);
 
+    FileDialogs& dialogs() { return m_dialogs; }
+    HostCommands& host() { return m_host; }
+
 private:
     Calculadora& m_calc;
     SettingsStore& m_settings;

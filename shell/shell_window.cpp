@@ -1,7 +1,6 @@
 #include "shell_window.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -100,6 +99,8 @@ ShellWindow::ShellWindow(Calculadora& calc, CalculatorBridge& bridge, SettingsSt
     : QWidget(parent), m_calc(calc), m_bridge(bridge), m_settings(settings)
 {
     setObjectName("shRoot");
+    m_profile = new ProfileModel(settings, calc.services().platform, bridge.dialogs(), bridge.host(),
+                                 calc.services().prompt, this);
     m_theme = ui::Theme::fromSetting(QString::fromStdString(settings.get("cx_theme").value_or("")));
     m_collapsed = settings.get("cx_sidebar_collapsed").value_or("0") == "1";
 
@@ -125,7 +126,8 @@ ShellWindow::ShellWindow(Calculadora& calc, CalculatorBridge& bridge, SettingsSt
                                                           {"normas", "Normas"},       {"perfil", "Mi Perfil"},
                                                           {"novedades", "Novedades"}, {"ayuda", "Ayuda"}};
     for (const auto& [id, title] : others) {
-        QWidget* screen = placeholderScreen(title);
+        QWidget* screen = std::string(id) == "perfil" ? new ProfileScreen(*m_profile, m_stack)
+                                                      : placeholderScreen(title);
         screen->setObjectName(QString("screen-%1").arg(id));
         m_stack->addWidget(screen);
         m_screens[id] = screen;
@@ -150,6 +152,8 @@ ShellWindow::ShellWindow(Calculadora& calc, CalculatorBridge& bridge, SettingsSt
 
     applyTheme();
     showScreen("inicio");
+    // Background start-up: the administrator role of the profile's e-mail.
+    m_profile->refreshRole();
 }
 
 QWidget* ShellWindow::placeholderScreen(const QString& title)
@@ -329,17 +333,7 @@ QWidget* ShellWindow::buildHeader()
     l->addLayout(left, 1);
     m_crumb->setMinimumWidth(200);
 
-    m_country = new QComboBox(header);
-    m_country->setObjectName("shCountry");
-    m_country->setToolTip("Normativa del proyecto");
-    m_country->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_country->setFocusPolicy(Qt::ClickFocus);
-    for (const PerfilPais& p : m_calc.normasPais.empty() ? CX_NORMAS_PAIS_BASE() : m_calc.normasPais)
-        m_country->addItem(QString::fromStdString(p.bandera + " " + p.nombre), QString::fromStdString(p.codigo));
-    connect(m_country, &QComboBox::activated, this, [this](int i) {
-        const std::string code = m_country->itemData(i).toString().toStdString();
-        m_calc.guard("país", [&] { cxSetPais(m_calc, code); });
-    });
+    m_country = new CountrySelector(m_calc, header);
     l->addWidget(m_country);
 
     auto* save = ui::button("Guardar", header);
@@ -385,13 +379,8 @@ QWidget* ShellWindow::buildHeader()
     l->addWidget(searchBox);
     connect(m_search, &QLineEdit::textChanged, this, [this] { refreshSearch(); });
 
-    auto* user = ui::button("👤", header);
-    user->setToolTip("Mi Perfil");
-    user->setObjectName("shUser");
-    auto* menu = new QMenu(user);
-    menu->addAction("Editar perfil", this, [this] { showScreen("perfil"); });
-    user->setMenu(menu);
-    l->addWidget(user);
+    m_user = new UserButton(*m_profile, header);
+    l->addWidget(m_user);
 
     m_results = new QListWidget(this);
     m_results->setObjectName("shResults");
@@ -431,9 +420,6 @@ void ShellWindow::refreshHeader()
     m_bell->style()->polish(m_bell);
     m_themeButton->setText(m_theme.dark ? "☀️" : "🌙");
     m_themeButton->setToolTip(m_theme.dark ? "Tema claro" : "Tema oscuro");
-    const int i = m_country->findData(QString::fromStdString(cxPerfil(m_calc).codigo));
-    if (i >= 0)
-        m_country->setCurrentIndex(i);
 }
 
 void ShellWindow::setAlertCount(int count)
@@ -558,7 +544,7 @@ void ShellWindow::toggleSidebar()
 
 void ShellWindow::applyTheme()
 {
-    setStyleSheet(ui::styleSheet(m_theme) + shellSheet(m_theme));
+    setStyleSheet(ui::styleSheet(m_theme) + shellSheet(m_theme) + headerControlsSheet(m_theme));
     m_calcView->setTheme(m_theme);
     refreshHeader();
 }

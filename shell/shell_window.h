@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "bridge.h"
+#include "header_controls.h"
+#include "profile_screen.h"
 #include "calculator/ui/calculator_view.h"
 #include "calculator/ui/theme.h"
 
@@ -18,7 +20,6 @@ class QPushButton;
 class QStackedWidget;
 class QTimer;
 class QVBoxLayout;
-class QComboBox;
 
 namespace cx::shell {
 
@@ -38,6 +39,9 @@ public:
     void flash(bool ok, const QString& text);
     void setAlertCount(int count);
     ui::CalculatorView* calculatorView() const { return m_calcView; }
+    ProfileModel& profile() { return *m_profile; }
+    // Where the administrators' publication key is kept (the system keychain in the program).
+    void setPublishKeys(PublishKeyStore* keys) { m_profile->setPublishKeys(keys); }
 
     void saveProject();
     void openProject();
@@ -75,7 +79,9 @@ private:
     QLineEdit* m_search = nullptr;
     QListWidget* m_results = nullptr;
     QTimer* m_hideResults = nullptr;
-    QComboBox* m_country = nullptr;
+    ProfileModel* m_profile = nullptr;
+    CountrySelector* m_country = nullptr;
+    UserButton* m_user = nullptr;
     QStackedWidget* m_stack = nullptr;
     ui::CalculatorView* m_calcView = nullptr;
     std::map<std::string, QWidget*> m_screens;

@@ -6,6 +6,7 @@
 #include "calculator/ui/theme.h"
 #include "host/app_context.h"
 #include "main_window.h"
+#include "shell/perfil.h"
 #include "shell/startup.h"
 
 namespace cx {
@@ -39,6 +40,9 @@ AppRuntime::AppRuntime(const RuntimeOptions& options)
         // The shell hosts the calculator: desktop mode, navigation from the sidebar.
         StartOptions start;
         start.desktop = true;
+        const shell::Perfil perfil = shell::leerPerfil(*m_settings);
+        start.email = perfil.email;
+        start.nombre = perfil.nombre;
         m_calc->start(start);
     }
     // Background start-up of the shell: the group catalog for the calculator's next start.
@@ -56,6 +60,8 @@ MainWindow& AppRuntime::window()
     if (!m_window) {
         m_window = std::make_unique<MainWindow>();
         m_window->setShell(new shell::ShellWindow(*m_calc, *m_bridge, *m_settings, m_window.get()));
+        m_publishKeys = std::make_unique<shell::KeychainPublishKeys>(m_secrets);
+        m_window->shell()->setPublishKeys(m_publishKeys.get());
         m_nativeDialogs.setParentWindow(m_window.get());
         m_nativePrompt.setParentWindow(m_window.get());
     }

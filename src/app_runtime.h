@@ -17,6 +17,9 @@
 namespace cx {
 
 class MainWindow;
+namespace shell {
+class KeychainPublishKeys;
+}
 
 struct RuntimeOptions {
     QString settingsFile;               // empty: the user's settings
@@ -52,6 +55,7 @@ private:
     std::unique_ptr<Calculadora> m_calc;
     HostCommands m_host;
     std::unique_ptr<shell::CalculatorBridge> m_bridge;
+    std::unique_ptr<shell::KeychainPublishKeys> m_publishKeys;
     std::unique_ptr<MainWindow> m_window;
     FileDialogs* m_dialogs;
 };

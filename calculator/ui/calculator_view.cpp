@@ -14,6 +14,7 @@
 
 #include "calculator/core/project_file.h"
 #include "calculator/core/registry.h"
+#include "country_bar.h"
 #include "water_supply/equipos_widgets.h"
 #include "water_supply/gastos_widgets.h"
 #include "water_supply/tramos_widgets.h"
@@ -62,6 +63,8 @@ CalculatorView::CalculatorView(Calculadora& calc, const Theme& theme, QWidget* p
     layout->setSpacing(0);
     layout->addWidget(buildHeader());
     layout->addWidget(buildNav());
+    m_countryBar = new CountryBar(calc, this);  // stays above the scrolling panels
+    layout->addWidget(m_countryBar);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName("cxScroll");
@@ -306,6 +309,7 @@ void CalculatorView::setDesktopMode(bool desktop)
     m_saveButton->setVisible(!desktop);
     m_loadButton->setVisible(!desktop);
     m_brand->setVisible(!desktop);
+    m_countryBar->setDesktopMode(desktop);
 }
 
 ModulePanel* CalculatorView::panel(const std::string& key)

@@ -19,6 +19,7 @@ class QVBoxLayout;
 
 namespace cx::ui {
 
+class CountryBar;
 
 class CalculatorView : public QWidget {
     Q_OBJECT
@@ -66,6 +67,7 @@ private:
     QLineEdit* m_projectName = nullptr;
     QLabel* m_autoSaved = nullptr;
     QWidget* m_brand = nullptr;
+    CountryBar* m_countryBar = nullptr;
     QPushButton* m_saveButton = nullptr;
     QPushButton* m_loadButton = nullptr;
     QFrame* m_recovery = nullptr;

@@ -98,6 +98,20 @@ QPushButton#cxMod { background: transparent; border: none; border-bottom: 3px so
 QPushButton#cxMod:hover { color: %TEXT%; }
 QPushButton#cxMod:checked { color: %TEXT%; border-bottom-color: %ACCENT%; }
 
+/* country bar */
+QFrame#cxPaisBar { background: %SURFACE%; border-bottom: 1px solid %BORDER%; }
+QLabel#cxPaisLabel { color: %TEXT2%; font-size: 13px; font-weight: 700; }
+QLabel#cxPaisIndicator { color: %TEXT%; font-weight: 700; padding: 3px 10px; background: %MUTED%;
+  border: 1px solid %BORDER%; border-radius: 8px; }
+QLabel#cxPaisNorma { color: %TEXT2%; font-size: 13px; font-weight: 600; }
+QFrame#cxPaisBar QCheckBox { color: %TEXT2%; font-weight: 600; spacing: 6px; }
+QFrame#cxPaisBar QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid %BORDER2%; border-radius: 4px;
+  background: %SURFACE%; }
+QFrame#cxPaisBar QCheckBox::indicator:checked { background: %ACCENT%; border-color: %ACCENT%;
+  image: url(:/icons/check.svg); }
+QFrame#cxPaisBar QComboBox { padding-top: 2px; padding-bottom: 2px; }
+QFrame#cxPaisWarn { background: %WARNINGBG%; border-top: 1px solid %WARNING%; }
+QLabel#cxPaisWarnText { color: #7c4a03; font-size: 13px; }
 
 /* panels and cards */
 QLabel#cxPanelTitle { font-family: "Barlow Condensed"; font-size: 24px; font-weight: 700; color: %TEXT%; }
