@@ -4,10 +4,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardItemModel>
 
 #include "calculator/core/format.h"
 #include "calculator/modules/water_supply/gastos.h"
+#include "calculator/ui/materiales_widgets.h"
 #include "calculator/ui/widgets_common.h"
 
 namespace cx::ui {
@@ -16,37 +16,6 @@ namespace {
 
 enum RowCol { COL_ART, COL_SIMB, COL_CANT, COL_QI, COL_TOTAL, COL_DEL, ROW_COLS };
 constexpr int ROW_HEIGHT = 40;
-
-void fillFixtureCombo(QComboBox* c, const std::vector<Option>& options)
-{
-    auto* model = new QStandardItemModel(c);
-    std::string group;
-    for (const Option& o : options) {
-        if (o.group != group) {
-            group = o.group;
-            if (!group.empty()) {
-                auto* heading = new QStandardItem(qs(group));
-                heading->setFlags(Qt::NoItemFlags);
-                QFont f = heading->font();
-                f.setBold(true);
-                heading->setFont(f);
-                model->appendRow(heading);
-            }
-        }
-        auto* item = new QStandardItem(qs(o.text));
-        item->setData(qs(o.value), Qt::UserRole);
-        model->appendRow(item);
-    }
-    c->setModel(model);
-}
-
-int indexOfValue(QComboBox* c, const QString& value)
-{
-    for (int i = 0; i < c->count(); ++i)
-        if ((c->itemData(i, Qt::UserRole).toString() == value) && (c->model()->flags(c->model()->index(i, 0)) & Qt::ItemIsEnabled))
-            return i;
-    return -1;
-}
 
 QTableWidgetItem* readOnly(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
@@ -111,7 +80,7 @@ void GastosRowsTable::rebuild()
     for (int r = 0; r < rowCount(); ++r) {
         auto* combo = new QComboBox(this);
         combo->setObjectName(QString("art-sel-%1-%2").arg(qs(tipo)).arg(r));
-        fillFixtureCombo(combo, options);
+        fillGroupedCombo(combo, options);
         combo->setMaxVisibleItems(18);
         // The column gives the width; measuring every option of every row is not needed.
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -163,7 +132,7 @@ void GastosRowsTable::fillRow(int r)
     const FixtureRow& row = gastos::rowsOf(m_calc, m_tipo)[static_cast<std::size_t>(r)];
     if (auto* combo = qobject_cast<QComboBox*>(cellWidget(r, COL_ART))) {
         QSignalBlocker block(combo);
-        const int i = indexOfValue(combo, qs(row.simb));
+        const int i = comboIndexOfValue(combo, qs(row.simb));
         combo->setCurrentIndex(i >= 0 ? i : 0);
     }
     if (auto* cant = qobject_cast<QLineEdit*>(cellWidget(r, COL_CANT))) {
