@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app_runtime.h"
-#include "main_window.h"
+#include "app/app_runtime.h"
+#include "app/main_window.h"
 
 namespace {
 

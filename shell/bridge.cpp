@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "calculator/core/format.h"
+#include "common/format.h"
 #include "calculator/core/project_file.h"
 #include "calculator/core/registry.h"
 #include "host/host_commands.h"
@@ -44,9 +44,9 @@ CalculatorBridge::CalculatorBridge(Calculadora& calc, SettingsStore& settings, F
 void CalculatorBridge::navigate(const std::string& tab, const std::string& group)
 {
     m_calc.guard("navegación", [&] { m_calc.navGo(tab, group); });
-    // The reference table of inner diameters belongs to the head-loss and connection panels.
-    const bool diam = tab == "arranque" || tab == "perdidas" || tab == "cinetico";
-    m_calc.fields().setVisible("ref-diam-details", diam);
+    // The reference table of inner diameters shows only on the panels that declare it.
+    const ModuleDecl* decl = m_calc.module(tab);
+    m_calc.fields().setVisible("ref-diam-details", decl && decl->referenciaDiametros);
 }
 
 std::optional<std::pair<Json, std::string>> CalculatorBridge::currentSnapshot()

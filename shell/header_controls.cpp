@@ -8,8 +8,9 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include "calculator/core/links.h"
 #include "calculator/core/pais.h"
-#include "calculator/ui/widgets_common.h"
+#include "common/ui/widgets.h"
 #include "profile_screen.h"
 
 namespace cx::shell {
@@ -84,7 +85,7 @@ CountrySelector::CountrySelector(Calculadora& calc, QWidget* parent)
     setMenu(m_menu);
     connect(m_menu, &QMenu::aboutToShow, this, &CountrySelector::rebuildMenu);
     m_token = calc.subscribe([this](const std::string& topic) {
-        if (topic == "pais")
+        if (topic == topics::PAIS)
             refresh();
     });
     refresh();

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "calculator/core/calculadora.h"
-#include "calculator/ui/theme.h"
+#include "common/ui/theme.h"
 
 class QLabel;
 class QMenu;

@@ -2,26 +2,24 @@
 
 #include <cctype>
 
+#include "calculator/core/registry.h"
+
 namespace cx::shell {
 
+// Derived from the calculator's registry, so the module list is kept in one place.
 const std::vector<ShellGroup>& SHELL_REGISTRY()
 {
-    static const std::vector<ShellGroup> groups = {
-        {"ap", "Agua Potable", "#0080e0", "💧",
-         {{"gastos", "Gastos Artefactos"}, {"medidor", "Medidor MAP"}, {"arranque", "Arranque AP"},
-          {"perdidas", "P. Carga L. Equiv."}, {"cinetico", "P. Carga Cinético"}, {"bomba", "Bomba AP"},
-          {"estanque", "Estanque AP"}}},
-        {"ac", "Agua Caliente", "#f59e0b", "🔥", {{"acs", "Calentador ACS"}, {"solar", "Termo Solar SST"}}},
-        {"as", "Aguas Servidas", "#8b5cf6", "🚽",
-         {{"ueh", "UEH / Colectores"}, {"fosa", "Fosa Séptica"}, {"peas", "PEAS"}, {"humedal", "Humedal"}}},
-        {"al", "Aguas Lluvias", "#06b6d4", "🌧️", {{"alluvias", "Aguas Lluvias"}}},
-        {"op", "Obras Públicas", "#0d7a3a", "🏗️",
-         {{"redap", "Agua Potable Redes"}, {"alcant", "Alcantarillado Autolavado"}}},
-        {"seg", "Seguridad", "#ef4444", "🛡️",
-         {{"rci", "Red Contra Incendio"}, {"nch2485", "NCh 2485"}, {"cubicacion", "Cubicación"}}},
-        {"tools", "Herramientas", "#6b7280", "🧰",
-         {{"presupuesto", "Presupuesto"}, {"reporte", "Informe General"}, {"checklist", "Checklist Antecedentes"}}},
-    };
+    static const std::vector<ShellGroup> groups = [] {
+        std::vector<ShellGroup> out;
+        for (const CategoryInfo& c : CATEGORIES()) {
+            ShellGroup g{c.key, c.label, c.color, c.icon, {}};
+            for (const ModuleInfo& m : MODULES())
+                if (m.category == c.key)
+                    g.modulos.push_back({m.key, m.launcherLabel});
+            out.push_back(std::move(g));
+        }
+        return out;
+    }();
     return groups;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The shell's launcher of calculator modules: seven groups in sidebar order, and the flat
-// search list derived from them. Plain C++, so it is tested without a window.
+// The shell's launcher of calculator modules: seven groups in sidebar order (from the
+// calculator's registry), and the flat search list derived from them. Plain C++, so it is tested without a window.
 #include <string>
 #include <vector>
 

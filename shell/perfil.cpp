@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "calculator/core/format.h"
+#include "common/format.h"
 #include "host/host_commands.h"
 #include "platform/platform_client.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "calculator/core/json.h"
-#include "calculator/core/result.h"
-#include "calculator/core/services.h"
+#include "common/json.h"
+#include "common/result.h"
+#include "common/services.h"
 
 namespace cx::shell {
 

@@ -14,8 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "calculator/core/format.h"
-#include "calculator/ui/widgets_common.h"
+#include "common/format.h"
+#include "common/ui/widgets.h"
 #include "host/file_dialogs.h"
 #include "host/host_commands.h"
 #include "platform/secret_store.h"

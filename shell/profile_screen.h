@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "calculator/core/services.h"
+#include "common/services.h"
 #include "perfil.h"
 
 class QLabel;

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 #include "calculator/core/pais.h"
-#include "calculator/ui/widgets_common.h"
+#include "common/ui/widgets.h"
 #include "module_registry.h"
 
 namespace cx::shell {

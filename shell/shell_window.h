@@ -11,7 +11,7 @@
 #include "header_controls.h"
 #include "profile_screen.h"
 #include "calculator/ui/calculator_view.h"
-#include "calculator/ui/theme.h"
+#include "common/ui/theme.h"
 
 class QLabel;
 class QLineEdit;

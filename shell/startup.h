@@ -1,6 +1,6 @@
 #pragma once
 // Background start-up work of the shell. Each step fails silently.
-#include "calculator/core/services.h"
+#include "common/services.h"
 
 namespace cx::shell {
 

@@ -2,7 +2,8 @@
 
 #include <exception>
 
-#include "format.h"
+#include "calculator/core/links.h"
+#include "common/format.h"
 #include "project_file.h"
 #include "registry.h"
 
@@ -22,6 +23,15 @@ void collectFields(const std::vector<BlockDecl>& blocks, std::vector<const Field
             out.push_back(&f);
         collectFields(b.children, out);
     }
+}
+
+BlockDecl typedBlock(BlockContent content, std::vector<FieldDecl> fields)
+{
+    BlockDecl b;
+    b.kind = BlockDecl::Kind::Typed;
+    b.content = std::move(content);
+    b.fields = std::move(fields);
+    return b;
 }
 
 void Calculadora::declareBlocks(const std::vector<BlockDecl>& blocks)
@@ -145,7 +155,7 @@ void Calculadora::start(const StartOptions& options)
     m_selectedModule = "gastos";
     m_visiblePanel = "gastos";
     m_started = true;
-    notify("nav");
+    notify(topics::NAV);
 }
 
 void Calculadora::updateVisits()
@@ -189,10 +199,10 @@ void Calculadora::updateVisits()
             if (r.ok() && r.value().contains("total") && r.value()["total"].is_number())
                 text = thousands(r.value()["total"].get<long long>());
             m_fields.setText("vis-total", text);
-            notify("visitas");
+            notify(topics::VISITAS);
         });
     }
-    notify("visitas");
+    notify(topics::VISITAS);
 }
 
 // ── navigation ──
@@ -202,7 +212,7 @@ void Calculadora::navToggle(const std::string& cat)
     const ModuleInfo* selected = findModule(m_selectedModule);
     if (selected && selected->category == cat) {
         m_openCategory = cat;
-        notify("nav");
+        notify(topics::NAV);
         return;
     }
     navGo(CAT_FIRST_MOD(cat), cat);
@@ -219,7 +229,7 @@ void Calculadora::showPanel(const std::string& id)
 {
     const ModuleDecl* m = module(id);
     m_visiblePanel = m ? id : std::string();
-    notify("nav");
+    notify(topics::NAV);
     if (m && m->entry) {
         guard(id + ": entrada", [this, m] { m->entry(*this); });
     }
@@ -237,9 +247,9 @@ void Calculadora::showToast(const std::string& msg)
     m_toastTimer = later(TOAST_MS, [this] {
         m_toastTimer = 0;
         m_toastVisible = false;
-        notify("toast");
+        notify(topics::TOAST);
     });
-    notify("toast");
+    notify(topics::TOAST);
 }
 
 void Calculadora::guard(const std::string& where, const std::function<void()>& fn)
@@ -273,7 +283,7 @@ void Calculadora::openClear(const std::string& panel)
         m_clearTimer = 0;
         hideClearBar();
     });
-    notify("clearbar");
+    notify(topics::CLEARBAR);
 }
 
 void Calculadora::answerClear(bool yes)
@@ -293,7 +303,7 @@ void Calculadora::hideClearBar()
     m_clearTimer = 0;
     m_clearTarget.clear();
     m_clearBarVisible = false;
-    notify("clearbar");
+    notify(topics::CLEARBAR);
 }
 
 void Calculadora::doClear(const std::string& panel)
@@ -320,7 +330,7 @@ void Calculadora::doClear(const std::string& panel)
 void Calculadora::abrirDiag(const std::string& id)
 {
     m_openDiagram = id;
-    notify("diag");
+    notify(topics::DIAG);
 }
 
 void Calculadora::cerrarDiag(const std::string& id)
@@ -328,7 +338,7 @@ void Calculadora::cerrarDiag(const std::string& id)
     if (m_openDiagram != id)
         return;
     m_openDiagram.clear();
-    notify("diag");
+    notify(topics::DIAG);
 }
 
 void Calculadora::cerrarDiagAbierto()
@@ -336,7 +346,7 @@ void Calculadora::cerrarDiagAbierto()
     if (m_openDiagram.empty())
         return;
     m_openDiagram.clear();
-    notify("diag");
+    notify(topics::DIAG);
 }
 
 // ── handlers ──
@@ -393,13 +403,13 @@ void Calculadora::autoSave()
         if (!ok)
             return;
         m_autoSavedIndicator = true;
-        notify("autosave");
+        notify(topics::AUTOSAVE);
         if (m_indicatorTimer && m_services.scheduler)
             m_services.scheduler->cancel(m_indicatorTimer);
         m_indicatorTimer = later(AUTOSAVE_INDICATOR_MS, [this] {
             m_indicatorTimer = 0;
             m_autoSavedIndicator = false;
-            notify("autosave");
+            notify(topics::AUTOSAVE);
         });
     });
 }

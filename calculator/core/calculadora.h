@@ -12,7 +12,7 @@
 #include "field_store.h"
 #include "form.h"
 #include "pais.h"
-#include "services.h"
+#include "common/services.h"
 #include "state.h"
 
 namespace cx {

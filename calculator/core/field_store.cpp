@@ -16,41 +16,6 @@ const char* levelName(Level level)
     return "";
 }
 
-std::optional<double> parseFirstNumber(const std::string& text)
-{
-    const auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool startsDigit = isDigit(text[i]);
-        const bool startsPoint = text[i] == '.' && i + 1 < text.size() && isDigit(text[i + 1]);
-        if (!startsDigit && !startsPoint)
-            continue;
-        std::size_t begin = i;
-        if (begin > 0 && text[begin - 1] == '-')
-            --begin;
-        std::size_t end = i;
-        while (end < text.size() && isDigit(text[end]))
-            ++end;
-        if (end < text.size() && text[end] == '.') {
-            ++end;
-            while (end < text.size() && isDigit(text[end]))
-                ++end;
-        }
-        // Exponent, as a typed "1e-3" would carry.
-        if (end + 1 < text.size() && (text[end] == 'e' || text[end] == 'E')) {
-            std::size_t e = end + 1;
-            if (text[e] == '+' || text[e] == '-')
-                ++e;
-            if (e < text.size() && isDigit(text[e])) {
-                while (e < text.size() && isDigit(text[e]))
-                    ++e;
-                end = e;
-            }
-        }
-        return std::strtod(text.substr(begin, end - begin).c_str(), nullptr);
-    }
-    return std::nullopt;
-}
-
 void FieldStore::declare(const std::string& id, const std::string& initial)
 {
     Field& f = m_fields[id];

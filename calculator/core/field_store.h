@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/number.h"
+
 namespace cx {
 
 inline constexpr const char* NOT_COMPUTED = "—";
@@ -23,10 +25,6 @@ struct Field {
     bool visible = true;
     std::string tooltip;  // the rule a compliance level was checked against
 };
-
-// Parses the first number in a text ("88.98 L/min" → 88.98, "-3 m" → -3, "—" → none).
-// A minus directly before the digits is kept.
-std::optional<double> parseFirstNumber(const std::string& text);
 
 class FieldStore {
 public:

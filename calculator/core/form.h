@@ -1,10 +1,16 @@
 #pragma once
-// A module's form declared as data. One generic builder in calculator/ui turns it into
-// widgets whose objectName is the field id; custom widgets only where a block names a kind.
+// A module declared as data: its form (typed blocks), its handlers and its report sections.
+// One generic builder in calculator/ui turns the form into widgets whose objectName is the
+// field id; a truly custom widget only where a block names a registered kind.
 #include <functional>
 #include <map>
 #include <string>
+#include <variant>
 #include <vector>
+
+#include "calculator/core/blocks/message.h"
+#include "calculator/core/blocks/widget.h"
+#include "calculator/reports/document.h"
 
 namespace cx {
 
@@ -49,8 +55,11 @@ struct ButtonDecl {
     std::string textField;  // when set, the button reads the text of this field
 };
 
+// What a typed block draws; std::monostate for the plain kinds (banner, card, notice).
+using BlockContent = std::variant<std::monostate, MessageBlock, LegendBlock, RefTableBlock, WidgetBlock>;
+
 struct BlockDecl {
-    enum class Kind { Banner, Card, Custom, Notice };
+    enum class Kind { Banner, Card, Notice, Typed };
     Kind kind = Kind::Card;
     std::string id;  // optional; when declared as a field, its visibility shows or hides the block
     std::string title;
@@ -58,11 +67,14 @@ struct BlockDecl {
     std::string marker;  // emoji or colour marker shown before the title
     std::vector<FieldDecl> fields;
     std::vector<ButtonDecl> buttons;
-    std::string custom;  // kind of custom widget for Kind::Custom
+    BlockContent content;  // Kind::Typed
     std::vector<BlockDecl> children;
     int columns = 0;  // fields per row in a card; 0 = as many as fit
     bool hidden = false;  // the block starts hidden (its id must be set)
 };
+
+// A typed block with the fields it declares (a message declares its field and "{id}-em").
+BlockDecl typedBlock(BlockContent content, std::vector<FieldDecl> fields = {});
 
 // A reference-diagram overlay: title, calculation scheme and the governing rules.
 struct DiagramDecl {
@@ -88,6 +100,7 @@ struct ModuleDecl {
     std::string tutorialPage;  // page name or full address; empty when the module has none
     bool available = false;    // false: the panel shows its title and a notice only
     bool headingCard = false;  // the title is a heading card, no toolbar
+    bool referenciaDiametros = false;  // the panel shows the reference table of inner diameters
     ToolbarDecl toolbar;
     std::vector<BlockDecl> blocks;
     std::vector<DiagramDecl> diagrams;
@@ -97,6 +110,8 @@ struct ModuleDecl {
     std::map<std::string, Handler> actions;
     // Work that typing into a field triggers (field id → handler).
     std::map<std::string, Handler> onInput;
+    // Its sections of the report documents, read from what its fields show; empty for none.
+    report::SectionsFn report;
 };
 
 // Every field id a module declares, in order, nested blocks included.

@@ -6,7 +6,9 @@
 #include <cstdlib>
 
 #include "calculadora.h"
-#include "format.h"
+#include "calculator/core/links.h"
+#include "common/format.h"
+#include "common/json_read.h"
 #include "state.h"
 
 namespace cx {
@@ -74,29 +76,6 @@ const char* ADD_TOGGLE_CLOSE = "✕ Cerrar";
 // Label prefixes the reference drops to show the nominal size.
 const char* const NOMINAL_PREFIXES[] = {"PPR ", "PVC T10 ", "Cobre ", "HDPE ", "Acero galv. ", "Otro "};
 
-std::string textOf(const Json& rec, const char* key)
-{
-    auto it = rec.find(key);
-    if (it == rec.end())
-        return "";
-    if (it->is_string())
-        return it->get<std::string>();
-    if (it->is_number())
-        return plainNumber(it->get<double>());
-    return "";
-}
-
-double numberOf(const Json& rec, const char* key)
-{
-    auto it = rec.find(key);
-    if (it == rec.end())
-        return 0;
-    if (it->is_number())
-        return it->get<double>();
-    if (it->is_string())
-        return parseFirstNumber(it->get<std::string>()).value_or(0.0);
-    return 0;
-}
 
 bool sameLabel(const std::string& a, const std::string& b)
 {
@@ -104,26 +83,6 @@ bool sameLabel(const std::string& a, const std::string& b)
 }
 
 } // namespace
-
-std::optional<double> numeroEscrito(const std::string& text)
-{
-    std::string t = trim(text);
-    if (t.empty())
-        return std::nullopt;
-    // A decimal comma, as Chilean users type it, reads as a decimal point.
-    if (t.find('.') == std::string::npos && std::count(t.begin(), t.end(), ',') == 1)
-        std::replace(t.begin(), t.end(), ',', '.');
-    const char* begin = t.c_str();
-    char* end = nullptr;
-    const double v = std::strtod(begin, &end);
-    if (end == begin || *end != '\0' || !std::isfinite(v))
-        return std::nullopt;
-    // strtod also reads "nan", "inf" and hexadecimal; only plain decimal numbers are numbers here.
-    for (char c : t)
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
-            return std::nullopt;
-    return v;
-}
 
 const std::vector<Familia>& FAMILIAS()
 {
@@ -334,7 +293,7 @@ void mostrarRefDiametros(Calculadora& calc)
 
 void refreshMatSelectors(Calculadora& calc)
 {
-    calc.notify("materiales");
+    calc.notify(topics::MATERIALES);
 }
 
 void saveDiametro(Calculadora& calc)
@@ -348,8 +307,8 @@ void saveDiametro(Calculadora& calc)
     }
     const bool otro = fam == "otro";
     const std::string nominal = trim(fs.text("diam-nominal"));
-    const std::optional<double> dint = numeroEscrito(fs.text("diam-dint"));
-    const std::optional<double> cTyped = numeroEscrito(fs.text("diam-c"));
+    const std::optional<double> dint = parseTypedNumber(fs.text("diam-dint"));
+    const std::optional<double> cTyped = parseTypedNumber(fs.text("diam-c"));
     std::string error;
     if (nominal.empty())
         error = "⚠ El diámetro nominal es obligatorio.";
@@ -397,8 +356,8 @@ std::vector<UsoDiametro> tramosQueUsan(const Calculadora& calc, const std::strin
             continue;
         for (std::size_t i = 0; i < list.size(); ++i) {
             const Json& rec = list[i];
-            if (rec.is_object() && textOf(rec, "mat") == label)
-                out.push_back({c == 1, i, textOf(rec, "de"), textOf(rec, "a")});
+            if (rec.is_object() && memberText(rec, "mat") == label)
+                out.push_back({c == 1, i, memberText(rec, "de"), memberText(rec, "a")});
         }
     }
     return out;
@@ -464,12 +423,12 @@ void deleteCustomDiam(Calculadora& calc, const std::string& label)
             if (!list->is_array())
                 continue;
             for (Json& rec : *list) {
-                if (!rec.is_object() || textOf(rec, "mat") != label)
+                if (!rec.is_object() || memberText(rec, "mat") != label)
                     continue;
                 rec["C"] = gone.C;
-                if (!(numberOf(rec, "dint") > 0))
+                if (!(memberNumber(rec, "dint") > 0))
                     rec["dint"] = gone.dint;
-                if (textOf(rec, "familia").empty())
+                if (memberText(rec, "familia").empty())
                     rec["familia"] = gone.familia;
             }
         }
@@ -487,6 +446,7 @@ void deleteCustomDiam(Calculadora& calc, const std::string& label)
 
 void addRefDiametros(ModuleDecl& m)
 {
+    m.referenciaDiametros = true;
     BlockDecl sec;
     sec.id = REF_DIAM_ID;
     sec.title = "Referencia Diámetros Interiores — DATOS_SANITARIOS";
@@ -528,10 +488,10 @@ void addRefDiametros(ModuleDecl& m)
     sec.children.push_back(add);
 
     BlockDecl grid;
-    grid.kind = BlockDecl::Kind::Custom;
+    grid.kind = BlockDecl::Kind::Typed;
     grid.id = "diam-ref-body";
     grid.hidden = true;
-    grid.custom = "ref-diametros";
+    grid.content = WidgetBlock{REF_DIAMETROS};
     sec.children.push_back(grid);
     m.blocks.push_back(sec);
 

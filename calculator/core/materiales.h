@@ -6,10 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "calculator/core/blocks/widget.h"
+#include "common/number.h"
 #include "form.h"
 #include "state.h"
 
 namespace cx {
+
+// Custom widgets of its panel.
+inline constexpr WidgetKind REF_DIAMETROS{"ref-diametros"};  // the grid of the diameter reference
 
 class Calculadora;
 
@@ -45,10 +50,6 @@ struct ColectorFila {
 const std::vector<ColectorFila>& COL_TBL();
 // The first collector whose u2 takes the load; the largest when none does.
 const ColectorFila& colectorPara(double carga);
-
-// A number as the user typed it: the whole text, a decimal comma allowed ("32,6"); none when
-// empty or not a plain decimal number.
-std::optional<double> numeroEscrito(const std::string& text);
 
 const Material* materialPorLabel(const std::vector<Material>& catalogo, const std::string& label);
 

@@ -2,8 +2,9 @@
 
 #include <cmath>
 
+#include "calculator/core/links.h"
 #include "calculadora.h"
-#include "format.h"
+#include "common/format.h"
 
 namespace cx {
 
@@ -162,12 +163,12 @@ void cxPrefillPresion(Calculadora& calc)
 
 void cxRefrescarPais(Calculadora& calc)
 {
-    calc.notify("pais");
+    calc.notify(topics::PAIS);
     const FieldStore& fs = calc.fields();
     if (fs.computed("arr-r-vel"))
         calc.run("arranque", "calcular");
     calc.run("gastos", "calcular");
-    if (fs.computed("perd-total"))
+    if (fs.computed(link::PERD_TOTAL))
         calc.run("perdidas", "calcular");
     if (fs.computed("cin-perd-total"))
         calc.run("cinetico", "calcular");

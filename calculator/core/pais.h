@@ -8,7 +8,7 @@
 
 #include "demanda.h"
 #include "field_store.h"
-#include "json.h"
+#include "common/json.h"
 
 namespace cx {
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "calculator/core/links.h"
 #include "calculadora.h"
 #include "demanda.h"
 
@@ -471,18 +472,18 @@ ApplyOutcome applySnapshot(Calculadora& calc, const Json& data)
             f.qi = f.qiAF;
             calc.ARTS.push_back(f);
         }
-        calc.notify("arts");
+        calc.notify(topics::ARTS);
     }
 
     // 4. A list present in the file replaces the current one, even when empty, so opening one
     //    project after another never carries the first one's rooms or take-off into the second.
     if (auto it = data.find("cubicacion"); it != data.end()) {
         calc.cubicacion = *it;
-        calc.notify("cubicacion");
+        calc.notify(topics::CUBICACION);
     }
     if (auto it = data.find("nchRecintos"); it != data.end()) {
         calc.nchRecintos = *it;
-        calc.notify("nchRecintos");
+        calc.notify(topics::NCH_RECINTOS);
     }
 
     // 5. Custom diameters not yet in the pipe catalog.
@@ -508,7 +509,7 @@ ApplyOutcome applySnapshot(Calculadora& calc, const Json& data)
             mat.central = m.value("central", false) == true;
             calc.MATERIALES.push_back(mat);
         }
-        calc.notify("materiales");
+        calc.notify(topics::MATERIALES);
     }
 
     // 6. Calculation state.
@@ -541,7 +542,7 @@ ApplyOutcome applySnapshot(Calculadora& calc, const Json& data)
             fs.setText("map-exist-diam", asText(*v));
         if (auto v = it->find("existMm"); v != it->end())
             fs.setText("map-exist-mm", asText(*v));
-        calc.notify("map");
+        calc.notify(topics::MAP);
     }
     if (auto it = data.find("mapUsos"); it != data.end()) {
         calc.mapUsos = *it;
@@ -555,12 +556,12 @@ ApplyOutcome applySnapshot(Calculadora& calc, const Json& data)
     applyTextObject(fs, data, "estanque", ESTANQUE);
 
     // 11. Redraw the fixture lists (recomputing the Gastos totals) and the discharge units.
-    calc.notify("gastos.af");
-    calc.notify("gastos.ac");
-    calc.notify("ueh");
+    calc.notify(topics::GASTOS_AF);
+    calc.notify(topics::GASTOS_AC);
+    calc.notify(topics::UEH);
     calc.run("gastos", "calcular");
     // The head-loss chains read the Gastos QMP: they hear of their new stretches after it.
-    calc.notify("tramos");
+    calc.notify(topics::TRAMOS);
     return {true, ""};
 }
 
@@ -778,7 +779,7 @@ void tryRestoreAutoSave(Calculadora& calc)
         offer.fecha = ts;
     }
     offer.visible = true;
-    calc.notify("recovery");
+    calc.notify(topics::RECOVERY);
 }
 
 void restoreAutoSave(Calculadora& calc)
@@ -790,7 +791,7 @@ void restoreAutoSave(Calculadora& calc)
     // since the banner appeared, must not take its place.
     const std::string copy = offer.copy;
     offer = {};
-    calc.notify("recovery");
+    calc.notify(topics::RECOVERY);
     const Json data = parseJson(copy);
     bool ok = false;
     calc.guard("restaurar sesión", [&] { ok = !data.is_discarded() && applySnapshot(calc, data).applied; });
@@ -800,7 +801,7 @@ void restoreAutoSave(Calculadora& calc)
 void dismissBanner(Calculadora& calc)
 {
     calc.recoveryOffer() = {};
-    calc.notify("recovery");
+    calc.notify(topics::RECOVERY);
 }
 
 } // namespace cx

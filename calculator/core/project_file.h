@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "format.h"
-#include "json.h"
+#include "common/format.h"
+#include "common/json.h"
 
 namespace cx {
 

@@ -9,6 +9,7 @@ struct CategoryInfo {
     std::string label;
     std::string color;
     std::string firstModule;  // CAT_FIRST_MOD
+    std::string icon;         // the group's symbol in the shell's sidebar
 };
 
 struct ModuleInfo {
@@ -18,6 +19,7 @@ struct ModuleInfo {
     std::string panelTitle;
     std::string tutorialPage;
     bool headingCard = false;
+    std::string launcherLabel;  // the module's name in the shell's sidebar and tool search
 };
 
 // Categories in navigation order.

@@ -12,30 +12,13 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "calculator/core/links.h"
 #include "calculator/core/project_file.h"
 #include "calculator/core/registry.h"
 #include "country_bar.h"
-#include "water_supply/equipos_widgets.h"
-#include "water_supply/gastos_widgets.h"
-#include "water_supply/tramos_widgets.h"
-#include "widgets_common.h"
+#include "common/ui/widgets.h"
 
 namespace cx::ui {
-
-QWidget* makeCustomWidget(Calculadora& calc, const std::string& kind, QWidget* parent)
-{
-    if (kind == "gastos-rows:af")
-        return new GastosRowsTable(calc, "af", parent);
-    if (kind == "gastos-rows:ac")
-        return new GastosRowsTable(calc, "ac", parent);
-    if (kind == "arts-catalog")
-        return new ArtsCatalogTable(calc, parent);
-    if (QWidget* w = makeEquiposWidget(calc, kind, parent))
-        return w;
-    if (QWidget* w = makeTramosWidget(calc, kind, parent))
-        return w;
-    return nullptr;
-}
 
 // The marker of a category: a dot in its colour.
 static QIcon colourDot(const QColor& colour)
@@ -51,7 +34,7 @@ static QIcon colourDot(const QColor& colour)
 }
 
 CalculatorView::CalculatorView(Calculadora& calc, const Theme& theme, QWidget* parent)
-    : QWidget(parent), m_calc(calc), m_theme(theme), m_factory(makeCustomWidget)
+    : QWidget(parent), m_calc(calc), m_theme(theme)
 {
     // The style sheet goes on first, so every child is polished once as it is created.
     setTheme(m_theme);
@@ -319,7 +302,7 @@ ModulePanel* CalculatorView::panel(const std::string& key)
     const ModuleDecl* decl = m_calc.module(key);
     if (!decl)
         return nullptr;
-    auto* p = new ModulePanel(m_calc, *decl, m_factory, m_body);
+    auto* p = new ModulePanel(m_calc, *decl, m_body);
     p->hide();
     m_bodyLayout->insertWidget(m_bodyLayout->count() - 1, p);
     m_panels[key] = p;
@@ -328,17 +311,17 @@ ModulePanel* CalculatorView::panel(const std::string& key)
 
 void CalculatorView::onTopic(const std::string& topic)
 {
-    if (topic == "nav")
+    if (topic == topics::NAV)
         syncNav();
-    else if (topic == "toast")
+    else if (topic == topics::TOAST)
         syncToast();
-    else if (topic == "clearbar")
+    else if (topic == topics::CLEARBAR)
         syncClearBar();
-    else if (topic == "diag")
+    else if (topic == topics::DIAG)
         syncDiagram();
-    else if (topic == "recovery")
+    else if (topic == topics::RECOVERY)
         syncRecovery();
-    else if (topic == "autosave")
+    else if (topic == topics::AUTOSAVE)
         m_autoSaved->setVisible(m_calc.autoSavedIndicator());
 }
 

@@ -7,7 +7,7 @@
 
 #include "calculator/core/calculadora.h"
 #include "form_builder.h"
-#include "theme.h"
+#include "common/ui/theme.h"
 
 class QFrame;
 class QLabel;
@@ -21,14 +21,14 @@ namespace cx::ui {
 
 class CountryBar;
 
-class CalculatorView : public QWidget {
+class CalculatorView : public QWidget, public ThemeHost {
     Q_OBJECT
 public:
     CalculatorView(Calculadora& calc, const Theme& theme, QWidget* parent = nullptr);
     ~CalculatorView() override;
 
     void setTheme(const Theme& theme);
-    const Theme& theme() const { return m_theme; }
+    const Theme& theme() const override { return m_theme; }
     // Desktop mode: the shell drives the navigation, so the view's own bars are hidden.
     void setDesktopMode(bool desktop);
     Calculadora& calculadora() { return m_calc; }
@@ -55,7 +55,6 @@ private:
 
     Calculadora& m_calc;
     Theme m_theme;
-    CustomFactory m_factory;
     int m_token = 0;
     int m_fieldToken = 0;
 
@@ -86,7 +85,5 @@ private:
     QLabel* m_footer = nullptr;
 };
 
-// Custom widgets of the built modules, by the kind their form names.
-QWidget* makeCustomWidget(Calculadora& calc, const std::string& kind, QWidget* parent);
 
 } // namespace cx::ui

@@ -9,7 +9,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "widgets_common.h"
+#include "calculator/core/links.h"
+#include "common/ui/widgets.h"
 
 namespace cx::ui {
 
@@ -116,7 +117,7 @@ CountryBar::CountryBar(Calculadora& calc, QWidget* parent) : QFrame(parent), m_c
     column->addWidget(m_warning);
 
     m_token = calc.subscribe([this](const std::string& topic) {
-        if (topic == "pais")
+        if (topic == topics::PAIS)
             refresh();
     });
     setDesktopMode(calc.desktop());

@@ -10,14 +10,16 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "flow_layout.h"
+#include "calculator/ui/blocks/message_blocks.h"
+#include "calculator/ui/blocks/widget_kinds.h"
+#include "common/ui/flow_layout.h"
 #include "materiales_widgets.h"
-#include "widgets_common.h"
+#include "common/ui/widgets.h"
 
 namespace cx::ui {
 
-ModulePanel::ModulePanel(Calculadora& calc, const ModuleDecl& decl, const CustomFactory& factory, QWidget* parent)
-    : QWidget(parent), m_calc(calc), m_key(decl.key), m_factory(factory)
+ModulePanel::ModulePanel(Calculadora& calc, const ModuleDecl& decl, QWidget* parent)
+    : QWidget(parent), m_calc(calc), m_key(decl.key)
 {
     setObjectName(QString::fromStdString("panel-" + decl.key));
     auto* layout = new QVBoxLayout(this);
@@ -111,10 +113,8 @@ QWidget* ModulePanel::buildBlock(const BlockDecl& block, QWidget* parent)
 {
     Calculadora& calc = m_calc;
     const std::string key = m_key;
-    if (block.kind == BlockDecl::Kind::Custom) {
-        QWidget* w = m_factory ? m_factory(calc, block.custom, parent) : nullptr;
-        if (!w)
-            w = plainLabel("Componente no disponible: " + block.custom, "cxError", parent);
+    if (block.kind == BlockDecl::Kind::Typed) {
+        QWidget* w = buildTyped(block, parent);
         bindVisibility(block.id, w);
         return w;
     }
@@ -128,15 +128,8 @@ QWidget* ModulePanel::buildBlock(const BlockDecl& block, QWidget* parent)
         auto* text = plainLabel(block.title, "cxHint", frame);
         text->setWordWrap(true);
         layout->addWidget(text);
-        if (block.custom == "qmp-formula") {
-            // The official formula, set with its exponent raised (a fixed text of our own).
-            auto* f = new QLabel(frame);
-            f->setObjectName("cxFormula");
-            f->setTextFormat(Qt::RichText);
-            f->setText("<span style='font-size:17px; font-weight:700;'>QMP = 1.7391 × QI<sup>0.6891</sup></span>"
-                       "<span style='font-size:13px;'> [L/min].</span>");
-            layout->addWidget(f);
-        }
+        for (const BlockDecl& child : block.children)
+            layout->addWidget(buildBlock(child, frame));
         bindVisibility(block.id, frame);
         return frame;
     }
@@ -244,6 +237,33 @@ QWidget* ModulePanel::buildBlock(const BlockDecl& block, QWidget* parent)
         delete results;
     bindVisibility(block.id, frame);
     return frame;
+}
+
+namespace {
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+} // namespace
+
+QWidget* ModulePanel::buildTyped(const BlockDecl& block, QWidget* parent)
+{
+    Calculadora& calc = m_calc;
+    return std::visit(
+        Overloaded{
+            [&](const std::monostate&) -> QWidget* { return new QWidget(parent); },
+            [&](const MessageBlock& b) -> QWidget* { return new MensajeBox(calc, b, parent); },
+            [&](const LegendBlock&) -> QWidget* { return leyendaNiveles(parent); },
+            [&](const RefTableBlock& b) -> QWidget* { return tablaReferencia(b, parent); },
+            [&](const WidgetBlock& b) -> QWidget* {
+                if (QWidget* w = makeWidgetOfKind(calc, b.kind, parent))
+                    return w;
+                return plainLabel("Componente no disponible: " + std::string(b.kind.name), "cxError", parent);
+            },
+        },
+        block.content);
 }
 
 QWidget* ModulePanel::buildField(const FieldDecl& f, QWidget* parent)

@@ -6,22 +6,20 @@
 #include <map>
 
 #include "calculator/core/calculadora.h"
-#include "theme.h"
+#include "common/ui/theme.h"
 
 namespace cx::ui {
-
-// Makes the custom widget named by a block (row tables, catalogs, charts); nullptr if unknown.
-using CustomFactory = std::function<QWidget*(Calculadora&, const std::string& kind, QWidget* parent)>;
 
 class ModulePanel : public QWidget {
     Q_OBJECT
 public:
-    ModulePanel(Calculadora& calc, const ModuleDecl& decl, const CustomFactory& factory, QWidget* parent = nullptr);
+    ModulePanel(Calculadora& calc, const ModuleDecl& decl, QWidget* parent = nullptr);
     ~ModulePanel() override;
     const std::string& moduleKey() const { return m_key; }
 
 private:
     QWidget* buildBlock(const BlockDecl& block, QWidget* parent);
+    QWidget* buildTyped(const BlockDecl& block, QWidget* parent);
     QWidget* buildField(const FieldDecl& field, QWidget* parent);
     QWidget* buildResult(const FieldDecl& field, QWidget* parent);
     QWidget* buildToolbar(const ModuleDecl& decl, QWidget* parent);
@@ -30,7 +28,6 @@ private:
 
     Calculadora& m_calc;
     std::string m_key;
-    const CustomFactory& m_factory;
     int m_token = 0;
     std::multimap<std::string, std::function<void()>> m_updaters;
 };

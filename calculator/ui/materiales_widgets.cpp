@@ -8,21 +8,14 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
-#include "calculator/core/format.h"
+#include "calculator/core/links.h"
+#include "common/format.h"
 #include "calculator/core/materiales.h"
 #include "calculator_view.h"
-#include "flow_layout.h"
-#include "widgets_common.h"
+#include "common/ui/flow_layout.h"
+#include "common/ui/widgets.h"
 
 namespace cx::ui {
-
-Theme themeOf(const QWidget* w)
-{
-    for (const QWidget* p = w; p; p = p->parentWidget())
-        if (auto* view = qobject_cast<const CalculatorView*>(p))
-            return view->theme();
-    return Theme::light();
-}
 
 void fillGroupedCombo(QComboBox* combo, const std::vector<Option>& options)
 {
@@ -63,7 +56,7 @@ RefDiametrosGrid::RefDiametrosGrid(Calculadora& calc, QWidget* parent) : QFrame(
     setObjectName("ref-diametros");
     new FlowLayout(this, 0, 12, 12);
     m_token = calc.subscribe([this](const std::string& topic) {
-        if (topic == "materiales")
+        if (topic == topics::MATERIALES)
             rebuild();
     });
     m_dark = themeOf(this).dark;

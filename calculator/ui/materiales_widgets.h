@@ -5,15 +5,12 @@
 #include <vector>
 
 #include "calculator/core/calculadora.h"
-#include "theme.h"
+#include "common/ui/theme.h"
 
 class QComboBox;
 class QGridLayout;
 
 namespace cx::ui {
-
-// The theme of the calculator view a widget sits in (light when it sits in none).
-Theme themeOf(const QWidget* w);
 
 // Fills a choice with options; a change of group inserts its heading, which cannot be chosen.
 void fillGroupedCombo(QComboBox* combo, const std::vector<Option>& options);

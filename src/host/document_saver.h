@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "calculator/core/services.h"
+#include "common/services.h"
 #include "file_dialogs.h"
 
 namespace cx {

@@ -1,5 +1,5 @@
 #pragma once
-#include "calculator/core/services.h"
+#include "common/services.h"
 #include "file_dialogs.h"
 
 namespace cx {

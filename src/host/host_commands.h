@@ -8,8 +8,8 @@
 #include <variant>
 #include <vector>
 
-#include "calculator/core/json.h"
-#include "calculator/core/result.h"
+#include "common/json.h"
+#include "common/result.h"
 
 class QUrl;
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "calculator/core/services.h"
+#include "common/services.h"
 
 class QTimer;
 class QWidget;

@@ -24,7 +24,7 @@
 #include <memory>
 #include <string>
 
-#include "calculator/core/services.h"
+#include "common/services.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;

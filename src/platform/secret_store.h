@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "calculator/core/services.h"
+#include "common/services.h"
 
 namespace QKeychain {
 class Job;

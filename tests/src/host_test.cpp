@@ -5,12 +5,12 @@
 #include <QTemporaryDir>
 #include <pthread.h>
 
-#include "app_runtime.h"
+#include "app/app_runtime.h"
 #include "host/app_context.h"
 #include "host/document_saver.h"
 #include "host/document_source.h"
 #include "answered_dialogs.h"
-#include "main_window.h"
+#include "app/main_window.h"
 
 using namespace cx;
 

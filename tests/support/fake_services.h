@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "calculator/core/services.h"
+#include "common/services.h"
 #include "memory_settings.h"
 
 namespace cx::test {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "calculator/core/services.h"
+#include "common/services.h"
 
 namespace cx::test {
 

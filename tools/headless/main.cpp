@@ -10,12 +10,12 @@
 #include <cstdio>
 #include <string>
 
-#include "app_runtime.h"
-#include "calculator/core/format.h"
+#include "app/app_runtime.h"
+#include "common/format.h"
 #include "calculator/core/registry.h"
-#include "calculator/ui/theme.h"
+#include "common/ui/theme.h"
 #include "host/app_context.h"
-#include "main_window.h"
+#include "app/main_window.h"
 #include "shell/module_registry.h"
 #include "script.h"
 

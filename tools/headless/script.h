@@ -4,7 +4,7 @@
 #include <string>
 
 #include "calculator/core/calculadora.h"
-#include "calculator/core/json.h"
+#include "common/json.h"
 
 namespace cx::headless {
 

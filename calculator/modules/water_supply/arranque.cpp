@@ -2,11 +2,13 @@
 
 #include <cmath>
 
-#include "calculator/core/format.h"
+#include "calculator/core/links.h"
+#include "common/format.h"
 #include "calculator/core/materiales.h"
 #include "calculator/core/pais.h"
 #include "calculator/modules/water_supply/medidor.h"
 #include "calculator/modules/water_supply/mensajes.h"
+#include "arranque_reporte.h"
 
 namespace cx::arranque {
 
@@ -44,9 +46,9 @@ std::string nombreMaterial(const MaterialArranque& m)
 // The flow the meter module adopted, when it has been computed.
 std::optional<double> qmpDelMedidor(const FieldStore& fs)
 {
-    if (!fs.computed("map-qmp-r"))
+    if (!fs.computed(link::MAP_QMP))
         return std::nullopt;
-    const auto q = fs.numOpt("map-qmp-r");
+    const auto q = fs.numOpt(link::MAP_QMP);
     return q && *q > 0 ? q : std::nullopt;
 }
 
@@ -59,7 +61,7 @@ FuenteQ caudalAutomatico(const FieldStore& fs)
 {
     if (auto q = qmpDelMedidor(fs))
         return {*q, true};
-    const double g = fs.num("qmp-af");
+    const double g = fs.num(link::QMP_AF);
     return {g > 0 ? g : 0, false};
 }
 
@@ -296,8 +298,8 @@ void arrSyncQMP(Calculadora& calc)
         calc.showToast("QMP sincronizado desde Medidor MAP");
         return;
     }
-    if (fs.computed("qmp-af") && !fs.text("qmp-af").empty()) {
-        fs.setText("arr-qmp", fixed(fs.num("qmp-af"), 2));
+    if (fs.computed(link::QMP_AF) && !fs.text(link::QMP_AF).empty()) {
+        fs.setText("arr-qmp", fixed(fs.num(link::QMP_AF), 2));
         calc.showToast("QMP sincronizado desde Gastos AF");
         return;
     }
@@ -308,7 +310,7 @@ void arrSyncDNMap(Calculadora& calc)
 {
     FieldStore& fs = calc.fields();
     // The adopted meter's size read as a number, so "125 mm" never passes for DN 25.
-    const auto dn = medidor::dnAdoptado(fs.text("map-result"));
+    const auto dn = medidor::dnAdoptado(fs.text(link::MAP_RESULT));
     if (!dn) {
         calc.showToast("Calcule el Medidor MAP primero");
         return;
@@ -332,8 +334,8 @@ void arrSyncAll(Calculadora& calc)
     arrSyncDNMap(calc);
     FieldStore& fs = calc.fields();
     const FuenteQ q = caudalAutomatico(fs);
-    fs.setText("arr-ref-qmp", q.delMedidor ? fs.text("map-qmp-r") : fs.text("qmp-af"));
-    fs.setText("arr-ref-dn", fs.text("map-result"));
+    fs.setText("arr-ref-qmp", q.delMedidor ? fs.text(link::MAP_QMP) : fs.text(link::QMP_AF));
+    fs.setText("arr-ref-dn", fs.text(link::MAP_RESULT));
 }
 
 void calcArranque(Calculadora& calc)
@@ -431,7 +433,7 @@ void calcArranque(Calculadora& calc)
     calc.notify(TOPIC_REC);
 
     fs.setText("arr-ref-qmp", fixed(e.Q, 2));
-    fs.setText("arr-ref-dn", fs.text("map-result"));
+    fs.setText("arr-ref-dn", fs.text(link::MAP_RESULT));
     calc.showToast(r.cumple ? "✓ Arranque CUMPLE ≤ 5 mca" : "⚠ Arranque NO CUMPLE — revisar diámetro");
     calc.autoSave();
 }
@@ -441,6 +443,7 @@ void calcArranque(Calculadora& calc)
 ModuleDecl arranqueModule()
 {
     ModuleDecl m;
+    m.report = arranqueReporte;
     m.available = true;
     m.toolbar.limpiar = true;
     m.toolbar.calcular = true;
@@ -466,8 +469,8 @@ ModuleDecl arranqueModule()
         FieldDecl{.id = "arr-dint-info", .kind = FieldKind::Line, .initial = DINT_INICIAL},
     };
     BlockDecl dn;
-    dn.kind = BlockDecl::Kind::Custom;
-    dn.custom = "arr-dn";
+    dn.kind = BlockDecl::Kind::Typed;
+    dn.content = WidgetBlock{DN};
     dn.fields.push_back(FieldDecl{.id = "arr-dn", .label = "Diámetro nominal arranque", .kind = FieldKind::Line,
                                   .initial = "26.2"});
     tuberia.children.push_back(dn);
@@ -571,8 +574,8 @@ ModuleDecl arranqueModule()
     rec.title = "Recomendacion de Diametro";
     rec.marker = "💡";
     BlockDecl recTabla;
-    recTabla.kind = BlockDecl::Kind::Custom;
-    recTabla.custom = "arr-recom";
+    recTabla.kind = BlockDecl::Kind::Typed;
+    recTabla.content = WidgetBlock{RECOMENDACION};
     rec.children.push_back(recTabla);
     rec.fields.push_back(FieldDecl{.id = "arr-rec-nota", .kind = FieldKind::Line,
                                    .initial = "Tabla calculada con mismo QMP, L_equiv y material. Aumento de diámetro "
@@ -623,13 +626,13 @@ ModuleDecl arranqueModule()
         estado(c);
         // The catalog of pipes or the country may change while the panel keeps its list.
         c.subscribe([&c](const std::string& topic) {
-            if (topic == "materiales")
+            if (topic == topics::MATERIALES)
                 c.guard("arranque: diámetros", [&c] {
                     if (listaDn(c) != DN_GENERICOS())
                         arrPoblarDN(c);
                     arrActualizarDint(c);
                 });
-            else if (topic == "pais")
+            else if (topic == topics::PAIS)
                 c.guard("arranque: perfil", [&c] { arrActualizarDint(c); });
         });
     };

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calculator/core/format.h"
+#include "calculator/core/links.h"
+#include "common/format.h"
 #include "calculator/modules/water_supply/mensajes.h"
 #include "calculator/modules/water_supply/presurizacion.h"
+#include "bomba_reporte.h"
 
 namespace cx::bomba {
 
@@ -394,8 +396,8 @@ void calcBomba(Calculadora& calc)
 void syncBombaFromPerdidas(Calculadora& calc)
 {
     FieldStore& fs = calc.fields();
-    if (fs.has("perd-total") && fs.computed("perd-total") && fs.numOpt("perd-total")) {
-        fs.setText("bom-hf", plainNumber(fs.num("perd-total")));
+    if (fs.has(link::PERD_TOTAL) && fs.computed(link::PERD_TOTAL) && fs.numOpt(link::PERD_TOTAL)) {
+        fs.setText("bom-hf", plainNumber(fs.num(link::PERD_TOTAL)));
         calc.showToast("Pérdidas sincronizadas desde P.Carga L.Equiv.");
     } else {
         calc.showToast("Calcule primero P.Carga L.Equiv.");
@@ -405,8 +407,8 @@ void syncBombaFromPerdidas(Calculadora& calc)
 void syncBombaFromQMP(Calculadora& calc)
 {
     FieldStore& fs = calc.fields();
-    if (fs.computed("qmp-af") && fs.numOpt("qmp-af")) {
-        fs.setText("bom-q", plainNumber(fs.num("qmp-af")));
+    if (fs.computed(link::QMP_AF) && fs.numOpt(link::QMP_AF)) {
+        fs.setText("bom-q", plainNumber(fs.num(link::QMP_AF)));
         calc.showToast("QMP sincronizado desde Gastos AF");
     } else {
         calc.showToast("Calcule primero Gastos AF.");
@@ -480,6 +482,7 @@ void limpiarBomba(Calculadora& calc)
 ModuleDecl bombaModule()
 {
     ModuleDecl m;
+    m.report = bombaReporte;
     m.available = true;
     m.toolbar.diagram = true;
     m.toolbar.diagramId = "diag-bomba";
@@ -561,8 +564,8 @@ ModuleDecl bombaModule()
     selCampo.hidden = true;
     sel.fields.push_back(selCampo);
     BlockDecl lista;
-    lista.kind = BlockDecl::Kind::Custom;
-    lista.custom = "bom-lista";
+    lista.kind = BlockDecl::Kind::Typed;
+    lista.content = WidgetBlock{LISTA};
     sel.children.push_back(lista);
     sel.children.push_back(equipos::bloqueMensaje("bom-selected-info", "", "Bomba seleccionada"));
     m.blocks.push_back(sel);
@@ -571,8 +574,8 @@ ModuleDecl bombaModule()
     curvas.title = "Curva del Sistema y de la Bomba";
     curvas.marker = "📈";
     BlockDecl chart;
-    chart.kind = BlockDecl::Kind::Custom;
-    chart.custom = "bom-chart";
+    chart.kind = BlockDecl::Kind::Typed;
+    chart.content = WidgetBlock{CURVAS};
     curvas.children.push_back(chart);
     curvas.children.push_back(equipos::bloqueMensaje("bom-op-point", "", "📍 Punto de Operación — Bomba seleccionada"));
     m.blocks.push_back(curvas);
@@ -581,8 +584,8 @@ ModuleDecl bombaModule()
     duty.title = "Tabla de Puntos de Operación";
     duty.marker = "📋";
     BlockDecl tabla;
-    tabla.kind = BlockDecl::Kind::Custom;
-    tabla.custom = "bom-tabla";
+    tabla.kind = BlockDecl::Kind::Typed;
+    tabla.content = WidgetBlock{TABLA_DUTY};
     duty.children.push_back(tabla);
     m.blocks.push_back(duty);
 

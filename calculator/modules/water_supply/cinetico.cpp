@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calculator/core/format.h"
+#include "common/format.h"
+#include "cinetico_reporte.h"
 
 namespace cx::cinetico {
 
@@ -200,13 +201,14 @@ void syncQMPcinetico(Calculadora& calc)
 ModuleDecl cineticoModule()
 {
     ModuleDecl m;
+    m.report = cineticoReporte;
     m.available = true;
     m.toolbar.limpiar = true;
     m.toolbar.calcular = true;
 
     BlockDecl banner;
-    banner.kind = BlockDecl::Kind::Custom;
-    banner.custom = "formula-banner:cinetico";
+    banner.kind = BlockDecl::Kind::Typed;
+    banner.content = WidgetBlock{FORMULA};
     m.blocks.push_back(banner);
 
     BlockDecl cond;
@@ -244,8 +246,8 @@ ModuleDecl cineticoModule()
     tabla.marker = "⚡";
     tabla.buttons = {{"+ Agregar tramo", "", "add", true, ""}};
     BlockDecl grid;
-    grid.kind = BlockDecl::Kind::Custom;
-    grid.custom = "tramos-cinetico";
+    grid.kind = BlockDecl::Kind::Typed;
+    grid.content = WidgetBlock{TABLA_TRAMOS};
     tabla.children.push_back(grid);
     tabla.fields = {
         FieldDecl{.id = "cin-leyenda", .kind = FieldKind::Line,
@@ -266,10 +268,10 @@ ModuleDecl cineticoModule()
     kToggle.hidden = true;
     ks.fields = {kToggle};
     BlockDecl kBody;
-    kBody.kind = BlockDecl::Kind::Custom;
+    kBody.kind = BlockDecl::Kind::Typed;
     kBody.id = "cin-k-body";
     kBody.hidden = true;
-    kBody.custom = "fittings-k";
+    kBody.content = WidgetBlock{TABLA_K};
     ks.children.push_back(kBody);
     m.blocks.push_back(ks);
 

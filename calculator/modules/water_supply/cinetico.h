@@ -5,9 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "calculator/core/blocks/widget.h"
 #include "tramos.h"
 
 namespace cx::cinetico {
+
+// Custom widgets of its panel.
+inline constexpr WidgetKind TABLA_TRAMOS{"tramos-cinetico"};  // the stretch table
+inline constexpr WidgetKind FORMULA{"formula-banner:cinetico"};  // the formula banner
+inline constexpr WidgetKind TABLA_K{"fittings-k"};  // the K table of the fittings
 
 inline constexpr double G = 9.81;        // m/s²
 inline constexpr double F_DARCY = 0.02;  // turbulent flow, smooth pipes

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calculator/core/format.h"
+#include "common/format.h"
+#include "estanque_reporte.h"
 
 namespace cx::estanque {
 
@@ -232,6 +233,7 @@ void calcEstanque(Calculadora& calc)
 ModuleDecl estanqueModule()
 {
     ModuleDecl m;
+    m.report = estanqueReporte;
     m.available = true;
     m.toolbar.diagram = true;
     m.toolbar.diagramId = "diag-estanque";
@@ -274,7 +276,7 @@ ModuleDecl estanqueModule()
     BlockDecl ref;
     ref.title = "Tabla Factores NCh 2794";
     ref.marker = "📋";
-    ref.children.push_back(equipos::bloqueTablaRef("factores-nch2794"));
+    ref.children.push_back(equipos::bloqueTablaRef("est-ref-factores", TABLA_FACTORES()));
     ref.fields.push_back(FieldDecl{.id = "est-ref-nota", .kind = FieldKind::Line,
                                    .initial = "El cálculo usa solo el factor elegido en «Tipo de instalación»."});
     m.blocks.push_back(ref);
@@ -300,8 +302,8 @@ ModuleDecl estanqueModule()
                              "LLDPE · Protección UV · Dimensiones aproximadas según fichas técnicas"},
     };
     BlockDecl tabla;
-    tabla.kind = BlockDecl::Kind::Custom;
-    tabla.custom = "est-catalogo";
+    tabla.kind = BlockDecl::Kind::Typed;
+    tabla.content = WidgetBlock{CATALOGO};
     cat.children.push_back(tabla);
     m.blocks.push_back(cat);
 

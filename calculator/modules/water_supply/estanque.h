@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "calculator/core/blocks/widget.h"
 #include "calculator/core/calculadora.h"
 #include "calculator/modules/water_supply/mensajes.h"
 
 namespace cx::estanque {
+
+// Custom widgets of its panel.
+inline constexpr WidgetKind CATALOGO{"est-catalogo"};  // the tank catalog
 
 struct Dimensiones {
     double cmd = 0;   // L/day

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "calculator/core/format.h"
+#include "calculator/core/links.h"
+#include "common/format.h"
+#include "common/json_read.h"
+#include "gastos_reporte.h"
 
 namespace cx::gastos {
 
@@ -64,24 +67,12 @@ std::array<double, 3> coerceUeh(const Json& v)
     return out;
 }
 
-std::string textOf(const Json& obj, const char* key)
-{
-    auto it = obj.find(key);
-    if (it == obj.end())
-        return "";
-    if (it->is_string())
-        return it->get<std::string>();
-    if (it->is_number())
-        return plainNumber(it->get<double>());
-    return "";
-}
-
 void refreshLists(Calculadora& calc)
 {
-    calc.notify("gastos.af");
-    calc.notify("gastos.ac");
-    calc.notify("arts");
-    calc.notify("ueh");
+    calc.notify(topics::GASTOS_AF);
+    calc.notify(topics::GASTOS_AC);
+    calc.notify(topics::ARTS);
+    calc.notify(topics::UEH);
 }
 
 } // namespace
@@ -272,7 +263,7 @@ void editarArtefacto(Calculadora& calc, std::size_t idx, const std::string& camp
         v = 0;  // the catalog cells have a minimum of 0
     *target = v;
     f.modificado = true;
-    calc.notify("arts");
+    calc.notify(topics::ARTS);
     calc.showToast("✏ " + f.nombre + " — " + nombreCampo + " actualizado a " + plainNumber(v));
     calcGastos(calc);
     calc.autoSave();
@@ -295,7 +286,7 @@ void resetArtefacto(Calculadora& calc, std::size_t idx)
 {
     if (idx >= calc.ARTS.size() || !restore(calc.ARTS[idx]))
         return;
-    calc.notify("arts");
+    calc.notify(topics::ARTS);
     calc.showToast("↺ " + calc.ARTS[idx].nombre + " — valores RIDAA restaurados");
     calc.autoSave();
 }
@@ -306,7 +297,7 @@ void resetAllArtefactos(Calculadora& calc)
     for (Fixture& f : calc.ARTS)
         if (restore(f))
             ++n;
-    calc.notify("arts");
+    calc.notify(topics::ARTS);
     if (n > 0)
         calc.showToast("↺ " + std::to_string(n) + " artefacto(s) restaurados a valores RIDAA");
     else
@@ -519,11 +510,11 @@ void cxMergeCatalogo(Calculadora& calc)
         for (const Json& a : *it) {
             if (!a.is_object())
                 continue;
-            const std::string simb = trim(textOf(a, "simb"));
+            const std::string simb = trim(memberText(a, "simb"));
             if (simb.empty() || symbolExists(calc, simb))
                 continue;
             Fixture f;
-            f.nombre = textOf(a, "nombre");
+            f.nombre = memberText(a, "nombre");
             if (f.nombre.empty())
                 f.nombre = simb;
             f.simb = simb;
@@ -531,7 +522,7 @@ void cxMergeCatalogo(Calculadora& calc)
             f.qiAC = a.contains("qiAC") ? coerce(a["qiAC"]) : 0;
             f.ueh = coerceUeh(a.contains("ueh") ? a["ueh"] : Json());
             f.desc = a.contains("desc") ? coerce(a["desc"]) : 0;
-            const std::string fab = textOf(a, "fabricante");
+            const std::string fab = memberText(a, "fabricante");
             if (!fab.empty())
                 f.fabricante = fab;
             f.custom = true;
@@ -544,7 +535,7 @@ void cxMergeCatalogo(Calculadora& calc)
         for (const Json& m : *it) {
             if (!m.is_object())
                 continue;
-            const std::string label = textOf(m, "label");
+            const std::string label = memberText(m, "label");
             if (label.empty())
                 continue;
             bool exists = false;
@@ -554,12 +545,12 @@ void cxMergeCatalogo(Calculadora& calc)
                 continue;
             Material mat;
             mat.label = label;
-            mat.familia = textOf(m, "familia");
+            mat.familia = memberText(m, "familia");
             if (mat.familia.empty())
                 mat.familia = "otro";
             mat.dint = m.contains("dint") ? coerce(m["dint"]) : 0;
             mat.C = m.contains("C") ? coerce(m["C"]) : getC(mat.familia);
-            const std::string fab = textOf(m, "fabricante");
+            const std::string fab = memberText(m, "fabricante");
             if (!fab.empty())
                 mat.fabricante = fab;
             mat.custom = true;
@@ -571,7 +562,7 @@ void cxMergeCatalogo(Calculadora& calc)
     if (addedArts == 0 && addedMats == 0)
         return;
     refreshLists(calc);
-    calc.notify("materiales");
+    calc.notify(topics::MATERIALES);
     const std::string msg = "Catálogo del equipo: +" + std::to_string(addedArts) + " artefacto(s), +" +
                             std::to_string(addedMats) + " material(es).";
     if (calc.services().scheduler)
@@ -600,13 +591,14 @@ void cargarEjemplo(Calculadora& calc)
 ModuleDecl gastosModule()
 {
     ModuleDecl m;
+    m.report = gastosReporte;
     m.available = true;
     m.toolbar.limpiar = true;
     m.toolbar.calcular = true;
 
     BlockDecl banner;
     banner.kind = BlockDecl::Kind::Banner;
-    banner.custom = "qmp-formula";
+    banner.children.push_back(typedBlock(WidgetBlock{FORMULA_QMP}));
     banner.title = "Ingrese los artefactos según Anexo 3 RIDAA. QMP se calcula con la fórmula oficial RIDAA / NCh 2485:";
     m.blocks.push_back(banner);
 
@@ -615,8 +607,8 @@ ModuleDecl gastosModule()
         card.title = tipo == "af" ? "Agua Fría (AF)" : "Agua Caliente (AC)";
         card.marker = tipo == "af" ? "🔵" : "🔴";
         BlockDecl rows;
-        rows.kind = BlockDecl::Kind::Custom;
-        rows.custom = "gastos-rows:" + tipo;
+        rows.kind = BlockDecl::Kind::Typed;
+        rows.content = WidgetBlock{tipo == "af" ? FILAS_AF : FILAS_AC};
         card.children.push_back(rows);
         card.buttons.push_back({"+ Agregar artefacto", "", "add-" + tipo, false, ""});
         FieldDecl lbl{.id = "qmp-lbl-" + tipo, .label = "", .kind = FieldKind::Line, .initial = "QMP (NCh 2485)"};
@@ -666,8 +658,8 @@ ModuleDecl gastosModule()
     catalog.children.push_back(add);
 
     BlockDecl table;
-    table.kind = BlockDecl::Kind::Custom;
-    table.custom = "arts-catalog";
+    table.kind = BlockDecl::Kind::Typed;
+    table.content = WidgetBlock{CATALOGO_ARTS};
     catalog.children.push_back(table);
     m.blocks.push_back(catalog);
 
@@ -675,8 +667,8 @@ ModuleDecl gastosModule()
     m.clear = [](Calculadora& c) {
         c.STATE.gastos.af.clear();
         c.STATE.gastos.ac.clear();
-        c.notify("gastos.af");
-        c.notify("gastos.ac");
+        c.notify(topics::GASTOS_AF);
+        c.notify(topics::GASTOS_AC);
         for (const char* id : {"qi-af", "qmp-af", "qi-ac", "qmp-ac"})
             c.fields().setText(id, NOT_COMPUTED);
     };

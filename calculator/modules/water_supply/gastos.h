@@ -4,10 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "calculator/core/blocks/widget.h"
 #include "calculator/core/calculadora.h"
 #include "calculator/core/demanda.h"
 
 namespace cx::gastos {
+
+// Custom widgets of its panel.
+inline constexpr WidgetKind FILAS_AF{"gastos-rows:af"};  // the cold-water fixture rows
+inline constexpr WidgetKind FILAS_AC{"gastos-rows:ac"};  // the hot-water fixture rows
+inline constexpr WidgetKind CATALOGO_ARTS{"arts-catalog"};  // the editable fixture catalog
+inline constexpr WidgetKind FORMULA_QMP{"qmp-formula"};  // the official QMP formula with its exponent raised
 
 // The built-in fixtures of RIDAA Anexo 3, in catalog order.
 const std::vector<Fixture>& ARTS_BASE();

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "calculator/core/format.h"
+#include "calculator/core/links.h"
+#include "common/format.h"
+#include "common/json_read.h"
+#include "medidor_reporte.h"
 
 namespace cx::medidor {
 
@@ -11,21 +14,6 @@ namespace {
 
 const char* PENDIENTE = "Pendiente de cálculo";
 const char* SEL_FIELD = "map-cat-sel";  // index of the meter whose sheet is open, "" for none
-
-// A member of a uses row as text: strings as they are, numbers written back plainly.
-std::string textoDe(const Json& rec, const char* key)
-{
-    if (!rec.is_object())
-        return "";
-    auto it = rec.find(key);
-    if (it == rec.end())
-        return "";
-    if (it->is_string())
-        return it->get<std::string>();
-    if (it->is_number())
-        return plainNumber(it->get<double>());
-    return "";
-}
 
 Json& filaUso(Calculadora& calc, std::size_t idx)
 {
@@ -130,9 +118,9 @@ Dimensionamiento dimensionar(double litrosDia, double qmp)
 Uso leerUso(const Json& rec)
 {
     Uso u;
-    u.tipo = textoDe(rec, "tipo");
-    u.dotTexto = textoDe(rec, "dot");
-    u.nTexto = textoDe(rec, "n");
+    u.tipo = memberText(rec, "tipo");
+    u.dotTexto = memberText(rec, "dot");
+    u.nTexto = memberText(rec, "n");
     u.dot = parseFirstNumber(u.dotTexto).value_or(0.0);
     u.n = parseFirstNumber(u.nTexto).value_or(0.0);
     return u;
@@ -376,8 +364,8 @@ void delUsoRow(Calculadora& calc, std::size_t idx)
 void syncQMPfromGastos(Calculadora& calc)
 {
     FieldStore& fs = calc.fields();
-    if (fs.computed("qmp-af"))
-        fs.setText("map-qmp-input", fs.text("qmp-af"));
+    if (fs.computed(link::QMP_AF))
+        fs.setText("map-qmp-input", fs.text(link::QMP_AF));
     calc.showToast("QMP sincronizado desde Gastos AF");
     calc.autoSave();
 }
@@ -409,9 +397,9 @@ void calcMAP(Calculadora& calc)
     if (manual && *manual != 0)
         qmp = *manual;
     else
-        qmp = std::max(0.0, fs.num("qmp-af"));
+        qmp = std::max(0.0, fs.num(link::QMP_AF));
 
-    const double qi = fs.num("qi-af");
+    const double qi = fs.num(link::QI_AF);
     fs.setText("map-qi-total", qi != 0 ? fixed(qi, 1) : std::string(NOT_COMPUTED));
 
     const Dimensionamiento d = dimensionar(volumenDiario(usos), qmp);
@@ -470,6 +458,7 @@ std::optional<std::size_t> medidorSeleccionado(const Calculadora& calc)
 ModuleDecl medidorModule()
 {
     ModuleDecl m;
+    m.report = medidorReporte;
     m.available = true;
     m.toolbar.limpiar = true;
     m.toolbar.calcular = true;
@@ -485,8 +474,8 @@ ModuleDecl medidorModule()
     usos.marker = "🏢";
     usos.buttons.push_back({"+ Agregar uso", "", "add-uso", false, ""});
     BlockDecl filas;
-    filas.kind = BlockDecl::Kind::Custom;
-    filas.custom = "map-usos";
+    filas.kind = BlockDecl::Kind::Typed;
+    filas.content = WidgetBlock{USOS};
     usos.children.push_back(filas);
     m.blocks.push_back(usos);
 
@@ -538,7 +527,7 @@ ModuleDecl medidorModule()
     BlockDecl ref;
     ref.title = "Tabla MAP — Anexo 4 RIDAA";
     ref.marker = "📋";
-    ref.children.push_back(equipos::bloqueTablaRef("anexo4"));
+    ref.children.push_back(equipos::bloqueTablaRef("map-ref-anexo4", TABLA_ANEXO4()));
     m.blocks.push_back(ref);
 
     BlockDecl cat;
@@ -565,8 +554,8 @@ ModuleDecl medidorModule()
     sel.hidden = true;
     cat.fields.push_back(sel);
     BlockDecl tabla;
-    tabla.kind = BlockDecl::Kind::Custom;
-    tabla.custom = "map-catalogo";
+    tabla.kind = BlockDecl::Kind::Typed;
+    tabla.content = WidgetBlock{CATALOGO};
     cat.children.push_back(tabla);
     cat.fields.push_back(FieldDecl{
         .id = "map-cat-pie", .kind = FieldKind::Line,
@@ -599,7 +588,7 @@ ModuleDecl medidorModule()
         mapToggleExist(c);
         // An opened project may tick the existing meter or change its diameter choice.
         c.subscribe([&c](const std::string& topic) {
-            if (topic == "map")
+            if (topic == topics::MAP)
                 c.guard("medidor: medidor existente", [&c] { mapToggleExist(c); });
         });
     };

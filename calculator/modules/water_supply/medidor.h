@@ -9,10 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "calculator/core/blocks/widget.h"
 #include "calculator/core/calculadora.h"
 #include "calculator/modules/water_supply/mensajes.h"
 
 namespace cx::medidor {
+
+// Custom widgets of its panel.
+inline constexpr WidgetKind USOS{"map-usos"};  // the uses rows
+inline constexpr WidgetKind CATALOGO{"map-catalogo"};  // the filterable meter catalog
 
 // ── sizing table ──
 

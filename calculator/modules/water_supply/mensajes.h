@@ -10,23 +10,14 @@
 
 namespace cx::equipos {
 
-// Kind of the custom block that draws a message: "cx-msg:{id}|{title}|{note}", the title over
-// the text and the note under it (both optional).
-inline std::string kindMensaje(const std::string& id, const std::string& titulo = "", const std::string& nota = "")
-{
-    return "cx-msg:" + id + "|" + titulo + "|" + nota;
-}
-
-// A custom block that declares the message field (with its initial text) and draws it.
+// A message block that declares the message field (with its initial text) and its "{id}-em"
+// companion, the title over the text and the note under it (both optional).
 inline BlockDecl bloqueMensaje(const std::string& id, const std::string& inicial = "", const std::string& titulo = "",
                                const std::string& nota = "")
 {
-    BlockDecl b;
-    b.kind = BlockDecl::Kind::Custom;
-    b.custom = kindMensaje(id, titulo, nota);
-    b.fields.push_back(FieldDecl{.id = id, .kind = FieldKind::Line, .initial = inicial});
-    b.fields.push_back(FieldDecl{.id = id + "-em", .kind = FieldKind::Line});
-    return b;
+    return typedBlock(MessageBlock{.field = id, .title = titulo, .note = nota},
+                      {FieldDecl{.id = id, .kind = FieldKind::Line, .initial = inicial},
+                       FieldDecl{.id = id + "-em", .kind = FieldKind::Line}});
 }
 
 // Writes a message, its level and its emphasised words, and shows it.
@@ -51,10 +42,7 @@ inline void ocultarMensaje(Calculadora& calc, const std::string& id)
 // The legend of the compliance levels ("En norma", "Al límite", "Fuera de norma").
 inline BlockDecl bloqueLeyenda()
 {
-    BlockDecl b;
-    b.kind = BlockDecl::Kind::Custom;
-    b.custom = "cx-leyenda";
-    return b;
+    return typedBlock(LegendBlock{});
 }
 
 // Opens a maker's page in the system browser.
@@ -69,19 +57,16 @@ inline void abrirWeb(Calculadora& calc, const std::string& direccion)
         calc.showToast("No se pudo abrir el navegador.");
 }
 
-// A fixed reference table of a panel (column headings and rows of texts), drawn by the custom
-// block "cx-ref:{name}".
+// A fixed reference table of a panel: column headings and rows of texts.
 struct TablaRef {
     std::vector<std::string> columnas;
     std::vector<std::vector<std::string>> filas;
 };
 
-inline BlockDecl bloqueTablaRef(const std::string& nombre)
+// The block that draws a reference table; `nombre` is the table's object name.
+inline BlockDecl bloqueTablaRef(const std::string& nombre, const TablaRef& tabla)
 {
-    BlockDecl b;
-    b.kind = BlockDecl::Kind::Custom;
-    b.custom = "cx-ref:" + nombre;
-    return b;
+    return typedBlock(RefTableBlock{.name = nombre, .columns = tabla.columnas, .rows = tabla.filas});
 }
 
 } // namespace cx::equipos

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "calculator/core/format.h"
+#include "common/format.h"
+#include "perdidas_reporte.h"
 
 namespace cx::perdidas {
 
@@ -202,13 +203,14 @@ void syncQMPfromGastosP(Calculadora& calc)
 ModuleDecl perdidasModule()
 {
     ModuleDecl m;
+    m.report = perdidasReporte;
     m.available = true;
     m.toolbar.limpiar = true;
     m.toolbar.calcular = true;
 
     BlockDecl banner;
-    banner.kind = BlockDecl::Kind::Custom;
-    banner.custom = "formula-banner:perdidas";
+    banner.kind = BlockDecl::Kind::Typed;
+    banner.content = WidgetBlock{FORMULA};
     m.blocks.push_back(banner);
 
     BlockDecl cond;
@@ -247,8 +249,8 @@ ModuleDecl perdidasModule()
     tabla.marker = "📐";
     tabla.buttons = {{"+ Agregar tramo", "", "add", true, ""}};
     BlockDecl grid;
-    grid.kind = BlockDecl::Kind::Custom;
-    grid.custom = "tramos-perdidas";
+    grid.kind = BlockDecl::Kind::Typed;
+    grid.content = WidgetBlock{TABLA_TRAMOS};
     tabla.children.push_back(grid);
     tabla.fields = {
         FieldDecl{.id = "perd-leyenda", .kind = FieldKind::Line,

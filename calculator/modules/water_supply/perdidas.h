@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "calculator/core/blocks/widget.h"
 #include "tramos.h"
 
 namespace cx::perdidas {
+
+// Custom widgets of its panel.
+inline constexpr WidgetKind TABLA_TRAMOS{"tramos-perdidas"};  // the stretch table
+inline constexpr WidgetKind FORMULA{"formula-banner:perdidas"};  // the formula banner
 
 inline constexpr double FACTOR_LEQ = 1.5;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calculator/core/format.h"
+#include "common/format.h"
 #include "calculator/modules/water_supply/bomba.h"
 #include "calculator/modules/water_supply/mensajes.h"
 
@@ -450,15 +450,15 @@ void agregarBloques(ModuleDecl& m)
                    "estanque. Usa el caudal Q del cálculo de arriba.";
     prop.children.push_back(banner);
     BlockDecl preguntas;
-    preguntas.kind = BlockDecl::Kind::Custom;
-    preguntas.custom = "presur-preguntas";
+    preguntas.kind = BlockDecl::Kind::Typed;
+    preguntas.content = WidgetBlock{CUESTIONARIO};
     for (const Pregunta& p : PREGUNTAS())
         preguntas.fields.push_back(
             FieldDecl{.id = campoRespuesta(p.clave), .kind = FieldKind::Line, .initial = p.inicial ? "1" : "0"});
     prop.children.push_back(preguntas);
     BlockDecl reco;
-    reco.kind = BlockDecl::Kind::Custom;
-    reco.custom = "presur-reco";
+    reco.kind = BlockDecl::Kind::Typed;
+    reco.content = WidgetBlock{RECOMENDACION};
     for (const char* id : {"presur-reco-title", "presur-reco-why", "presur-score-tank", "presur-score-vfd", "presur-reco-sol"})
         reco.fields.push_back(FieldDecl{.id = id, .kind = FieldKind::Line});
     prop.children.push_back(reco);
@@ -524,8 +524,8 @@ void agregarBloques(ModuleDecl& m)
                              "distribuidor"},
     };
     BlockDecl tabla;
-    tabla.kind = BlockDecl::Kind::Custom;
-    tabla.custom = "bom-catalogo";
+    tabla.kind = BlockDecl::Kind::Typed;
+    tabla.content = WidgetBlock{CATALOGO};
     cat.children.push_back(tabla);
     m.blocks.push_back(cat);
 

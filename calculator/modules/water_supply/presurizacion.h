@@ -7,9 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "calculator/core/blocks/widget.h"
 #include "calculator/core/calculadora.h"
 
 namespace cx::presurizacion {
+
+// Custom widgets of its panel.
+inline constexpr WidgetKind CUESTIONARIO{"presur-preguntas"};  // the six questions
+inline constexpr WidgetKind RECOMENDACION{"presur-reco"};  // the recommended solution and its schemes
+inline constexpr WidgetKind CATALOGO{"bom-catalogo"};  // the pump catalog
 
 inline constexpr double P_ATM_BAR = 1.013;
 inline constexpr double PRESS_CONTROL_MAX_KW = 1.1;

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "calculator/core/demanda.h"
-#include "calculator/core/format.h"
+#include "calculator/core/links.h"
 #include "calculator/core/pais.h"
+#include "common/format.h"
+#include "common/json_read.h"
 
 namespace cx::tramos {
 
@@ -12,30 +14,10 @@ namespace {
 
 constexpr std::size_t MAX_NODE_CHARS = 40;
 
-const Json* member(const Json& rec, const char* key)
-{
-    if (!rec.is_object())
-        return nullptr;
-    auto it = rec.find(key);
-    return it == rec.end() ? nullptr : &*it;
-}
-
-std::string textOf(const Json& rec, const char* key)
-{
-    const Json* v = member(rec, key);
-    if (!v)
-        return "";
-    if (v->is_string())
-        return v->get<std::string>();
-    if (v->is_number())
-        return plainNumber(v->get<double>());
-    return "";
-}
-
 // A number member; a numeric text (as an older file may hold) reads as its number.
 std::optional<double> numberOpt(const Json& rec, const char* key)
 {
-    const Json* v = member(rec, key);
+    const Json* v = memberOf(rec, key);
     if (!v)
         return std::nullopt;
     if (v->is_number()) {
@@ -43,7 +25,7 @@ std::optional<double> numberOpt(const Json& rec, const char* key)
         return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
     }
     if (v->is_string())
-        return numeroEscrito(v->get<std::string>());
+        return parseTypedNumber(v->get<std::string>());
     return std::nullopt;
 }
 
@@ -55,7 +37,7 @@ double numberOf(const Json& rec, const char* key)
 // A field's text as a number: as typed (decimal comma allowed), else its first number.
 std::optional<double> leerNumero(const std::string& text)
 {
-    if (auto v = numeroEscrito(text))
+    if (auto v = parseTypedNumber(text))
         return v;
     return parseFirstNumber(text);
 }
@@ -102,10 +84,10 @@ Tramo leerTramo(const Json& rec)
     Tramo t;
     if (!rec.is_object())
         return t;
-    t.de = textOf(rec, "de");
-    t.a = textOf(rec, "a");
-    t.mat = textOf(rec, "mat");
-    t.familia = textOf(rec, "familia");
+    t.de = memberText(rec, "de");
+    t.a = memberText(rec, "a");
+    t.mat = memberText(rec, "mat");
+    t.familia = memberText(rec, "familia");
     t.lreal = numberOf(rec, "lreal");
     t.dint = numberOf(rec, "dint");
     t.qi = numberOf(rec, "qi");
@@ -113,12 +95,12 @@ Tramo leerTramo(const Json& rec)
     t.qmpManual = numberOpt(rec, "qmpManual");
     t.pIniManual = numberOpt(rec, "pIniManual");
     t.C = numberOpt(rec, "C");
-    if (const Json* fit = member(rec, "fit"); fit && fit->is_array()) {
+    if (const Json* fit = memberOf(rec, "fit"); fit && fit->is_array()) {
         for (std::size_t k = 0; k < 3 && k < fit->size(); ++k) {
             const Json& s = (*fit)[k];
             if (!s.is_object())
                 continue;
-            const std::string label = textOf(s, "label");
+            const std::string label = memberText(s, "label");
             t.fit[k].label = label.empty() ? std::string(FITTING_NINGUNO) : label;
             t.fit[k].K = numberOf(s, "K");
             t.fit[k].cant = numberOf(s, "cant");
@@ -236,7 +218,7 @@ Limites leerLimites(const Calculadora& calc, const IdsCondiciones& ids)
     const double pmin = leerNumero(fs.text(ids.pMin)).value_or(0.0);
     lim.pmin = pmin != 0 ? pmin : 5;
     const double typed = leerNumero(fs.text(ids.qmpIni)).value_or(0.0);
-    const double gastos = fs.num("qmp-af");
+    const double gastos = fs.num(link::QMP_AF);
     lim.qglobal = typed > 0 ? typed : gastos > 0 ? gastos : 0;
     lim.vmax = cxPerfil(calc).vmaxRed.value_or(3.0);
     return lim;
@@ -326,7 +308,7 @@ bool editarCampo(Calculadora& calc, Json& lista, std::size_t i, const std::strin
         (*rec)[campo] = override ? Json(nullptr) : Json(0);
         return true;
     }
-    const std::optional<double> v = numeroEscrito(t);
+    const std::optional<double> v = parseTypedNumber(t);
     std::string error;
     if (!v)
         error = "⚠ \"" + utf8Prefix(t, 24) + "\" no es un número; se mantiene el valor anterior.";
@@ -379,7 +361,7 @@ bool editarCantidad(Calculadora& calc, Json& lista, std::size_t i, std::size_t s
     const std::string t = trim(texto);
     double cant = 0;
     if (!t.empty()) {
-        const std::optional<double> v = numeroEscrito(t);
+        const std::optional<double> v = parseTypedNumber(t);
         if (!v || *v < 0 || *v != std::floor(*v) || *v > 1000) {
             calc.showToast("⚠ La cantidad de fittings debe ser un número entero entre 0 y 1000; se mantiene la anterior.");
             return false;
@@ -393,7 +375,7 @@ bool editarCantidad(Calculadora& calc, Json& lista, std::size_t i, std::size_t s
 void updateCondicionesContorno(Calculadora& calc)
 {
     FieldStore& fs = calc.fields();
-    for (const char* id : {"qi-af", "qmp-af", "qi-ac", "qmp-ac"}) {
+    for (const char* id : {link::QI_AF, link::QMP_AF, link::QI_AC, link::QMP_AC}) {
         fs.setText(std::string("cc-") + id, fs.text(id));
         fs.setText(std::string("cc-") + id + "-c", fs.text(id));
     }
@@ -401,7 +383,7 @@ void updateCondicionesContorno(Calculadora& calc)
 
 bool copiarQmpGastos(Calculadora& calc, const char* fieldId)
 {
-    const std::string t = calc.fields().text("qmp-af");
+    const std::string t = calc.fields().text(link::QMP_AF);
     if (trim(t).empty() || t == NOT_COMPUTED)
         return false;
     calc.fields().setText(fieldId, t);

@@ -5,20 +5,11 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "calculator/core/format.h"
+#include "common/format.h"
 #include "calculator/modules/water_supply/bomba.h"
 #include "calculator/ui/calculator_view.h"
 
 namespace cx::ui {
-
-const Theme& temaDe(const QWidget* w)
-{
-    for (const QWidget* p = w; p; p = p->parentWidget())
-        if (auto* view = qobject_cast<const CalculatorView*>(p))
-            return view->theme();
-    static const Theme light = Theme::light();
-    return light;
-}
 
 namespace {
 
@@ -84,7 +75,7 @@ void BombaChart::changeEvent(QEvent* event)
 void BombaChart::paintEvent(QPaintEvent*)
 {
     ++m_paints;
-    const Theme& tema = temaDe(this);
+    const Theme& tema = themeOf(this);
     const Colores col = coloresDe(tema);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "calculator/core/calculadora.h"
-#include "calculator/ui/theme.h"
+#include "common/ui/theme.h"
 
 namespace cx::ui {
 
@@ -28,7 +28,5 @@ private:
     int m_paints = 0;
 };
 
-// The theme of the calculator view a widget sits in (light when it sits in none).
-const Theme& temaDe(const QWidget* w);
 
 } // namespace cx::ui

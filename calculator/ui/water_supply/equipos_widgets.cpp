@@ -17,72 +17,22 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "calculator/core/format.h"
+#include "calculator/core/links.h"
+#include "common/format.h"
 #include "calculator/modules/water_supply/arranque.h"
 #include "calculator/modules/water_supply/bomba.h"
 #include "calculator/modules/water_supply/estanque.h"
 #include "calculator/modules/water_supply/medidor.h"
 #include "calculator/modules/water_supply/presurizacion.h"
+#include "calculator/ui/blocks/widget_kinds.h"
 #include "calculator/ui/water_supply/bomba_chart.h"
-#include "calculator/ui/widgets_common.h"
+#include "common/ui/widgets.h"
 
 namespace cx::ui {
 
 namespace {
 
 constexpr int ROW_HEIGHT = 40;
-
-QTableWidgetItem* celda(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* it = new QTableWidgetItem(text);
-    it->setFlags(Qt::ItemIsEnabled);
-    it->setTextAlignment(align);
-    return it;
-}
-
-void repolish(QWidget* w)
-{
-    w->style()->unpolish(w);
-    w->style()->polish(w);
-    for (QWidget* c : w->findChildren<QWidget*>()) {
-        c->style()->unpolish(c);
-        c->style()->polish(c);
-    }
-}
-
-// A text with some fragments bold: every piece escaped, so nothing in it is read as markup.
-QString conEnfasis(const std::string& texto, const std::string& enfasis)
-{
-    std::vector<std::pair<std::size_t, std::size_t>> tramos;
-    std::size_t inicio = 0;
-    while (inicio <= enfasis.size()) {
-        std::size_t fin = enfasis.find('\n', inicio);
-        if (fin == std::string::npos)
-            fin = enfasis.size();
-        const std::string frag = enfasis.substr(inicio, fin - inicio);
-        if (!frag.empty())
-            if (auto at = texto.find(frag); at != std::string::npos)
-                tramos.push_back({at, at + frag.size()});
-        inicio = fin + 1;
-    }
-    std::sort(tramos.begin(), tramos.end());
-    QString html;
-    std::size_t pos = 0;
-    auto plano = [&html, &texto](std::size_t a, std::size_t b) {
-        html += QString::fromStdString(texto.substr(a, b - a)).toHtmlEscaped().replace("\n", "<br>");
-    };
-    for (const auto& [a, b] : tramos) {
-        if (a < pos)
-            continue;  // overlapping fragments: the first one wins
-        plano(pos, a);
-        html += "<b>";
-        plano(a, b);
-        html += "</b>";
-        pos = b;
-    }
-    plano(pos, texto.size());
-    return html;
-}
 
 // Badge colours per manufacturer (white text); others get a slate badge.
 QColor colorMarca(const QString& marca)
@@ -136,7 +86,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const Theme& t = temaDe(this);
+        const Theme& t = themeOf(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor linea = t.text2;
@@ -185,86 +135,6 @@ private:
 };
 
 } // namespace
-
-// ── table as tall as its rows ──
-
-TablaAjustada::TablaAjustada(QWidget* parent) : QTableWidget(parent)
-{
-    verticalHeader()->hide();
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    setWordWrap(true);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-}
-
-void TablaAjustada::ajustarAltura()
-{
-    int h = horizontalHeader()->height() + 4;
-    for (int r = 0; r < rowCount(); ++r)
-        h += rowHeight(r);
-    if (horizontalHeader()->length() > viewport()->width() + 1)
-        h += horizontalScrollBar()->sizeHint().height();
-    setFixedHeight(h);
-}
-
-void TablaAjustada::resizeEvent(QResizeEvent* event)
-{
-    QTableWidget::resizeEvent(event);
-    ajustarAltura();
-}
-
-// ── message box ──
-
-MensajeBox::MensajeBox(Calculadora& calc, std::string id, const std::string& titulo, const std::string& nota,
-                       QWidget* parent)
-    : QFrame(parent), m_calc(calc), m_id(std::move(id))
-{
-    setObjectName("cxResult");
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(14, 10, 14, 10);
-    v->setSpacing(4);
-    if (!titulo.empty())
-        v->addWidget(plainLabel(titulo, "cxResultCaption", this));
-    m_texto = new QLabel(this);
-    m_texto->setObjectName(qs(m_id));
-    m_texto->setTextFormat(Qt::RichText);
-    m_texto->setWordWrap(true);
-    m_texto->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_texto->setStyleSheet("font-size: 14px;");
-    v->addWidget(m_texto);
-    if (!nota.empty()) {
-        auto* n = plainLabel(nota, "cxHint", this);
-        n->setWordWrap(true);
-        v->addWidget(n);
-    }
-    const std::string em = m_id + "-em";
-    m_token = calc.fields().subscribe([this, em](const std::string& changed) {
-        if (changed == m_id || changed == em)
-            refrescar();
-    });
-    refrescar();
-}
-
-MensajeBox::~MensajeBox()
-{
-    m_calc.fields().unsubscribe(m_token);
-}
-
-void MensajeBox::refrescar()
-{
-    const FieldStore& fs = m_calc.fields();
-    const std::string& t = fs.text(m_id);
-    m_texto->setText(conEnfasis(t, fs.text(m_id + "-em")));
-    const char* nivel = levelName(fs.level(m_id));
-    if (property("level").toString() != nivel) {
-        setProperty("level", nivel);
-        repolish(this);
-    }
-    setToolTip(qs(fs.tooltip(m_id)));
-    setVisible(fs.visible(m_id) && !t.empty());
-}
 
 // ── the meter's uses rows ──
 
@@ -379,7 +249,7 @@ void UsosTable::fillRow(int r)
     };
     put(U_DOT, u.dotTexto);
     put(U_N, u.nTexto);
-    setItem(r, U_TOTAL, celda(qs(fixed(medidor::totalUso(u), 0)), Qt::AlignRight | Qt::AlignVCenter));
+    setItem(r, U_TOTAL, celdaFija(qs(fixed(medidor::totalUso(u), 0)), Qt::AlignRight | Qt::AlignVCenter));
 }
 
 // ── catalogs ──
@@ -443,7 +313,7 @@ CatalogoWidget::~CatalogoWidget()
 
 void CatalogoWidget::rebuild()
 {
-    const Theme& tema = temaDe(this);
+    const Theme& tema = themeOf(this);
     m_filas = m_cfg.filas ? m_cfg.filas() : std::vector<FilaCat>{};
     m_tabla->clearSpans();
     m_tabla->clearContents();
@@ -451,7 +321,7 @@ void CatalogoWidget::rebuild()
     if (m_filas.empty()) {
         m_tabla->setRowCount(1);
         m_tabla->setSpan(0, 0, 1, cols);
-        auto* it = celda(m_cfg.vacio, Qt::AlignCenter);
+        auto* it = celdaFija(m_cfg.vacio, Qt::AlignCenter);
         it->setForeground(tema.text2);
         m_tabla->setItem(0, 0, it);
         m_tabla->setRowHeight(0, ROW_HEIGHT);
@@ -466,10 +336,10 @@ void CatalogoWidget::rebuild()
             hl->addWidget(badge(f.marca, colorMarca(f.marca), holder), 0, Qt::AlignVCenter);
             hl->addStretch();
             m_tabla->setCellWidget(r, 0, holder);
-            m_tabla->setItem(r, 0, celda(""));
+            m_tabla->setItem(r, 0, celdaFija(""));
             for (int c = 0; c < static_cast<int>(f.celdas.size()) && c + 1 < cols; ++c) {
                 const CeldaCat& cc = f.celdas[static_cast<std::size_t>(c)];
-                auto* it = celda(cc.texto);
+                auto* it = celdaFija(cc.texto);
                 it->setForeground(tonoColor(cc.tono, tema));
                 if (cc.negrita) {
                     QFont fb = it->font();
@@ -479,7 +349,7 @@ void CatalogoWidget::rebuild()
                 m_tabla->setItem(r, c + 1, it);
             }
             if (m_cfg.columnaWeb) {
-                auto* it = celda(f.web.isEmpty() ? "—" : "📄 Web", Qt::AlignCenter);
+                auto* it = celdaFija(f.web.isEmpty() ? "—" : "📄 Web", Qt::AlignCenter);
                 it->setForeground(f.web.isEmpty() ? tema.text3 : (tema.dark ? QColor("#60a5fa") : tema.blue));
                 if (!f.web.isEmpty())
                     it->setToolTip(f.web);
@@ -589,7 +459,7 @@ void CatalogoWidget::rebuildFicha()
     m_ficha->setVisible(ficha.has_value());
     if (!ficha)
         return;
-    const Theme& tema = temaDe(this);
+    const Theme& tema = themeOf(this);
     auto* titulo = new QLabel(ficha->titulo, m_ficha);
     titulo->setTextFormat(Qt::PlainText);
     titulo->setObjectName("cxCardTitle");
@@ -633,9 +503,9 @@ void CatalogoWidget::rebuildFicha()
         t->setRowCount(static_cast<int>(ficha->verificacion.size()));
         for (int r = 0; r < t->rowCount(); ++r) {
             const auto& [crit, res, ok] = ficha->verificacion[static_cast<std::size_t>(r)];
-            t->setItem(r, 0, celda(crit));
-            t->setItem(r, 1, celda(res));
-            auto* e = celda(ok ? "✓ OK" : "✗ Insuf.");
+            t->setItem(r, 0, celdaFija(crit));
+            t->setItem(r, 1, celdaFija(res));
+            auto* e = celdaFija(ok ? "✓ OK" : "✗ Insuf.");
             e->setForeground(tonoColor(ok ? CeldaCat::Tono::Ok : CeldaCat::Tono::Mal, tema));
             t->setItem(r, 2, e);
             t->setRowHeight(r, 34);
@@ -685,7 +555,7 @@ CatalogoWidget* catalogoMedidores(Calculadora& calc, QWidget* parent)
     cfg.topic = medidor::TOPIC_CATALOGO;
     cfg.vacio = "Sin medidores con los filtros seleccionados";
     cfg.filas = [&calc] {
-        const auto dn = medidor::dnAdoptado(calc.fields().text("map-result"));
+        const auto dn = medidor::dnAdoptado(calc.fields().text(link::MAP_RESULT));
         std::vector<FilaCat> out;
         for (const medidor::FilaMedidor& f : medidor::filtrarMedidores(medidor::filtroActual(calc), dn)) {
             const medidor::Medidor& m = medidor::MEDIDORES_CATALOGO()[f.indice];
@@ -846,50 +716,6 @@ CatalogoWidget* catalogoBombas(Calculadora& calc, QWidget* parent)
     return new CatalogoWidget(calc, std::move(cfg), parent);
 }
 
-// A fixed reference table.
-QWidget* tablaReferencia(const equipos::TablaRef& ref, const QString& nombre, QWidget* parent)
-{
-    auto* t = new TablaAjustada(parent);
-    t->setObjectName(nombre);
-    t->setColumnCount(static_cast<int>(ref.columnas.size()));
-    QStringList cols;
-    for (const std::string& c : ref.columnas)
-        cols << qs(c);
-    t->setHorizontalHeaderLabels(cols);
-    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    t->setRowCount(static_cast<int>(ref.filas.size()));
-    for (int r = 0; r < t->rowCount(); ++r) {
-        const auto& fila = ref.filas[static_cast<std::size_t>(r)];
-        for (int c = 0; c < static_cast<int>(fila.size()); ++c)
-            t->setItem(r, c, celda(qs(fila[static_cast<std::size_t>(c)])));
-        t->setRowHeight(r, 34);
-    }
-    t->ajustarAltura();
-    return t;
-}
-
-// The legend of the compliance levels of the country profiles.
-QWidget* leyenda(QWidget* parent)
-{
-    auto* w = new QWidget(parent);
-    w->setObjectName("cx-leyenda");
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(4, 0, 4, 0);
-    h->setSpacing(14);
-    const std::pair<const char*, const char*> items[] = {
-        {"#059669", "En norma"}, {"#d97706", "Al límite"}, {"#dc2626", "Fuera de norma"}};
-    for (const auto& [color, texto] : items) {
-        auto* l = new QLabel(QString("<span style='color:%1; font-size:16px;'>●</span> %2").arg(color, texto), w);
-        l->setTextFormat(Qt::RichText);
-        l->setObjectName("cxHint");
-        h->addWidget(l);
-    }
-    h->addWidget(plainLabel("· pasa el cursor sobre cada resultado para ver la norma", "cxHint", w));
-    h->addStretch();
-    return w;
-}
-
 // The service connection's commercial diameters.
 class ArrRecTable : public TablaAjustada {
 public:
@@ -919,7 +745,7 @@ protected:
 private:
     void rebuild()
     {
-        const Theme& t = temaDe(this);
+        const Theme& t = themeOf(this);
         const auto& filas = arranque::estado(m_calc).filasRec;
         clearContents();
         setRowCount(static_cast<int>(filas.size()));
@@ -927,16 +753,16 @@ private:
         const Qt::Alignment der = Qt::AlignRight | Qt::AlignVCenter;
         for (int r = 0; r < rowCount(); ++r) {
             const arranque::FilaRecomendacion& f = filas[static_cast<std::size_t>(r)];
-            setItem(r, 0, celda(qs(f.label)));
-            auto* v = celda(qs(fixed(f.V, 3)), der);
+            setItem(r, 0, celdaFija(qs(f.label)));
+            auto* v = celdaFija(qs(fixed(f.V, 3)), der);
             v->setForeground(tonoColor(f.velOk ? CeldaCat::Tono::Ok : CeldaCat::Tono::Mal, t));
             setItem(r, 1, v);
-            setItem(r, 2, celda(qs(fixed(f.J, 6)), der));
-            setItem(r, 3, celda(qs(fixed(f.hA, 3)), der));
-            auto* tot = celda(qs(fixed(f.total, 3)), der);
+            setItem(r, 2, celdaFija(qs(fixed(f.J, 6)), der));
+            setItem(r, 3, celdaFija(qs(fixed(f.hA, 3)), der));
+            auto* tot = celdaFija(qs(fixed(f.total, 3)), der);
             tot->setForeground(tonoColor(f.totalOk ? CeldaCat::Tono::Ok : CeldaCat::Tono::Mal, t));
             setItem(r, 4, tot);
-            auto* e = celda(f.cumple ? "✓ CUMPLE" : "✗ No cumple");
+            auto* e = celdaFija(f.cumple ? "✓ CUMPLE" : "✗ No cumple");
             e->setForeground(tonoColor(f.cumple ? CeldaCat::Tono::Ok : CeldaCat::Tono::Mal, t));
             QFont fb = e->font();
             fb.setBold(true);
@@ -983,14 +809,14 @@ protected:
 private:
     void rebuild()
     {
-        const Theme& t = temaDe(this);
+        const Theme& t = themeOf(this);
         clearSpans();
         clearContents();
         const auto& st = bomba::estado(m_calc);
         if (!st.ultimo) {
             setRowCount(1);
             setSpan(0, 0, 1, 8);
-            auto* it = celda("Calcule primero", Qt::AlignCenter);
+            auto* it = celdaFija("Calcule primero", Qt::AlignCenter);
             it->setForeground(t.text2);
             setItem(0, 0, it);
             setRowHeight(0, 34);
@@ -1003,14 +829,14 @@ private:
         const Qt::Alignment der = Qt::AlignRight | Qt::AlignVCenter;
         for (int r = 0; r < rowCount(); ++r) {
             const bomba::FilaDuty& f = filas[static_cast<std::size_t>(r)];
-            setItem(r, 0, celda(qs(plainNumber(f.q)), der));
-            setItem(r, 1, celda(qs(fixed(f.q * 0.06, 3)), der));
-            setItem(r, 2, celda(qs(fixed(f.hs, 2)), der));
-            setItem(r, 3, celda(f.hb ? qs(fixed(*f.hb, 1)) : QString("—"), der));
-            setItem(r, 4, celda(f.eta ? qs(fixed(*f.eta, 0) + "%") : QString("—"), der));
-            setItem(r, 5, celda(qs(fixed(f.ph, 3)), der));
-            setItem(r, 6, celda(qs(fixed(f.pb, 3)), der));
-            auto* e = celda(qs(f.estado));
+            setItem(r, 0, celdaFija(qs(plainNumber(f.q)), der));
+            setItem(r, 1, celdaFija(qs(fixed(f.q * 0.06, 3)), der));
+            setItem(r, 2, celdaFija(qs(fixed(f.hs, 2)), der));
+            setItem(r, 3, celdaFija(f.hb ? qs(fixed(*f.hb, 1)) : QString("—"), der));
+            setItem(r, 4, celdaFija(f.eta ? qs(fixed(*f.eta, 0) + "%") : QString("—"), der));
+            setItem(r, 5, celdaFija(qs(fixed(f.ph, 3)), der));
+            setItem(r, 6, celdaFija(qs(fixed(f.pb, 3)), der));
+            auto* e = celdaFija(qs(f.estado));
             if (f.estado != NOT_COMPUTED)
                 e->setForeground(tonoColor(f.estado == "✓ OK" ? CeldaCat::Tono::Ok : CeldaCat::Tono::Mal, t));
             setItem(r, 7, e);
@@ -1124,7 +950,7 @@ void BombaLista::changeEvent(QEvent* event)
 
 void BombaLista::rebuild()
 {
-    const Theme& t = temaDe(this);
+    const Theme& t = themeOf(this);
     m_lista->setStyleSheet(QString("QListWidget { background: %1; color: %2; border: 1px solid %3; border-radius: 8px; "
                                    "padding: 4px; } QListWidget::item { padding: 4px 6px; } "
                                    "QListWidget::item:hover { background: %4; }")
@@ -1301,7 +1127,7 @@ void PresurReco::changeEvent(QEvent* event)
 void PresurReco::refrescar()
 {
     const FieldStore& fs = m_calc.fields();
-    const Theme& t = temaDe(this);
+    const Theme& t = themeOf(this);
     m_titulo->setText(qs(fs.text("presur-reco-title")));
     m_porque->setText(qs(fs.text("presur-reco-why")));
     m_puntajes->setText(qs("Estanque: " + fs.text("presur-score-tank") + "   ·   Variador: " + fs.text("presur-score-vfd")));
@@ -1323,47 +1149,19 @@ void PresurReco::refrescar()
 
 // ── factory ──
 
-QWidget* makeEquiposWidget(Calculadora& calc, const std::string& kind, QWidget* parent)
+void registerEquiposWidgets()
 {
-    if (kind.rfind("cx-msg:", 0) == 0) {
-        // "cx-msg:{id}|{title}|{note}"
-        const std::string rest = kind.substr(7);
-        const auto a = rest.find('|');
-        const auto b = a == std::string::npos ? std::string::npos : rest.find('|', a + 1);
-        const std::string id = rest.substr(0, a);
-        const std::string titulo = a == std::string::npos ? "" : rest.substr(a + 1, b == std::string::npos ? b : b - a - 1);
-        const std::string nota = b == std::string::npos ? "" : rest.substr(b + 1);
-        return new MensajeBox(calc, id, titulo, nota, parent);
-    }
-    if (kind == "cx-leyenda")
-        return leyenda(parent);
-    if (kind == "cx-ref:anexo4")
-        return tablaReferencia(medidor::TABLA_ANEXO4(), "map-ref-anexo4", parent);
-    if (kind == "cx-ref:factores-nch2794")
-        return tablaReferencia(estanque::TABLA_FACTORES(), "est-ref-factores", parent);
-    if (kind == "map-usos")
-        return new UsosTable(calc, parent);
-    if (kind == "map-catalogo")
-        return catalogoMedidores(calc, parent);
-    if (kind == "arr-dn")
-        return new ArrDnChoice(calc, parent);
-    if (kind == "arr-recom")
-        return new ArrRecTable(calc, parent);
-    if (kind == "est-catalogo")
-        return catalogoEstanques(calc, parent);
-    if (kind == "bom-lista")
-        return new BombaLista(calc, parent);
-    if (kind == "bom-chart")
-        return new BombaChart(calc, parent);
-    if (kind == "bom-tabla")
-        return new DutyTable(calc, parent);
-    if (kind == "presur-preguntas")
-        return new PresurPreguntas(calc, parent);
-    if (kind == "presur-reco")
-        return new PresurReco(calc, parent);
-    if (kind == "bom-catalogo")
-        return catalogoBombas(calc, parent);
-    return nullptr;
+    registerWidgetKind(medidor::USOS, [](Calculadora& c, QWidget* p) { return new UsosTable(c, p); });
+    registerWidgetKind(medidor::CATALOGO, [](Calculadora& c, QWidget* p) { return catalogoMedidores(c, p); });
+    registerWidgetKind(arranque::DN, [](Calculadora& c, QWidget* p) { return new ArrDnChoice(c, p); });
+    registerWidgetKind(arranque::RECOMENDACION, [](Calculadora& c, QWidget* p) { return new ArrRecTable(c, p); });
+    registerWidgetKind(estanque::CATALOGO, [](Calculadora& c, QWidget* p) { return catalogoEstanques(c, p); });
+    registerWidgetKind(bomba::LISTA, [](Calculadora& c, QWidget* p) { return new BombaLista(c, p); });
+    registerWidgetKind(bomba::CURVAS, [](Calculadora& c, QWidget* p) { return new BombaChart(c, p); });
+    registerWidgetKind(bomba::TABLA_DUTY, [](Calculadora& c, QWidget* p) { return new DutyTable(c, p); });
+    registerWidgetKind(presurizacion::CUESTIONARIO, [](Calculadora& c, QWidget* p) { return new PresurPreguntas(c, p); });
+    registerWidgetKind(presurizacion::RECOMENDACION, [](Calculadora& c, QWidget* p) { return new PresurReco(c, p); });
+    registerWidgetKind(presurizacion::CATALOGO, [](Calculadora& c, QWidget* p) { return catalogoBombas(c, p); });
 }
 
 } // namespace cx::ui

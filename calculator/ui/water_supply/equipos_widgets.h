@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calculator/core/calculadora.h"
+#include "calculator/ui/blocks/fitted_table.h"
 #include "calculator/modules/water_supply/mensajes.h"
 
 class QComboBox;
@@ -21,36 +22,8 @@ class QVBoxLayout;
 
 namespace cx::ui {
 
-// The custom blocks of these panels by kind; nullptr for a kind that is not theirs.
-QWidget* makeEquiposWidget(Calculadora& calc, const std::string& kind, QWidget* parent);
-
-// A table as tall as its rows (the panel scrolls, not the table).
-class TablaAjustada : public QTableWidget {
-    Q_OBJECT
-public:
-    explicit TablaAjustada(QWidget* parent = nullptr);
-    void ajustarAltura();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-};
-
-// A message written by a module: coloured by its level, some words bold, an optional title over
-// it and a note under it. Hidden while its field is hidden or empty.
-class MensajeBox : public QFrame {
-    Q_OBJECT
-public:
-    MensajeBox(Calculadora& calc, std::string id, const std::string& titulo, const std::string& nota,
-               QWidget* parent = nullptr);
-    ~MensajeBox() override;
-
-private:
-    void refrescar();
-    Calculadora& m_calc;
-    std::string m_id;
-    QLabel* m_texto = nullptr;
-    int m_token = 0;
-};
+// Registers the custom widget kinds of these panels.
+void registerEquiposWidgets();
 
 // The meter's uses rows, edited in place.
 class UsosTable : public TablaAjustada {

@@ -1,14 +1,19 @@
 #include "gastos_widgets.h"
 
+#include <QLabel>
+
+#include "calculator/core/links.h"
+#include "calculator/ui/blocks/widget_kinds.h"
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "calculator/core/format.h"
+#include "common/format.h"
 #include "calculator/modules/water_supply/gastos.h"
 #include "calculator/ui/materiales_widgets.h"
-#include "calculator/ui/widgets_common.h"
+#include "common/ui/widgets.h"
 
 namespace cx::ui {
 
@@ -54,7 +59,7 @@ GastosRowsTable::GastosRowsTable(Calculadora& calc, std::string tipo, QWidget* p
     m_token = calc.subscribe([this](const std::string& topic) {
         if (topic == "gastos." + m_tipo)
             sync();
-        else if (topic == "arts")
+        else if (topic == topics::ARTS)
             rebuild();
     });
     rebuild();
@@ -192,7 +197,7 @@ ArtsCatalogTable::ArtsCatalogTable(Calculadora& calc, QWidget* parent) : QTableW
     });
     viewport()->setMouseTracking(true);
     m_token = calc.subscribe([this](const std::string& topic) {
-        if (topic == "arts")
+        if (topic == topics::ARTS)
             rebuild();
     });
     rebuild();
@@ -265,6 +270,22 @@ void ArtsCatalogTable::cellEdited(QTableWidgetItem* item)
     QMetaObject::invokeMethod(this, [this, idx, campo, valor] {
         m_calc.guard("gastos: editar catálogo", [&] { gastos::editarArtefacto(m_calc, idx, campo, valor); });
     }, Qt::QueuedConnection);
+}
+
+void registerGastosWidgets()
+{
+    registerWidgetKind(gastos::FILAS_AF, [](Calculadora& c, QWidget* p) { return new GastosRowsTable(c, "af", p); });
+    registerWidgetKind(gastos::FILAS_AC, [](Calculadora& c, QWidget* p) { return new GastosRowsTable(c, "ac", p); });
+    registerWidgetKind(gastos::CATALOGO_ARTS, [](Calculadora& c, QWidget* p) { return new ArtsCatalogTable(c, p); });
+    registerWidgetKind(gastos::FORMULA_QMP, [](Calculadora&, QWidget* p) {
+        // The official formula, set with its exponent raised (a fixed text of our own).
+        auto* f = new QLabel(p);
+        f->setObjectName("cxFormula");
+        f->setTextFormat(Qt::RichText);
+        f->setText("<span style='font-size:17px; font-weight:700;'>QMP = 1.7391 × QI<sup>0.6891</sup></span>"
+                   "<span style='font-size:13px;'> [L/min].</span>");
+        return f;
+    });
 }
 
 } // namespace cx::ui

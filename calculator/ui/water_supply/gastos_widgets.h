@@ -5,6 +5,9 @@
 
 namespace cx::ui {
 
+// Registers the custom widget kinds of the Gastos panel.
+void registerGastosWidgets();
+
 // The fixture rows of one Gastos list ("af" or "ac"), edited in place.
 class GastosRowsTable : public QTableWidget {
     Q_OBJECT

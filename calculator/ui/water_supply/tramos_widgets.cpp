@@ -1,5 +1,10 @@
 #include "tramos_widgets.h"
 
+#include "calculator/core/links.h"
+#include "calculator/modules/water_supply/cinetico.h"
+#include "calculator/modules/water_supply/perdidas.h"
+#include "calculator/ui/blocks/widget_kinds.h"
+
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -10,11 +15,11 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "calculator/core/format.h"
+#include "common/format.h"
 #include "calculator/core/materiales.h"
 #include "calculator/core/pais.h"
 #include "calculator/ui/materiales_widgets.h"
-#include "calculator/ui/widgets_common.h"
+#include "common/ui/widgets.h"
 
 namespace cx::ui {
 
@@ -983,7 +988,7 @@ FormulaBanner::FormulaBanner(Calculadora& calc, Metodo metodo, QWidget* parent)
     m_text->setWordWrap(true);
     l->addWidget(m_text);
     m_token = calc.subscribe([this](const std::string& topic) {
-        if (topic == "pais")
+        if (topic == topics::PAIS)
             refresh();
     });
     refresh();
@@ -1013,21 +1018,14 @@ void FormulaBanner::refresh()
         "QMP automático NCh 2485: <b>QMP = 1.7391·QI<sup>0.6891</sup></b>"));
 }
 
-QWidget* makeTramosWidget(Calculadora& calc, const std::string& kind, QWidget* parent)
+void registerTramosWidgets()
 {
-    if (kind == "tramos-perdidas")
-        return new TramosTable(calc, Metodo::Perdidas, parent);
-    if (kind == "tramos-cinetico")
-        return new TramosTable(calc, Metodo::Cinetico, parent);
-    if (kind == "formula-banner:perdidas")
-        return new FormulaBanner(calc, Metodo::Perdidas, parent);
-    if (kind == "formula-banner:cinetico")
-        return new FormulaBanner(calc, Metodo::Cinetico, parent);
-    if (kind == "ref-diametros")
-        return new RefDiametrosGrid(calc, parent);
-    if (kind == "fittings-k")
-        return new FittingsKTable(parent);
-    return nullptr;
+    registerWidgetKind(perdidas::TABLA_TRAMOS, [](Calculadora& c, QWidget* p) { return new TramosTable(c, Metodo::Perdidas, p); });
+    registerWidgetKind(cinetico::TABLA_TRAMOS, [](Calculadora& c, QWidget* p) { return new TramosTable(c, Metodo::Cinetico, p); });
+    registerWidgetKind(perdidas::FORMULA, [](Calculadora& c, QWidget* p) { return new FormulaBanner(c, Metodo::Perdidas, p); });
+    registerWidgetKind(cinetico::FORMULA, [](Calculadora& c, QWidget* p) { return new FormulaBanner(c, Metodo::Cinetico, p); });
+    registerWidgetKind(REF_DIAMETROS, [](Calculadora& c, QWidget* p) { return new RefDiametrosGrid(c, p); });
+    registerWidgetKind(cinetico::TABLA_K, [](Calculadora&, QWidget* p) { return new FittingsKTable(p); });
 }
 
 } // namespace cx::ui

@@ -14,7 +14,7 @@
 
 #include "calculator/modules/water_supply/cinetico.h"
 #include "calculator/modules/water_supply/perdidas.h"
-#include "calculator/ui/theme.h"
+#include "common/ui/theme.h"
 
 class QLabel;
 class QScrollBar;
@@ -174,10 +174,8 @@ private:
     bool m_dark = false;
 };
 
-// The custom widgets of the head-loss panels and the shared pipe data, by the kind their form
-// names: "tramos-perdidas", "tramos-cinetico", "formula-banner:perdidas|cinetico",
-// "ref-diametros", "fittings-k"; nullptr for any other kind.
-QWidget* makeTramosWidget(Calculadora& calc, const std::string& kind, QWidget* parent);
+// Registers the custom widget kinds of the head-loss panels and the diameter reference.
+void registerTramosWidgets();
 
 // The banner of a head-loss panel with its formulas set as formulas.
 class FormulaBanner : public QFrame {

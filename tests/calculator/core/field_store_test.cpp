@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "calculator/core/field_store.h"
-#include "calculator/core/format.h"
+#include "common/format.h"
 
 using namespace cx;
 

@@ -147,7 +147,7 @@ TEST(Catalogo, TypedNumbers)
     };
     for (const auto& [t, v] : cases) {
         SCOPED_TRACE(t);
-        EXPECT_EQ(numeroEscrito(t), v);
+        EXPECT_EQ(parseTypedNumber(t), v);
     }
 }
 

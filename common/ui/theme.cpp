@@ -1,5 +1,7 @@
 #include "theme.h"
 
+#include <QWidget>
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QStringList>
@@ -199,6 +201,15 @@ QScrollBar::handle:horizontal { background: %BORDER2%; border-radius: 5px; min-w
     s.replace("%R1%", QString::number(t.radius));
     s.replace("%R2%", QString::number(t.radiusLarge));
     return s;
+}
+
+const Theme& themeOf(const QWidget* w)
+{
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (auto* host = dynamic_cast<const ThemeHost*>(p))
+            return host->theme();
+    static const Theme light = Theme::light();
+    return light;
 }
 
 } // namespace cx::ui

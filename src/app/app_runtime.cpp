@@ -3,7 +3,7 @@
 #include <QDir>
 
 #include "calculator/modules/modules.h"
-#include "calculator/ui/theme.h"
+#include "common/ui/theme.h"
 #include "host/app_context.h"
 #include "main_window.h"
 #include "shell/perfil.h"

@@ -1,6 +1,7 @@
 #pragma once
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <string>
 
 namespace cx::ui {
@@ -21,6 +22,18 @@ inline QPushButton* button(const std::string& text, QWidget* parent, bool primar
     if (primary)
         b->setProperty("primary", true);
     return b;
+}
+
+// Applies the style sheet again to a widget and its children after a property it is styled by
+// changed (a compliance level, a selection).
+inline void repolish(QWidget* w)
+{
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        c->style()->unpolish(c);
+        c->style()->polish(c);
+    }
 }
 
 inline QString qs(const std::string& s)

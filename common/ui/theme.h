@@ -2,6 +2,8 @@
 #include <QColor>
 #include <QString>
 
+class QWidget;
+
 namespace cx::ui {
 
 // Colour tokens of the light and dark themes.
@@ -21,6 +23,16 @@ struct Theme {
     static Theme darkTheme();
     static Theme fromSetting(const QString& value);  // anything other than "dark" is light
 };
+
+// A widget that carries a theme for everything inside it (the calculator view).
+class ThemeHost {
+public:
+    virtual ~ThemeHost() = default;
+    virtual const Theme& theme() const = 0;
+};
+
+// The theme of the nearest ThemeHost a widget sits in (light when it sits in none).
+const Theme& themeOf(const QWidget* w);
 
 // Registers the embedded typefaces once; returns the family list of the interface.
 QString registerFonts();

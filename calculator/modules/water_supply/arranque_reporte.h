@@ -1,0 +1,12 @@
+#pragma once
+// Arranque AP in the reports: the connection's pipe, length and flow, its losses and the total
+// with the meter checked against the 5 mca of ORD N°2898/07 SISS.
+#include <vector>
+
+#include "calculator/reports/document.h"
+
+namespace cx::arranque {
+
+std::vector<report::Section> arranqueReporte(const Calculadora& calc, report::Target target);
+
+} // namespace cx::arranque

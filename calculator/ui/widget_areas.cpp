@@ -1,0 +1,20 @@
+// The widgets files that register custom widget kinds, one line each.
+#include "calculator/ui/blocks/widget_kinds.h"
+#include "calculator/ui/water_supply/equipos_widgets.h"
+#include "calculator/ui/water_supply/gastos_widgets.h"
+#include "calculator/ui/water_supply/tramos_widgets.h"
+
+namespace cx::ui {
+
+void registerWidgetAreas()
+{
+    static const bool done = [] {
+        registerGastosWidgets();
+        registerTramosWidgets();
+        registerEquiposWidgets();
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace cx::ui
