@@ -23,31 +23,11 @@ double alturaVelocidad(double V);
 // Darcy–Weisbach friction f × (L/D) × hv (m); D of 0 counts as 0.001 m.
 double perdidaDarcy(double L, double D, double hv);
 
-struct ResTramo {
-    tramos::Flujo flujo;
-    double piHeredada = 0;  // the end pressure of the stretch before (P0 for the first)
-    double pi = 0;
-    bool piFijo = false;
-    double d = 0;   // mm
-    double V = 0;   // m/s
-    double hv = 0;  // m
-    double hD = 0;  // Darcy loss, m
-    std::array<double, 3> hk{0, 0, 0};  // fitting losses, m
-    double hT = 0;     // stretch loss
-    double pAcum = 0;  // Σ losses up to this stretch
-    double pf = 0;
-    bool velOk = false;
-    bool presionOk = false;
-    tramos::Estado estado = tramos::Estado::Velocidad;
-};
+using ResTramo = tramos::ResTramo;
+using Cadena = tramos::Cadena;
 
-struct Cadena {
-    tramos::Limites lim;
-    std::vector<ResTramo> tramos;
-    double perdTotal = 0;
-    double presFinal = 0;
-    double velMax = 0;
-};
+// The method as the shared chain engine sees it: STATE_CIN.tramos, its fields and its rule.
+const tramos::Metodo& METODO();
 
 Cadena calcCadena(const std::vector<tramos::Tramo>& lista, const tramos::Limites& lim);
 Cadena calcularTramosCompleto(const Calculadora& calc);

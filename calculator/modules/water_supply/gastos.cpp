@@ -156,16 +156,20 @@ void calcGastosType(Calculadora& calc, const std::string& tipo)
     fs.setText("qmp-lbl-" + tipo, label);
 }
 
+void copiarTotales(Calculadora& calc)
+{
+    FieldStore& fs = calc.fields();
+    for (const char* id : {link::QI_AF, link::QMP_AF, link::QI_AC, link::QMP_AC}) {
+        fs.setText(std::string("cc-") + id, fs.text(id));
+        fs.setText(std::string("cc-") + id + "-c", fs.text(id));
+    }
+}
+
 void calcGastos(Calculadora& calc)
 {
     calcGastosType(calc, "af");
     calcGastosType(calc, "ac");
-    // Copies of the four totals in the boundary cards of the head-loss panels.
-    FieldStore& fs = calc.fields();
-    for (const char* id : {"qi-af", "qmp-af", "qi-ac", "qmp-ac"}) {
-        fs.setText(std::string("cc-") + id, fs.text(id));
-        fs.setText(std::string("cc-") + id + "-c", fs.text(id));
-    }
+    copiarTotales(calc);
 }
 
 // ── rows ──
@@ -173,8 +177,9 @@ void calcGastos(Calculadora& calc)
 static void rowsChanged(Calculadora& calc, const std::string& tipo)
 {
     calc.notify("gastos." + tipo);
+    // Only the edited list changes: its totals, then their copies.
     calcGastosType(calc, tipo);
-    calcGastos(calc);
+    copiarTotales(calc);
     calc.autoSave();
 }
 

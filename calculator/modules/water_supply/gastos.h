@@ -27,8 +27,12 @@ TotalesLista totalesLista(const Calculadora& calc, const std::vector<FixtureRow>
 
 std::vector<FixtureRow>& rowsOf(Calculadora& calc, const std::string& tipo);
 
+// Both lists' totals and their copies.
 void calcGastos(Calculadora& calc);
 void calcGastosType(Calculadora& calc, const std::string& tipo);
+// The one writer of the copies of the four totals (`cc-qi-af`, `cc-qmp-af-c`…) shown in the
+// boundary cards of the head-loss panels.
+void copiarTotales(Calculadora& calc);
 
 // Row editing; `tipo` is "af" or "ac".
 void addArtRow(Calculadora& calc, const std::string& tipo);

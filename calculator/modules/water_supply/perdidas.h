@@ -20,31 +20,11 @@ inline constexpr double FACTOR_LEQ = 1.5;
 // J = 10.67 × Qs^1.852 / (C^1.852 × D^4.87); 0 without flow or diameter.
 double jHazenWilliams(double qs, double C, double D);
 
-struct ResTramo {
-    double leq = 0;       // m, 4 decimals
-    tramos::Flujo flujo;  // design flow and how it was obtained
-    double piHeredada = 0;  // what the stretch inherits: the end pressure of the one before (P0 first)
-    double pi = 0;          // start pressure used
-    bool piFijo = false;
-    double d = 0;  // mm
-    double C = 0;
-    double V = 0;  // m/s
-    double J = 0;  // m/m
-    double h = 0;  // friction loss, mca
-    double pAcum = 0;  // Σ friction up to this stretch, mca
-    double pf = 0;     // end pressure, mca
-    bool velOk = false;
-    bool presionOk = false;
-    tramos::Estado estado = tramos::Estado::Velocidad;
-};
+using ResTramo = tramos::ResTramo;
+using Cadena = tramos::Cadena;
 
-struct Cadena {
-    tramos::Limites lim;
-    std::vector<ResTramo> tramos;
-    double perdTotal = 0;  // Σ friction
-    double presFinal = 0;  // end pressure of the last stretch, P0 without stretches
-    double velMax = 0;
-};
+// The method as the shared chain engine sees it: STATE.tramos, its fields and its rule.
+const tramos::Metodo& METODO();
 
 // The chain computed from plain values. The start pressure a stretch inherits is the end
 // pressure of the stretch before it (its rise and any fixed pressure included), P0 for the first.

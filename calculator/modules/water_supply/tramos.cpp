@@ -1,10 +1,12 @@
 #include "tramos.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "calculator/core/demanda.h"
 #include "calculator/core/links.h"
 #include "calculator/core/pais.h"
+#include "calculator/modules/water_supply/gastos.h"
 #include "common/format.h"
 #include "common/json_read.h"
 
@@ -374,11 +376,7 @@ bool editarCantidad(Calculadora& calc, Json& lista, std::size_t i, std::size_t s
 
 void updateCondicionesContorno(Calculadora& calc)
 {
-    FieldStore& fs = calc.fields();
-    for (const char* id : {link::QI_AF, link::QMP_AF, link::QI_AC, link::QMP_AC}) {
-        fs.setText(std::string("cc-") + id, fs.text(id));
-        fs.setText(std::string("cc-") + id + "-c", fs.text(id));
-    }
+    gastos::copiarTotales(calc);
 }
 
 bool copiarQmpGastos(Calculadora& calc, const char* fieldId)
@@ -396,6 +394,202 @@ void avisarCondicion(Calculadora& calc, const char* fieldId, const char* nombre,
     if (t.empty() || leerNumero(t))
         return;
     calc.showToast(std::string("⚠ ") + nombre + ": \"" + utf8Prefix(t, 24) + "\" no es un número; se usa " + usa + ".");
+}
+
+// ── the chain ──
+
+Cadena calcCadena(const std::vector<Tramo>& lista, const Limites& lim, const ReglaPerdida& regla)
+{
+    Cadena c;
+    c.lim = lim;
+    c.presFinal = lim.p0;
+    c.tramos.reserve(lista.size());
+    double sumH = 0;
+    double heredada = lim.p0;
+    for (const Tramo& t : lista) {
+        ResTramo r;
+        r.flujo = caudalDiseno(t, lim.qglobal);
+        r.piHeredada = heredada;
+        r.piFijo = t.pIniManual.has_value();
+        r.pi = r.piFijo ? *t.pIniManual : heredada;
+        r.d = diametroMm(t);
+        r.V = velocidad(r.flujo.q, r.d);
+        r.h = regla(t, r);
+        sumH += r.h;
+        r.pAcum = sumH;
+        r.pf = r.pi - r.h - t.alt;
+        heredada = r.pf;
+        r.velOk = velocidadOk(r.V, lim);
+        r.presionOk = r.pf >= lim.pmin;
+        r.estado = estadoDe(r.velOk, r.presionOk);
+        c.velMax = std::max(c.velMax, r.V);
+        c.presFinal = r.pf;
+        c.tramos.push_back(r);
+    }
+    c.perdTotal = sumH;
+    return c;
+}
+
+Cadena calcular(const Calculadora& calc, const Metodo& m)
+{
+    return m.calcular(leerTramos(m.leer(calc)), leerLimites(calc, m.condiciones), calc);
+}
+
+void render(Calculadora& calc, const Metodo& m)
+{
+    const Cadena c = calcular(calc, m);
+    escribirResultados(calc, m.resultados, c.perdTotal, c.presFinal, c.velMax, c.lim);
+    if (calc.visiblePanel() != m.key)
+        return;
+    if (m.anotar)
+        m.anotar(m.lista(calc), c);
+    calc.notify(m.topic);
+}
+
+namespace {
+
+void cambiado(Calculadora& calc, const Metodo& m)
+{
+    render(calc, m);
+    calc.autoSave();
+}
+
+bool siCambia(Calculadora& calc, const Metodo& m, bool ok)
+{
+    if (ok)
+        cambiado(calc, m);
+    return ok;
+}
+
+} // namespace
+
+void agregar(Calculadora& calc, const Metodo& m)
+{
+    const Material& mat = materialNuevoTramo(calc, m.materialGlobal, m.materialInicial(calc));
+    m.lista(calc).push_back(nuevoTramo(mat, m.conFittings));
+    cambiado(calc, m);
+}
+
+void quitar(Calculadora& calc, const Metodo& m, std::size_t i)
+{
+    Json& l = m.lista(calc);
+    if (i >= l.size())
+        return;
+    l.erase(i);
+    cambiado(calc, m);
+}
+
+bool editar(Calculadora& calc, const Metodo& m, std::size_t i, const std::string& campo, const std::string& texto)
+{
+    return siCambia(calc, m, editarCampo(calc, m.lista(calc), i, campo, texto));
+}
+
+bool editarMaterial(Calculadora& calc, const Metodo& m, std::size_t i, const std::string& label)
+{
+    return siCambia(calc, m, elegirMaterial(calc, m.lista(calc), i, label));
+}
+
+bool editarFitting(Calculadora& calc, const Metodo& m, std::size_t i, std::size_t slot, const std::string& label)
+{
+    return siCambia(calc, m, elegirFitting(calc, m.lista(calc), i, slot, label));
+}
+
+bool editarCantidadFitting(Calculadora& calc, const Metodo& m, std::size_t i, std::size_t slot,
+                           const std::string& texto)
+{
+    return siCambia(calc, m, editarCantidad(calc, m.lista(calc), i, slot, texto));
+}
+
+void sincronizarQmp(Calculadora& calc, const Metodo& m)
+{
+    if (!copiarQmpGastos(calc, m.condiciones.qmpIni))
+        return;
+    render(calc, m);
+    calc.showToast("QMP sincronizado desde Gastos AF");
+    calc.autoSave();
+}
+
+BlockDecl bloqueCopias(const std::string& sufijo, const char* notaId)
+{
+    BlockDecl copias;
+    copias.title = "Gastos de la instalación — desde módulo Gastos AF";
+    copias.buttons = {{"↗ Gastos Artefactos", "Abrir el módulo Gastos Artefactos", "ir-gastos", false, ""}};
+    auto copia = [&sufijo](const char* id, const char* label) {
+        return FieldDecl{.id = std::string("cc-") + id + sufijo, .label = label, .kind = FieldKind::Result,
+                         .unit = "L/min"};
+    };
+    copias.fields = {
+        copia(link::QI_AF, "QI Total — AF"),
+        copia(link::QMP_AF, "QMP — AF"),
+        copia(link::QI_AC, "QI Total — AC"),
+        copia(link::QMP_AC, "QMP — AC"),
+        FieldDecl{.id = notaId, .kind = FieldKind::Line,
+                  .initial = "Los valores se actualizan al calcular en Gastos Artefactos — QMP = 1.7391 × QI^0.6891 "
+                             "(NCh 2485)"},
+    };
+    return copias;
+}
+
+std::vector<FieldDecl> camposResultado(const Metodo& m, const char* leyendaId)
+{
+    const IdsResultados& ids = m.resultados;
+    return {
+        FieldDecl{.id = leyendaId, .kind = FieldKind::Line,
+                  .initial = "🟢 En norma   🟡 Al límite   🔴 Fuera de norma   · pasa el cursor sobre cada resultado "
+                             "para ver la norma"},
+        FieldDecl{.id = ids.perd, .label = "Pérdida Total Acumulada", .kind = FieldKind::Result, .unit = "mca"},
+        FieldDecl{.id = ids.pres, .label = "Presión Mínima en Destino", .kind = FieldKind::Result, .unit = "mca"},
+        FieldDecl{.id = ids.vel, .label = "Velocidad Máxima", .kind = FieldKind::Result, .unit = "m/s"},
+    };
+}
+
+void declararHandlers(ModuleDecl& decl, const Metodo& m)
+{
+    const Metodo* metodo = &m;
+    decl.calcular = [metodo](Calculadora& c) { render(c, *metodo); };
+    decl.entry = [metodo](Calculadora& c) {
+        mostrarRefDiametros(c);
+        updateCondicionesContorno(c);
+        render(c, *metodo);
+    };
+    decl.clear = [metodo](Calculadora& c) {
+        metodo->lista(c) = Json::array();
+        limpiarResultados(c, metodo->resultados);
+        if (c.visiblePanel() == metodo->key)
+            render(c, *metodo);
+        c.notify(metodo->topic);
+    };
+    decl.actions["add"] = [metodo](Calculadora& c) { agregar(c, *metodo); };
+    decl.actions["sync-qmp"] = [metodo](Calculadora& c) { sincronizarQmp(c, *metodo); };
+    decl.actions["ir-gastos"] = [](Calculadora& c) { c.navGo("gastos", "ap"); };
+    decl.actions["startup"] = [metodo](Calculadora& c) {
+        // A project opened or restored brings its own stretches: its totals are computed at once,
+        // so the modules that read them never see those of the work that was open before.
+        c.subscribe([&c, metodo](const std::string& topic) {
+            if (topic != topics::TRAMOS)
+                return;
+            c.guard(std::string(metodo->key) + ": proyecto", [&c, metodo] {
+                if (!metodo->leer(c).empty() || c.fields().computed(metodo->resultados.perd))
+                    render(c, *metodo);
+            });
+        });
+    };
+    const IdsCondiciones& ids = m.condiciones;
+    const std::array<std::pair<const char*, const char*>, 3> condiciones = {{
+        {ids.pIni, "20 mca"},
+        {ids.pMin, "5 mca"},
+        {ids.qmpIni, "el QMP de Gastos AF"},
+    }};
+    for (std::size_t k = 0; k < condiciones.size(); ++k) {
+        const auto [id, usa] = condiciones[k];
+        const char* nombre = m.nombresCondiciones[k];
+        decl.onInput[id] = [metodo, id, nombre, usa](Calculadora& c) {
+            avisarCondicion(c, id, nombre, usa);
+            render(c, *metodo);
+            c.autoSave();
+        };
+    }
+    decl.onInput[m.materialGlobal] = [](Calculadora& c) { c.autoSave(); };
 }
 
 } // namespace cx::tramos

@@ -7,6 +7,7 @@
 // format; they are read into `Tramo` values for computing and edited member by member, so
 // members this version does not know survive an edit.
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,6 +91,93 @@ struct IdsResultados {
 void escribirResultados(Calculadora& calc, const IdsResultados& ids, double perdTotal, double presFinal,
                         double velMax, const Limites& lim);
 void limpiarResultados(Calculadora& calc, const IdsResultados& ids);
+
+// ── the chain ──
+
+// One stretch of a computed chain. Both methods walk the chain the same way; each fills the
+// members of its own loss rule.
+struct ResTramo {
+    Flujo flujo;            // design flow and how it was obtained
+    double piHeredada = 0;  // what the stretch inherits: the end pressure of the one before (P0 first)
+    double pi = 0;          // start pressure used
+    bool piFijo = false;
+    double d = 0;  // mm
+    double V = 0;  // m/s
+    // Longitud equivalente: Hazen–Williams over L equiv.
+    double leq = 0;  // m, 4 decimals
+    double C = 0;
+    double J = 0;  // m/m
+    // Método cinético: Darcy–Weisbach plus the fittings.
+    double hv = 0;                      // velocity head, m
+    double hD = 0;                      // Darcy loss, m
+    std::array<double, 3> hk{0, 0, 0};  // fitting losses, m
+    double h = 0;      // loss of the stretch, mca
+    double pAcum = 0;  // Σ losses up to this stretch, mca
+    double pf = 0;     // end pressure, mca
+    bool velOk = false;
+    bool presionOk = false;
+    Estado estado = Estado::Velocidad;
+};
+
+struct Cadena {
+    Limites lim;
+    std::vector<ResTramo> tramos;
+    double perdTotal = 0;  // Σ losses
+    double presFinal = 0;  // end pressure of the last stretch, P0 without stretches
+    double velMax = 0;
+};
+
+// A method's loss rule: fills its members of `r` (flow, diameter and velocity already set) and
+// returns the loss of the stretch in mca.
+using ReglaPerdida = std::function<double(const Tramo& t, ResTramo& r)>;
+
+// The chain walked from P0: each stretch starts at the end pressure of the one before (its rise
+// and any fixed pressure included) unless its own start pressure is fixed.
+Cadena calcCadena(const std::vector<Tramo>& lista, const Limites& lim, const ReglaPerdida& regla);
+
+// What tells one head-loss method from the other; everything else about a chain is shared.
+struct Metodo {
+    const char* key;    // module key
+    const char* topic;  // the stretch table listens to it
+    Json& (*lista)(Calculadora&);              // the method's stretch records in the project state
+    const Json& (*leer)(const Calculadora&);  // the same, read only
+    IdsCondiciones condiciones;
+    IdsResultados resultados;
+    // How a non-numeric boundary value is named in its warning: P0, Pmin and the global flow.
+    std::array<const char*, 3> nombresCondiciones;
+    const char* materialGlobal;                           // field: the pipe of a new stretch
+    std::size_t (*materialInicial)(const Calculadora&);  // catalog record when that field names none
+    bool conFittings;                                     // three fitting slots per stretch
+    // The method's chain over the records read and the project's pipe catalog.
+    Cadena (*calcular)(const std::vector<Tramo>& lista, const Limites& lim, const Calculadora& calc);
+    // What a drawing of the visible panel leaves in the records; none when null.
+    void (*anotar)(Json& lista, const Cadena& c);
+};
+
+// The chain of the method's records with the panel's boundary conditions.
+Cadena calcular(const Calculadora& calc, const Metodo& m);
+// "⚡ Calcular": the totals and their boxes; while the panel is visible, the records' notes and
+// the stretch table.
+void render(Calculadora& calc, const Metodo& m);
+// Editing; each recomputes the chain and schedules the recovery copy.
+void agregar(Calculadora& calc, const Metodo& m);
+void quitar(Calculadora& calc, const Metodo& m, std::size_t i);
+bool editar(Calculadora& calc, const Metodo& m, std::size_t i, const std::string& campo, const std::string& texto);
+bool editarMaterial(Calculadora& calc, const Metodo& m, std::size_t i, const std::string& label);
+bool editarFitting(Calculadora& calc, const Metodo& m, std::size_t i, std::size_t slot, const std::string& label);
+bool editarCantidadFitting(Calculadora& calc, const Metodo& m, std::size_t i, std::size_t slot,
+                           const std::string& texto);
+// "↔ AF": the Gastos QMP becomes the global flow.
+void sincronizarQmp(Calculadora& calc, const Metodo& m);
+
+// The card "Gastos de la instalación" with the copies of the four Gastos totals; `sufijo` is
+// appended to their ids ("" or "-c"), `notaId` names its note line.
+BlockDecl bloqueCopias(const std::string& sufijo, const char* notaId);
+// The legend line `leyendaId` and the three result boxes of the stretch card.
+std::vector<FieldDecl> camposResultado(const Metodo& m, const char* leyendaId);
+// The handlers both panels share: calcular, entry, clear, "add", "sync-qmp", "ir-gastos",
+// "startup" and the warnings of the boundary fields.
+void declararHandlers(ModuleDecl& decl, const Metodo& m);
 
 // A JSON number, whole numbers written without decimals.
 Json numero(double v);

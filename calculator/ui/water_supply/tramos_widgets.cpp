@@ -108,31 +108,6 @@ Tone estadoTone(tramos::Estado e)
     return Tone::Amber;
 }
 
-// What both chains compute for a stretch, as the table shows it.
-struct Fila {
-    tramos::Flujo flujo;
-    double d = 0, V = 0, piHeredada = 0, pi = 0, pAcum = 0, pf = 0;
-    bool piFijo = false, presionOk = false;
-    tramos::Estado estado = tramos::Estado::Velocidad;
-};
-
-template <class R>
-Fila filaDe(const R& r)
-{
-    Fila f;
-    f.flujo = r.flujo;
-    f.d = r.d;
-    f.V = r.V;
-    f.piHeredada = r.piHeredada;
-    f.pi = r.pi;
-    f.pAcum = r.pAcum;
-    f.pf = r.pf;
-    f.piFijo = r.piFijo;
-    f.presionOk = r.presionOk;
-    f.estado = r.estado;
-    return f;
-}
-
 struct Colores {
     QColor bg, fg;
 };
@@ -168,11 +143,12 @@ Colores coloresDe(Tone tone, const Theme& t)
 
 TramosModel::TramosModel(Calculadora& calc, Metodo metodo, QObject* parent)
     : QAbstractTableModel(parent), m_calc(calc), m_metodo(metodo),
+      m_engine(metodo == Metodo::Perdidas ? perdidas::METODO() : cinetico::METODO()),
       m_cols(metodo == Metodo::Perdidas ? columnasPerdidas() : columnasCinetico())
 {
-    const std::string topic = metodo == Metodo::Perdidas ? perdidas::TOPIC : cinetico::TOPIC;
+    const std::string topic = m_engine.topic;
     m_token = calc.subscribe([this, topic](const std::string& t) {
-        if (t == topic || t == "materiales" || t == "pais")
+        if (t == topic || t == topics::MATERIALES || t == topics::PAIS)
             refresh();
     });
     refresh();
@@ -185,16 +161,13 @@ TramosModel::~TramosModel()
 
 const Json& TramosModel::list() const
 {
-    return m_metodo == Metodo::Perdidas ? m_calc.STATE.tramos : m_calc.STATE_CIN.tramos;
+    return m_engine.leer(m_calc);
 }
 
 void TramosModel::refresh()
 {
     std::vector<tramos::Tramo> t = tramos::leerTramos(list());
-    if (m_metodo == Metodo::Perdidas)
-        m_perd = perdidas::calcularTramosCompleto(m_calc);
-    else
-        m_cin = cinetico::calcularTramosCompleto(m_calc);
+    m_cadena = tramos::calcular(m_calc, m_engine);
     std::vector<bool> enCatalogo;
     enCatalogo.reserve(t.size());
     for (const tramos::Tramo& x : t)
@@ -254,10 +227,8 @@ QVariant TramosModel::headerData(int section, Qt::Orientation orientation, int r
 std::string TramosModel::display(int row, const Col& c, Tone& tone, bool& placeholder, std::string& sub) const
 {
     const tramos::Tramo& t = m_tramos[static_cast<std::size_t>(row)];
-    const bool perd = m_metodo == Metodo::Perdidas;
-    const Fila f = perd ? filaDe(m_perd.tramos[static_cast<std::size_t>(row)])
-                        : filaDe(m_cin.tramos[static_cast<std::size_t>(row)]);
-    const tramos::Limites& lim = perd ? m_perd.lim : m_cin.lim;
+    const tramos::ResTramo& f = m_cadena.tramos[static_cast<std::size_t>(row)];
+    const tramos::Limites& lim = m_cadena.lim;
     tone = isInput(c.kind) ? Tone::Input : Tone::Auto;
     placeholder = false;
     switch (c.campo) {
@@ -270,7 +241,7 @@ std::string TramosModel::display(int row, const Col& c, Tone& tone, bool& placeh
     case Campo::LReal: return plainNumber(t.lreal);
     case Campo::LEquiv:
         sub = "= " + plainNumber(t.lreal) + "×1.5";
-        return fixed(m_perd.tramos[static_cast<std::size_t>(row)].leq, 2);
+        return fixed(f.leq, 2);
     case Campo::Mat:
         if (!m_enCatalogo[static_cast<std::size_t>(row)] && !t.mat.empty())
             sub = "fuera del catálogo";
@@ -291,8 +262,8 @@ std::string TramosModel::display(int row, const Col& c, Tone& tone, bool& placeh
     case Campo::Vel:
         tone = f.V > lim.vmax ? Tone::Red : f.V < lim.vmin ? Tone::Amber : Tone::Green;
         return fixed(f.V, 3);
-    case Campo::J: return fixed(m_perd.tramos[static_cast<std::size_t>(row)].J, 5);
-    case Campo::H: return fixed(m_perd.tramos[static_cast<std::size_t>(row)].h, 4);
+    case Campo::J: return fixed(f.J, 5);
+    case Campo::H: return fixed(f.h, 4);
     case Campo::PAcum: return fixed(f.pAcum, 3);
     case Campo::PIni:
         if (f.piFijo) {
@@ -327,11 +298,11 @@ std::string TramosModel::display(int row, const Col& c, Tone& tone, bool& placeh
         if (t.fit[static_cast<std::size_t>(c.slot)].K > 0)
             tone = Tone::Highlight;
         return plainNumber(t.fit[static_cast<std::size_t>(c.slot)].cant);
-    case Campo::HfD: return fixed(m_cin.tramos[static_cast<std::size_t>(row)].hD, 4);
-    case Campo::HfFit: return fixed(m_cin.tramos[static_cast<std::size_t>(row)].hk[static_cast<std::size_t>(c.slot)], 4);
+    case Campo::HfD: return fixed(f.hD, 4);
+    case Campo::HfFit: return fixed(f.hk[static_cast<std::size_t>(c.slot)], 4);
     case Campo::HfTot:
         tone = Tone::Strong;
-        return fixed(m_cin.tramos[static_cast<std::size_t>(row)].hT, 4);
+        return fixed(f.h, 4);
     }
     return "";
 }
@@ -407,12 +378,10 @@ bool TramosModel::setData(const QModelIndex& index, const QVariant& value, int r
         return true;  // unchanged: nothing to recompute or save
     const Col& c = col(index.column());
     const std::size_t i = static_cast<std::size_t>(index.row());
-    const bool perd = m_metodo == Metodo::Perdidas;
     bool ok = false;
-    m_calc.guard(perd ? "perdidas: tramo" : "cinetico: tramo", [&] {
-        auto edit = [&](const char* campo) {
-            ok = perd ? perdidas::editTramo(m_calc, i, campo, text) : cinetico::editTramoC(m_calc, i, campo, text);
-        };
+    m_calc.guard(std::string(m_engine.key) + ": tramo", [&] {
+        auto edit = [&](const char* campo) { ok = tramos::editar(m_calc, m_engine, i, campo, text); };
+        const std::size_t slot = static_cast<std::size_t>(c.slot);
         switch (c.campo) {
         case Campo::De: edit("de"); break;
         case Campo::A: edit("a"); break;
@@ -421,11 +390,9 @@ bool TramosModel::setData(const QModelIndex& index, const QVariant& value, int r
         case Campo::QMP: edit("qmpManual"); break;
         case Campo::PIni: edit("pIniManual"); break;
         case Campo::Alt: edit("alt"); break;
-        case Campo::Mat:
-            ok = perd ? perdidas::selMatTramo(m_calc, i, text) : cinetico::selMatTramoC(m_calc, i, text);
-            break;
-        case Campo::FitTipo: ok = cinetico::selFitting(m_calc, i, static_cast<std::size_t>(c.slot), text); break;
-        case Campo::FitCant: ok = cinetico::updFitCant(m_calc, i, static_cast<std::size_t>(c.slot), text); break;
+        case Campo::Mat: ok = tramos::editarMaterial(m_calc, m_engine, i, text); break;
+        case Campo::FitTipo: ok = tramos::editarFitting(m_calc, m_engine, i, slot, text); break;
+        case Campo::FitCant: ok = tramos::editarCantidadFitting(m_calc, m_engine, i, slot, text); break;
         default: break;
         }
     });
@@ -439,12 +406,7 @@ void TramosModel::removeRow(int row)
     if (row < 0 || row >= rowCount())
         return;
     const std::size_t i = static_cast<std::size_t>(row);
-    m_calc.guard("tramos: quitar", [&] {
-        if (m_metodo == Metodo::Perdidas)
-            perdidas::removeTramo(m_calc, i);
-        else
-            cinetico::removeTramoCinetico(m_calc, i);
-    });
+    m_calc.guard("tramos: quitar", [&] { tramos::quitar(m_calc, m_engine, i); });
     refresh();
 }
 

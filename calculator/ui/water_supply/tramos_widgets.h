@@ -80,11 +80,11 @@ private:
 
     Calculadora& m_calc;
     Metodo m_metodo;
+    const tramos::Metodo& m_engine;  // the chain this table shows
     std::vector<Col> m_cols;
     std::vector<tramos::Tramo> m_tramos;
     std::vector<bool> m_enCatalogo;
-    perdidas::Cadena m_perd;
-    cinetico::Cadena m_cin;
+    tramos::Cadena m_cadena;
     int m_token = 0;
 };
 

@@ -78,7 +78,7 @@ TEST(CadenaC, WorkedExample)
     EXPECT_NEAR(r.hk[0], 0.2896047236, 1e-9);
     EXPECT_NEAR(r.hk[1], 0.09653490786, 1e-9);
     EXPECT_EQ(r.hk[2], 0);
-    EXPECT_NEAR(r.hT, 1.373204129, 1e-8);
+    EXPECT_NEAR(r.h, 1.373204129, 1e-8);
     EXPECT_NEAR(r.pf, 12.62679587, 1e-7);
     EXPECT_EQ(r.estado, tramos::Estado::Ok);
 }
@@ -91,21 +91,21 @@ TEST(CadenaC, EdgeCases)
     // Length 0: no Darcy loss, the fittings still count (0.9 × 2 × hv at 88.98 L/min in d 32.6).
     Cadena c = calcCadena({tramos::leerTramo(tramoC("PPR 40mm", 32.6, 0, 0, 88.98, codos))}, lim);
     EXPECT_EQ(c.tramos[0].hD, 0);
-    EXPECT_NEAR(c.tramos[0].hT, 0.2896047236, 1e-9);
+    EXPECT_NEAR(c.tramos[0].h, 0.2896047236, 1e-9);
 
     // A fitting with K above 0 and count 0 adds nothing.
     const Json cero = Json::array({slot("Válvula de retención", 2.5, 0), slot(FITTING_NINGUNO, 0, 0), slot(FITTING_NINGUNO, 0, 0)});
     c = calcCadena({tramos::leerTramo(tramoC("PPR 40mm", 32.6, 10, 0, 88.98, cero))}, lim);
-    EXPECT_NEAR(c.tramos[0].hT, 0.9870644975, 1e-9);
+    EXPECT_NEAR(c.tramos[0].h, 0.9870644975, 1e-9);
 
     // Two pipes with equal inner diameters give equal losses (C plays no part here).
     const Cadena a = calcCadena({tramos::leerTramo(tramoC("PPR 25mm", 20.4, 10, 0, 30.0, codos))}, lim);
     const Cadena b = calcCadena({tramos::leerTramo(tramoC("HDPE 25mm", 20.4, 10, 0, 30.0, codos))}, lim);
-    EXPECT_EQ(a.tramos[0].hT, b.tramos[0].hT);
+    EXPECT_EQ(a.tramos[0].h, b.tramos[0].h);
 
     // A record from a file with fewer than three slots reads the missing ones as empty.
     c = calcCadena({tramos::leerTramo(tramoC("PPR 40mm", 32.6, 10, 0, 88.98, Json::array()))}, lim);
-    EXPECT_NEAR(c.tramos[0].hT, 0.9870644975, 1e-9);
+    EXPECT_NEAR(c.tramos[0].h, 0.9870644975, 1e-9);
 }
 
 // A riser of three 3 m stretches rising 3 m each, one Codo 90° per stretch, 88.98 L/min in
