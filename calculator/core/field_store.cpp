@@ -16,6 +16,31 @@ const char* levelName(Level level)
     return "";
 }
 
+namespace {
+FieldStore::UnknownFieldHook unknownHook = nullptr;
+}
+
+void FieldStore::setUnknownFieldHook(UnknownFieldHook hook)
+{
+    unknownHook = hook;
+}
+
+std::map<std::string, Field>::iterator FieldStore::lookup(const char* operation, const std::string& id)
+{
+    auto it = m_fields.find(id);
+    if (it == m_fields.end() && unknownHook)
+        unknownHook(operation, id);
+    return it;
+}
+
+std::map<std::string, Field>::const_iterator FieldStore::lookup(const char* operation, const std::string& id) const
+{
+    auto it = m_fields.find(id);
+    if (it == m_fields.end() && unknownHook)
+        unknownHook(operation, id);
+    return it;
+}
+
 void FieldStore::declare(const std::string& id, const std::string& initial)
 {
     Field& f = m_fields[id];
@@ -25,7 +50,7 @@ void FieldStore::declare(const std::string& id, const std::string& initial)
 
 void FieldStore::setText(const std::string& id, const std::string& text)
 {
-    auto it = m_fields.find(id);
+    auto it = lookup("setText", id);
     if (it == m_fields.end() || it->second.text == text)
         return;
     it->second.text = text;
@@ -34,7 +59,7 @@ void FieldStore::setText(const std::string& id, const std::string& text)
 
 void FieldStore::setLevel(const std::string& id, Level level)
 {
-    auto it = m_fields.find(id);
+    auto it = lookup("setLevel", id);
     if (it == m_fields.end() || it->second.level == level)
         return;
     it->second.level = level;
@@ -43,7 +68,7 @@ void FieldStore::setLevel(const std::string& id, Level level)
 
 void FieldStore::setVisible(const std::string& id, bool visible)
 {
-    auto it = m_fields.find(id);
+    auto it = lookup("setVisible", id);
     if (it == m_fields.end() || it->second.visible == visible)
         return;
     it->second.visible = visible;
@@ -52,7 +77,7 @@ void FieldStore::setVisible(const std::string& id, bool visible)
 
 void FieldStore::setTooltip(const std::string& id, const std::string& tooltip)
 {
-    auto it = m_fields.find(id);
+    auto it = lookup("setTooltip", id);
     if (it == m_fields.end() || it->second.tooltip == tooltip)
         return;
     it->second.tooltip = tooltip;
@@ -61,7 +86,7 @@ void FieldStore::setTooltip(const std::string& id, const std::string& tooltip)
 
 void FieldStore::reset(const std::string& id)
 {
-    auto it = m_fields.find(id);
+    auto it = lookup("reset", id);
     if (it == m_fields.end())
         return;
     it->second.text = it->second.initial;
@@ -73,31 +98,31 @@ static const std::string kEmpty;
 
 const std::string& FieldStore::text(const std::string& id) const
 {
-    auto it = m_fields.find(id);
+    auto it = lookup("text", id);
     return it == m_fields.end() ? kEmpty : it->second.text;
 }
 
 const std::string& FieldStore::initial(const std::string& id) const
 {
-    auto it = m_fields.find(id);
+    auto it = lookup("initial", id);
     return it == m_fields.end() ? kEmpty : it->second.initial;
 }
 
 Level FieldStore::level(const std::string& id) const
 {
-    auto it = m_fields.find(id);
+    auto it = lookup("level", id);
     return it == m_fields.end() ? Level::None : it->second.level;
 }
 
 bool FieldStore::visible(const std::string& id) const
 {
-    auto it = m_fields.find(id);
+    auto it = lookup("visible", id);
     return it != m_fields.end() && it->second.visible;
 }
 
 const std::string& FieldStore::tooltip(const std::string& id) const
 {
-    auto it = m_fields.find(id);
+    auto it = lookup("tooltip", id);
     return it == m_fields.end() ? kEmpty : it->second.tooltip;
 }
 

@@ -34,6 +34,12 @@ public:
     void declare(const std::string& id, const std::string& initial);
     bool has(const std::string& id) const { return m_fields.count(id) != 0; }
 
+    // Called with the operation and the id whenever a field that was never declared is read or
+    // written (`has` and `find` ask, so they never call it). None by default: the store then
+    // skips the update and reads empty. The tests set one, so a mistyped id fails.
+    using UnknownFieldHook = void (*)(const char* operation, const std::string& id);
+    static void setUnknownFieldHook(UnknownFieldHook hook);
+
     // Every update of a field that does not exist is skipped.
     void setText(const std::string& id, const std::string& text);
     void setLevel(const std::string& id, Level level);
@@ -63,6 +69,8 @@ public:
 
 private:
     void changed(const std::string& id);
+    std::map<std::string, Field>::iterator lookup(const char* operation, const std::string& id);
+    std::map<std::string, Field>::const_iterator lookup(const char* operation, const std::string& id) const;
     std::map<std::string, Field> m_fields;
     std::map<int, Listener> m_listeners;
     int m_nextToken = 1;

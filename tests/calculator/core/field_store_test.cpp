@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "calculator/core/field_store.h"
+#include "strict_fields.h"
 #include "common/format.h"
 
 using namespace cx;
@@ -63,7 +64,11 @@ TEST(FieldStore, ResultsAndInputs)
     fs.reset("est-dot");
     EXPECT_EQ(fs.text("est-dot"), "150");
 
-    // Updates of fields that do not exist are skipped, and nothing is announced.
+    // Updates of fields that do not exist are skipped, and nothing is announced; each one reaches
+    // the unknown-field hook (which the test suites set to fail), so it is swapped for a recorder.
+    static std::vector<std::string> unknown;
+    unknown.clear();
+    FieldStore::setUnknownFieldHook([](const char* op, const std::string& id) { unknown.push_back(std::string(op) + ":" + id); });
     const auto before = changes.size();
     fs.setText("no-existe", "1");
     fs.setVisible("no-existe", false);
@@ -71,6 +76,13 @@ TEST(FieldStore, ResultsAndInputs)
     EXPECT_EQ(changes.size(), before);
     EXPECT_EQ(fs.text("no-existe"), "");
     EXPECT_FALSE(fs.computed("no-existe"));
+    fs.setText("est-dot", "180");  // a declared field never reaches the hook
+    EXPECT_EQ(unknown, (std::vector<std::string>{"setText:no-existe", "setVisible:no-existe", "text:no-existe",
+                                                 "text:no-existe"}));
+    FieldStore::setUnknownFieldHook(nullptr);
+    fs.setText("no-existe", "2");
+    EXPECT_EQ(unknown.size(), 4u);
+    test::failOnUnknownFields();
 }
 
 TEST(Format, FixedThousandsAndDates)

@@ -6,21 +6,14 @@
 #include "calculator/modules/modules.h"
 #include "calculator/modules/water_supply/cinetico.h"
 #include "calculator/modules/water_supply/perdidas.h"
+#include "calculator_fixture.h"
 #include "fake_services.h"
 
 using namespace cx;
 
 namespace {
 
-struct Materiales : ::testing::Test {
-    test::FakeServices fake;
-    std::unique_ptr<Calculadora> calc;
-    void SetUp() override
-    {
-        calc = makeCalculadora(fake.services());
-        calc->start({});
-    }
-    const std::string& text(const char* id) { return calc->fields().text(id); }
+struct Materiales : test::CalculatorTest {
     void fill(const char* familia, const char* nominal, const char* dint, const char* c = "", const char* fab = "")
     {
         if (!calc->fields().visible("diam-card"))

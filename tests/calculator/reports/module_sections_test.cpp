@@ -16,6 +16,7 @@
 #include "calculator/modules/water_supply/perdidas.h"
 #include "calculator/modules/water_supply/perdidas_reporte.h"
 #include "calculator/core/pais.h"
+#include "calculator_fixture.h"
 #include "fake_services.h"
 
 using namespace cx;
@@ -27,14 +28,7 @@ using Rows = std::vector<std::vector<std::string>>;
 
 namespace {
 
-struct Secciones : ::testing::Test {
-    test::FakeServices fake;
-    std::unique_ptr<Calculadora> calc;
-    void SetUp() override
-    {
-        calc = makeCalculadora(fake.services());
-        calc->start({});
-    }
+struct Secciones : test::CalculatorTest {
 };
 
 // The one section a module returns for a document.

@@ -5,6 +5,7 @@
 #include "calculator/core/pais.h"
 #include "calculator/modules/modules.h"
 #include "calculator/modules/water_supply/arranque.h"
+#include "calculator_fixture.h"
 #include "fake_services.h"
 
 using namespace cx;
@@ -12,15 +13,7 @@ using namespace cx::arranque;
 
 namespace {
 
-struct Arranque : ::testing::Test {
-    test::FakeServices fake;
-    std::unique_ptr<Calculadora> calc;
-    void SetUp() override
-    {
-        calc = makeCalculadora(fake.services());
-        calc->start({});
-    }
-    const std::string& text(const char* id) { return calc->fields().text(id); }
+struct Arranque : test::CalculatorTest {
     // Copper type K 1" (26.8 mm inside), 6 m, ×1.30, level 0, meter DN 25 by the formula.
     void ejemploCobre()
     {

@@ -4,6 +4,7 @@
 
 #include "calculator/modules/modules.h"
 #include "calculator/modules/water_supply/bomba.h"
+#include "calculator_fixture.h"
 #include "fake_services.h"
 
 using namespace cx;
@@ -11,15 +12,7 @@ using namespace cx::bomba;
 
 namespace {
 
-struct Bomba : ::testing::Test {
-    test::FakeServices fake;
-    std::unique_ptr<Calculadora> calc;
-    void SetUp() override
-    {
-        calc = makeCalculadora(fake.services());
-        calc->start({});
-    }
-    const std::string& text(const char* id) { return calc->fields().text(id); }
+struct Bomba : test::CalculatorTest {
     // Hg 10, hf 2, P.mín 5, Q 88.98, η 70 %, safety 20 %, Hs 3, 20 °C.
     void ejemplo()
     {

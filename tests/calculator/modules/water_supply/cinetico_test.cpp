@@ -3,6 +3,7 @@
 #include "calculator/core/project_file.h"
 #include "calculator/modules/modules.h"
 #include "calculator/modules/water_supply/cinetico.h"
+#include "calculator_fixture.h"
 #include "fake_services.h"
 
 using namespace cx;
@@ -27,15 +28,7 @@ Json sinFittings()
     return Json::array({slot(FITTING_NINGUNO, 0, 0), slot(FITTING_NINGUNO, 0, 0), slot(FITTING_NINGUNO, 0, 0)});
 }
 
-struct Cinetico : ::testing::Test {
-    test::FakeServices fake;
-    std::unique_ptr<Calculadora> calc;
-    void SetUp() override
-    {
-        calc = makeCalculadora(fake.services());
-        calc->start({});
-    }
-    const std::string& text(const char* id) { return calc->fields().text(id); }
+struct Cinetico : test::CalculatorTest {
 };
 
 } // namespace

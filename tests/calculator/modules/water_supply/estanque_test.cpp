@@ -2,6 +2,7 @@
 
 #include "calculator/modules/modules.h"
 #include "calculator/modules/water_supply/estanque.h"
+#include "calculator_fixture.h"
 #include "fake_services.h"
 
 using namespace cx;
@@ -9,15 +10,7 @@ using namespace cx::estanque;
 
 namespace {
 
-struct EstanqueAP : ::testing::Test {
-    test::FakeServices fake;
-    std::unique_ptr<Calculadora> calc;
-    void SetUp() override
-    {
-        calc = makeCalculadora(fake.services());
-        calc->start({});
-    }
-    const std::string& text(const char* id) { return calc->fields().text(id); }
+struct EstanqueAP : test::CalculatorTest {
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "calculator/modules/modules.h"
 #include "calculator/modules/water_supply/gastos.h"
+#include "calculator_fixture.h"
 #include "fake_services.h"
 
 using namespace cx;
@@ -11,15 +12,7 @@ using namespace cx::gastos;
 
 namespace {
 
-struct Gastos : ::testing::Test {
-    test::FakeServices fake;
-    std::unique_ptr<Calculadora> calc;
-    void SetUp() override
-    {
-        calc = makeCalculadora(fake.services());
-        calc->start({});
-    }
-    const std::string& text(const char* id) { return calc->fields().text(id); }
+struct Gastos : test::CalculatorTest {
     std::size_t indexOf(const std::string& simb)
     {
         for (std::size_t i = 0; i < calc->ARTS.size(); ++i)

@@ -3,6 +3,7 @@
 #include "calculator/core/project_file.h"
 #include "calculator/modules/modules.h"
 #include "calculator/modules/water_supply/medidor.h"
+#include "calculator_fixture.h"
 #include "fake_services.h"
 
 using namespace cx;
@@ -10,15 +11,7 @@ using namespace cx::medidor;
 
 namespace {
 
-struct MedidorMAP : ::testing::Test {
-    test::FakeServices fake;
-    std::unique_ptr<Calculadora> calc;
-    void SetUp() override
-    {
-        calc = makeCalculadora(fake.services());
-        calc->start({});
-    }
-    const std::string& text(const char* id) { return calc->fields().text(id); }
+struct MedidorMAP : test::CalculatorTest {
     void sinUsos()
     {
         while (!calc->mapUsos.empty())

@@ -4,6 +4,7 @@
 #include "calculator/core/project_file.h"
 #include "calculator/modules/modules.h"
 #include "calculator/modules/water_supply/perdidas.h"
+#include "calculator_fixture.h"
 #include "fake_services.h"
 
 using namespace cx;
@@ -27,15 +28,7 @@ Json ppr40(double lreal, double alt, Json qmpManual = 88.98)
     return tramo("PPR 40mm", 32.6, "ppr", lreal, alt, qmpManual);
 }
 
-struct Perdidas : ::testing::Test {
-    test::FakeServices fake;
-    std::unique_ptr<Calculadora> calc;
-    void SetUp() override
-    {
-        calc = makeCalculadora(fake.services());
-        calc->start({});
-    }
-    const std::string& text(const char* id) { return calc->fields().text(id); }
+struct Perdidas : test::CalculatorTest {
     Level level(const char* id) { return calc->fields().level(id); }
 };
 

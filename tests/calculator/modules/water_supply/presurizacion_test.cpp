@@ -3,6 +3,7 @@
 #include "calculator/modules/modules.h"
 #include "calculator/modules/water_supply/bomba.h"
 #include "calculator/modules/water_supply/presurizacion.h"
+#include "calculator_fixture.h"
 #include "fake_services.h"
 
 using namespace cx;
@@ -10,15 +11,7 @@ using namespace cx::presurizacion;
 
 namespace {
 
-struct Presurizacion : ::testing::Test {
-    test::FakeServices fake;
-    std::unique_ptr<Calculadora> calc;
-    void SetUp() override
-    {
-        calc = makeCalculadora(fake.services());
-        calc->start({});
-    }
-    const std::string& text(const char* id) { return calc->fields().text(id); }
+struct Presurizacion : test::CalculatorTest {
     void bombaEjemplo()
     {
         calc->typed("bom-hf", "2");
