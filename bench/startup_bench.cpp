@@ -45,7 +45,7 @@ int child(int argc, char** argv, bool bare, QElapsedTimer& clock)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

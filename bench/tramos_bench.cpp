@@ -41,7 +41,7 @@ std::unique_ptr<Calculadora> started(test::FakeServices& fake)
     return calc;
 }
 
-} // namespace
+}  // namespace
 
 // The Hazen–Williams chain on values already read.
 static void BM_CadenaPerdidas(benchmark::State& state)

@@ -80,14 +80,14 @@ std::string isoDateTimeUtc(std::int64_t ms)
         inDay += 86400000LL;
     char buf[48];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02lld:%02lld:%02lld.%03lldZ", d.year, d.month, d.day,
-                  inDay / 3600000, inDay / 60000 % 60, inDay / 1000 % 60, inDay % 1000);
+        inDay / 3600000, inDay / 60000 % 60, inDay / 1000 % 60, inDay % 1000);
     return buf;
 }
 
 std::string shortDateEsCl(const CivilDate& d)
 {
-    static const std::array<const char*, 12> months = {"ene", "feb", "mar", "abr", "may", "jun",
-                                                       "jul", "ago", "sept", "oct", "nov", "dic"};
+    static const std::array<const char*, 12> months = {
+        "ene", "feb", "mar", "abr", "may", "jun", "jul", "ago", "sept", "oct", "nov", "dic"};
     const int m = d.month >= 1 && d.month <= 12 ? d.month - 1 : 0;
     return std::to_string(d.day) + " " + months[static_cast<std::size_t>(m)] + " " + std::to_string(d.year);
 }
@@ -144,4 +144,4 @@ std::string toLowerAscii(std::string text)
     return text;
 }
 
-} // namespace cx
+}  // namespace cx

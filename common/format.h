@@ -17,9 +17,9 @@ struct CivilDate {
     int day = 1;
 };
 CivilDate civilFromMs(std::int64_t ms, int utcOffsetMinutes);
-std::string isoDate(const CivilDate& d);                 // "2026-12-15"
-std::string isoDateTimeUtc(std::int64_t ms);             // "2026-12-15T10:35:25.000Z"
-std::string shortDateEsCl(const CivilDate& d);           // "15 dic 2026"
+std::string isoDate(const CivilDate& d);        // "2026-12-15"
+std::string isoDateTimeUtc(std::int64_t ms);    // "2026-12-15T10:35:25.000Z"
+std::string shortDateEsCl(const CivilDate& d);  // "15 dic 2026"
 // Parses "YYYY-MM-DD"; false when the text is not such a date.
 bool parseIsoDate(const std::string& text, CivilDate& out);
 
@@ -30,4 +30,4 @@ std::size_t utf8Length(const std::string& text);
 std::string trim(const std::string& text);
 std::string toLowerAscii(std::string text);
 
-} // namespace cx
+}  // namespace cx

@@ -30,4 +30,4 @@ inline Json parseJson(std::string_view text, bool* tooDeep = nullptr)
     return out;
 }
 
-} // namespace cx
+}  // namespace cx

@@ -53,4 +53,4 @@ inline double memberNumber(const Json& obj, const char* key, double fallback = 0
     return memberNumberOpt(obj, key).value_or(fallback);
 }
 
-} // namespace cx
+}  // namespace cx

@@ -64,4 +64,4 @@ std::optional<double> parseTypedNumber(const std::string& text)
     return v;
 }
 
-} // namespace cx
+}  // namespace cx

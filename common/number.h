@@ -15,4 +15,4 @@ std::optional<double> parseFirstNumber(const std::string& text);
 // anything that overflows are not numbers.
 std::optional<double> parseTypedNumber(const std::string& text);
 
-} // namespace cx
+}  // namespace cx

@@ -9,8 +9,18 @@ namespace cx {
 template <class T>
 class Result {
 public:
-    static Result success(T value) { Result r; r.m_value = std::move(value); return r; }
-    static Result failure(std::string error) { Result r; r.m_error = std::move(error); return r; }
+    static Result success(T value)
+    {
+        Result r;
+        r.m_value = std::move(value);
+        return r;
+    }
+    static Result failure(std::string error)
+    {
+        Result r;
+        r.m_error = std::move(error);
+        return r;
+    }
 
     bool ok() const { return m_value.has_value(); }
     explicit operator bool() const { return ok(); }
@@ -23,4 +33,4 @@ private:
     std::string m_error;
 };
 
-} // namespace cx
+}  // namespace cx

@@ -79,15 +79,15 @@ struct DocumentResult {
 class DocumentSink {
 public:
     virtual ~DocumentSink() = default;
-    virtual void offerDocument(const std::string& fileName, const std::string& bytes,
-                               std::function<void(const DocumentResult&)> done) = 0;
+    virtual void offerDocument(
+        const std::string& fileName, const std::string& bytes, std::function<void(const DocumentResult&)> done) = 0;
 };
 
 struct OpenedDocument {
     DocumentOutcome outcome = DocumentOutcome::Cancelled;  // Saved means opened
-    std::string name;   // file name without folder
-    std::string text;   // whole content, UTF-8
-    std::string error;  // when failed
+    std::string name;                                      // file name without folder
+    std::string text;                                      // whole content, UTF-8
+    std::string error;                                     // when failed
 };
 
 // Text documents the user chooses to open (project files).
@@ -118,4 +118,4 @@ struct Services {
     UserPrompt* prompt = nullptr;
 };
 
-} // namespace cx
+}  // namespace cx

@@ -5,4 +5,4 @@ namespace cx {
 
 enum class Tone { Normal, Green, Amber, Red, Blue, Grey };
 
-} // namespace cx
+}  // namespace cx

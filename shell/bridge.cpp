@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cctype>
 
-#include "common/format.h"
 #include "calculator/core/project_file.h"
 #include "calculator/core/registry.h"
+#include "common/format.h"
 #include "host/host_commands.h"
 
 namespace cx::shell {
 
 namespace {
 const std::vector<FileFilter> PROJECT_FILTER = {{"Proyecto Caudalix", {"json"}}};
-} // namespace
+}  // namespace
 
 std::string suggestedProjectFileName(const std::string& nombre)
 {
@@ -103,8 +103,8 @@ BridgeOutcome CalculatorBridge::saveProject()
         return r;
     }
     const std::string nombre = snap->first["proyecto"].value("nombre", "");
-    const auto path = m_dialogs.saveFile("Guardar proyecto", QString::fromStdString(suggestedProjectFileName(nombre)),
-                                         PROJECT_FILTER);
+    const auto path = m_dialogs.saveFile(
+        "Guardar proyecto", QString::fromStdString(suggestedProjectFileName(nombre)), PROJECT_FILTER);
     if (!path)
         return r;  // cancelled: nothing to say
     const auto written = m_host.saveTextFile(path->toStdString(), snap->first.dump(2));
@@ -151,8 +151,8 @@ BridgeOutcome CalculatorBridge::openProjectByPath(const QString& path)
         return r;
     }
     std::string nombre;
-    if (data.contains("proyecto") && data["proyecto"].is_object() && data["proyecto"].contains("nombre") &&
-        data["proyecto"]["nombre"].is_string())
+    if (data.contains("proyecto") && data["proyecto"].is_object() && data["proyecto"].contains("nombre")
+        && data["proyecto"]["nombre"].is_string())
         nombre = trim(data["proyecto"]["nombre"].get<std::string>());
     if (!pushRecent(nombre.empty() ? "Proyecto" : nombre, path.toStdString()))
         m_calc.log("No se pudo actualizar la lista de proyectos recientes");
@@ -161,4 +161,4 @@ BridgeOutcome CalculatorBridge::openProjectByPath(const QString& path)
     return r;
 }
 
-} // namespace cx::shell
+}  // namespace cx::shell

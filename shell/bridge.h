@@ -51,4 +51,4 @@ private:
     HostCommands& m_host;
 };
 
-} // namespace cx::shell
+}  // namespace cx::shell

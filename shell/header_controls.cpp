@@ -36,7 +36,7 @@ QString menuText(const std::string& text)
     return qs(text).replace('&', "&&");
 }
 
-} // namespace
+}  // namespace
 
 // ── narrow windows ──
 
@@ -116,8 +116,8 @@ void CountrySelector::rebuildMenu()
     const auto& table = m_calc.normasPais.empty() ? CX_NORMAS_PAIS_BASE() : m_calc.normasPais;
     for (const PerfilPais& p : table) {
         // The mark says what the profile in force is: a provisional override reads "borrador".
-        QAction* a = m_menu->addAction(menuText(p.bandera + "  " + p.nombre) + "\t" +
-                                       (p.validado ? "✓ validado" : "borrador"));
+        QAction* a =
+            m_menu->addAction(menuText(p.bandera + "  " + p.nombre) + "\t" + (p.validado ? "✓ validado" : "borrador"));
         a->setCheckable(true);
         a->setChecked(p.codigo == current);
         a->setData(qs(p.codigo));
@@ -136,8 +136,7 @@ void CountrySelector::choose(const std::string& code)
 
 // ── user ──
 
-UserButton::UserButton(ProfileModel& model, QWidget* parent)
-    : HeaderButton(USER_COMPACT_BELOW, parent), m_model(model)
+UserButton::UserButton(ProfileModel& model, QWidget* parent) : HeaderButton(USER_COMPACT_BELOW, parent), m_model(model)
 {
     setObjectName("shUser");
     setCursor(Qt::PointingHandCursor);
@@ -208,7 +207,7 @@ void UserButton::refresh()
     setFixedSize(layout()->sizeHint());
 }
 
-} // namespace cx::shell
+}  // namespace cx::shell
 
 namespace cx::shell {
 
@@ -252,4 +251,4 @@ QDialog#pfEditor { background: %SURFACE%; }
     return s;
 }
 
-} // namespace cx::shell
+}  // namespace cx::shell

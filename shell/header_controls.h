@@ -71,4 +71,4 @@ private:
     QLabel* m_menuEmail = nullptr;
 };
 
-} // namespace cx::shell
+}  // namespace cx::shell

@@ -101,11 +101,15 @@ std::string alertBadge(int count)
 
 std::string screenTitle(const std::string& id)
 {
-    if (id == "inicio") return "Inicio";
-    if (id == "calculadora") return "Calculadora";
-    if (id == "perfil") return "Mi Perfil";
-    if (id == "ayuda") return "Ayuda";
+    if (id == "inicio")
+        return "Inicio";
+    if (id == "calculadora")
+        return "Calculadora";
+    if (id == "perfil")
+        return "Mi Perfil";
+    if (id == "ayuda")
+        return "Ayuda";
     return "";
 }
 
-} // namespace cx::shell
+}  // namespace cx::shell

@@ -7,7 +7,7 @@
 namespace cx::shell {
 
 struct ShellModule {
-    std::string tab;    // the calculator's module key
+    std::string tab;  // the calculator's module key
     std::string label;
 };
 
@@ -26,7 +26,7 @@ const ShellModule* findShellModule(const std::string& tab, const ShellGroup** gr
 struct SearchEntry {
     std::string tab;
     std::string label;
-    std::string grupo;      // the group's label
+    std::string grupo;  // the group's label
     std::string groupKey;
     std::string color;
 };
@@ -40,7 +40,8 @@ std::vector<SearchEntry> searchModules(const std::string& query);
 std::string alertBadge(int count);
 
 // Top-level screens.
-inline constexpr const char* SCREENS[] = {"inicio", "calculadora", "proyectos", "normas", "perfil", "novedades", "ayuda"};
+inline constexpr const char* SCREENS[] = {
+    "inicio", "calculadora", "proyectos", "normas", "perfil", "novedades", "ayuda"};
 std::string screenTitle(const std::string& id);  // header title, "" for screens that carry their own
 
-} // namespace cx::shell
+}  // namespace cx::shell

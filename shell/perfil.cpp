@@ -37,8 +37,8 @@ Perfil perfilDesdeTexto(const std::string& text)
 
 std::string perfilATexto(const Perfil& p)
 {
-    const Json j = {{"nombre", p.nombre}, {"email", p.email},   {"telefono", p.telefono}, {"empresa", p.empresa},
-                    {"region", p.region}, {"cargo", p.cargo},   {"foto", p.foto}};
+    const Json j = {{"nombre", p.nombre}, {"email", p.email}, {"telefono", p.telefono}, {"empresa", p.empresa},
+        {"region", p.region}, {"cargo", p.cargo}, {"foto", p.foto}};
     // Texts that are not valid UTF-8 are replaced rather than refused: the profile is typed.
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -98,7 +98,7 @@ std::string upperFirst(const std::string& piece)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 std::string iniciales(const std::string& nombre, const std::string& email)
 {
@@ -184,13 +184,13 @@ bool looksLikeImage(const std::string& bytes)
     auto starts = [&bytes](std::size_t at, const char* magic, std::size_t n) {
         return bytes.size() >= at + n && bytes.compare(at, n, magic, n) == 0;
     };
-    return starts(0, "\x89PNG\r\n\x1a\n", 8) || starts(0, "\xFF\xD8\xFF", 3) ||
-           (starts(0, "RIFF", 4) && starts(8, "WEBP", 4));
+    return starts(0, "\x89PNG\r\n\x1a\n", 8) || starts(0, "\xFF\xD8\xFF", 3)
+        || (starts(0, "RIFF", 4) && starts(8, "WEBP", 4));
 }
 
 const char* const FOTO_MIMES[] = {"image/png", "image/jpeg", "image/webp"};
 
-} // namespace
+}  // namespace
 
 Result<std::string> fotoDataUrl(const std::string& path, const std::string& base64)
 {
@@ -275,7 +275,7 @@ bool validHostName(const std::string& host)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> motivoBaseInvalida(const std::string& base)
 {
@@ -368,8 +368,8 @@ bool esAdminConfigurado(const std::string& email, const std::vector<std::string>
 
 bool esAdministrador(const SettingsStore& settings, const std::vector<std::string>& configurados)
 {
-    return esAdminConfigurado(leerPerfil(settings).email, configurados) ||
-           settings.get(ES_ADMIN_KEY).value_or("0") == "1";
+    return esAdminConfigurado(leerPerfil(settings).email, configurados)
+        || settings.get(ES_ADMIN_KEY).value_or("0") == "1";
 }
 
 std::string rolTexto(bool admin)
@@ -459,7 +459,7 @@ std::optional<std::string> errorText(const Json& a)
     return it->get<std::string>();
 }
 
-} // namespace
+}  // namespace
 
 Json cuerpoAccion(const std::string& secret, const Json& fields)
 {
@@ -520,12 +520,12 @@ void PlatformActions::run(const Json& fields, std::function<void(const Result<Js
             return;
         }
         // The body carries the key: the client sends it over https only and never logs it.
-        m_platform.post("/api/calculadora/publicar", cuerpoAccion(*key, fields), true,
-                        [alive, done](const Result<Json>& r) {
-                            if (alive.expired() || !*alive.lock())
-                                return;
-                            done(r.ok() ? r : Result<Json>::failure(errorAccion(r.error())));
-                        });
+        m_platform.post(
+            "/api/calculadora/publicar", cuerpoAccion(*key, fields), true, [alive, done](const Result<Json>& r) {
+                if (alive.expired() || !*alive.lock())
+                    return;
+                done(r.ok() ? r : Result<Json>::failure(errorAccion(r.error())));
+            });
     });
 }
 
@@ -563,11 +563,10 @@ void PlatformActions::simple(const Json& fields, const char* fallback, std::func
     });
 }
 
-void PlatformActions::agregar(const std::string& email, const std::string& nombre,
-                              std::function<void(const Result<bool>&)> done)
+void PlatformActions::agregar(
+    const std::string& email, const std::string& nombre, std::function<void(const Result<bool>&)> done)
 {
-    simple({{"accion", "admin_agregar"}, {"email", email}, {"nombre", nombre}}, "No se pudo agregar.",
-           std::move(done));
+    simple({{"accion", "admin_agregar"}, {"email", email}, {"nombre", nombre}}, "No se pudo agregar.", std::move(done));
 }
 
 void PlatformActions::quitar(const std::string& email, std::function<void(const Result<bool>&)> done)
@@ -575,4 +574,4 @@ void PlatformActions::quitar(const std::string& email, std::function<void(const 
     simple({{"accion", "admin_quitar"}, {"email", email}}, "No se pudo quitar.", std::move(done));
 }
 
-} // namespace cx::shell
+}  // namespace cx::shell

@@ -153,8 +153,7 @@ public:
     void run(const Json& fields, std::function<void(const Result<Json>&)> done);
     void listar(std::function<void(const Result<std::vector<AdminEntry>>&)> done);
     // Success, or the platform's error, or "No se pudo agregar." / "No se pudo quitar.".
-    void agregar(const std::string& email, const std::string& nombre,
-                 std::function<void(const Result<bool>&)> done);
+    void agregar(const std::string& email, const std::string& nombre, std::function<void(const Result<bool>&)> done);
     void quitar(const std::string& email, std::function<void(const Result<bool>&)> done);
 
 private:
@@ -164,4 +163,4 @@ private:
     std::shared_ptr<bool> m_alive;
 };
 
-} // namespace cx::shell
+}  // namespace cx::shell

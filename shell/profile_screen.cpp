@@ -60,7 +60,7 @@ auto guarded(const std::shared_ptr<bool>& alive, Fn fn)
     };
 }
 
-} // namespace
+}  // namespace
 
 // ── keychain ──
 
@@ -71,8 +71,8 @@ void KeychainPublishKeys::read(std::function<void(std::optional<std::string>)> d
 
 void KeychainPublishKeys::write(const std::string& key, Done done)
 {
-    m_store.writePublishKey(QString::fromStdString(key),
-                            [done](bool ok, const QString& error) { done(ok, error.toStdString()); });
+    m_store.writePublishKey(
+        QString::fromStdString(key), [done](bool ok, const QString& error) { done(ok, error.toStdString()); });
 }
 
 void KeychainPublishKeys::remove(Done done)
@@ -83,7 +83,7 @@ void KeychainPublishKeys::remove(Done done)
 // ── model ──
 
 ProfileModel::ProfileModel(SettingsStore& settings, PlatformApi* platform, FileDialogs& dialogs, HostCommands& host,
-                           UserPrompt* prompt, QObject* parent)
+    UserPrompt* prompt, QObject* parent)
     : QObject(parent), m_settings(settings), m_platform(platform), m_dialogs(dialogs), m_host(host), m_prompt(prompt)
 {
     if (m_platform)
@@ -348,7 +348,7 @@ AdminCard::AdminCard(ProfileModel& model, QWidget* parent) : QFrame(parent), m_m
     auto* intro = plain("Los administradores pueden publicar normas y artículos del catálogo, y editarlos. "
                         "El administrador configurado en esta instalación siempre lo es. La lista se verifica "
                         "con la plataforma, que autoriza cada cambio con la clave de publicación.",
-                        "cxHint", this);
+        "cxHint", this);
     intro->setWordWrap(true);
     v->addWidget(intro);
 
@@ -489,11 +489,10 @@ void AdminCard::forgetKey()
         }));
     };
     if (UserPrompt* prompt = m_model.prompt())
-        prompt->confirm("¿Olvidar la clave de publicación en este equipo?",
-                        guarded(m_alive, [forget](bool yes) {
-                            if (yes)
-                                forget();
-                        }));
+        prompt->confirm("¿Olvidar la clave de publicación en este equipo?", guarded(m_alive, [forget](bool yes) {
+            if (yes)
+                forget();
+        }));
     else
         forget();
 }
@@ -538,9 +537,9 @@ void AdminCard::askRemove(const std::string& email)
     if (!prompt)
         return;
     prompt->confirm("¿Quitar admin a " + email + "?", guarded(m_alive, [remove](bool yes) {
-                        if (yes)
-                            remove();
-                    }));
+        if (yes)
+            remove();
+    }));
 }
 
 void AdminCard::loadList()
@@ -654,8 +653,8 @@ ProfileScreen::ProfileScreen(ProfileModel& model, QWidget* parent) : QScrollArea
     m_column->addWidget(rows);
 
     // 3. Where the data lives.
-    auto* note = plain("Estos datos se usan en tu cuenta y en los informes. Se guardan en este equipo.", "cxHint",
-                       content);
+    auto* note =
+        plain("Estos datos se usan en tu cuenta y en los informes. Se guardan en este equipo.", "cxHint", content);
     note->setWordWrap(true);
     m_column->addWidget(note);
 
@@ -722,8 +721,8 @@ void ProfileScreen::refresh()
     for (auto& [label, i] : m_rows)
         label->setText(i < 5 ? orDash(values[i]) : qs(rolTexto(m_model.isAdmin())));
     const std::string base = baseEnVigor(m_model.settings());
-    m_baseHint->setText(qs("Cambia esto solo si tu plataforma está en otro dominio. Por defecto: " +
-                           (base.empty() ? std::string("ninguna (sin plataforma configurada)") : base)));
+    m_baseHint->setText(qs("Cambia esto solo si tu plataforma está en otro dominio. Por defecto: "
+        + (base.empty() ? std::string("ninguna (sin plataforma configurada)") : base)));
 
     // 5. The administrators card, for the installation's administrators only.
     const bool admin = m_model.isConfiguredAdmin();
@@ -745,11 +744,11 @@ void ProfileScreen::saveBase()
         return;  // the typed text stays in the field to be corrected
     }
     m_base->setText(qs(r.value()));
-    m_baseMessage->setText(r.value().empty() ? "Dirección quitada: sin plataforma configurada."
-                                             : "Dirección guardada.");
+    m_baseMessage->setText(
+        r.value().empty() ? "Dirección quitada: sin plataforma configurada." : "Dirección guardada.");
     m_baseMessage->setStyleSheet("color: #059669; font-weight: 600;");
     m_baseMessage->show();
     refresh();
 }
 
-} // namespace cx::shell
+}  // namespace cx::shell

@@ -22,7 +22,7 @@ namespace cx {
 class FileDialogs;
 class HostCommands;
 class KeychainSecretStore;
-} // namespace cx
+}  // namespace cx
 
 namespace cx::shell {
 
@@ -44,7 +44,7 @@ class ProfileModel : public QObject {
     Q_OBJECT
 public:
     ProfileModel(SettingsStore& settings, PlatformApi* platform, FileDialogs& dialogs, HostCommands& host,
-                 UserPrompt* prompt, QObject* parent = nullptr);
+        UserPrompt* prompt, QObject* parent = nullptr);
 
     Perfil perfil() const { return leerPerfil(m_settings); }
     // Stores the profile and, when the e-mail changed, refreshes the role. False when the
@@ -169,4 +169,4 @@ private:
     AdminCard* m_admins = nullptr;
 };
 
-} // namespace cx::shell
+}  // namespace cx::shell

@@ -93,14 +93,14 @@ QPushButton* sideButton(const QString& text, const char* name, QWidget* parent)
     return b;
 }
 
-} // namespace
+}  // namespace
 
 ShellWindow::ShellWindow(Calculadora& calc, CalculatorBridge& bridge, SettingsStore& settings, QWidget* parent)
     : QWidget(parent), m_calc(calc), m_bridge(bridge), m_settings(settings)
 {
     setObjectName("shRoot");
-    m_profile = new ProfileModel(settings, calc.services().platform, bridge.dialogs(), bridge.host(),
-                                 calc.services().prompt, this);
+    m_profile = new ProfileModel(
+        settings, calc.services().platform, bridge.dialogs(), bridge.host(), calc.services().prompt, this);
     m_theme = ui::Theme::fromSetting(QString::fromStdString(settings.get("cx_theme").value_or("")));
     m_collapsed = settings.get("cx_sidebar_collapsed").value_or("0") == "1";
 
@@ -122,12 +122,11 @@ ShellWindow::ShellWindow(Calculadora& calc, CalculatorBridge& bridge, SettingsSt
     m_calcView->setDesktopMode(true);
     m_stack->addWidget(m_calcView);
     m_screens["calculadora"] = m_calcView;
-    const std::pair<const char*, const char*> others[] = {{"inicio", "Inicio"},       {"proyectos", "Proyectos"},
-                                                          {"normas", "Normas"},       {"perfil", "Mi Perfil"},
-                                                          {"novedades", "Novedades"}, {"ayuda", "Ayuda"}};
+    const std::pair<const char*, const char*> others[] = {{"inicio", "Inicio"}, {"proyectos", "Proyectos"},
+        {"normas", "Normas"}, {"perfil", "Mi Perfil"}, {"novedades", "Novedades"}, {"ayuda", "Ayuda"}};
     for (const auto& [id, title] : others) {
-        QWidget* screen = std::string(id) == "perfil" ? new ProfileScreen(*m_profile, m_stack)
-                                                      : placeholderScreen(title);
+        QWidget* screen =
+            std::string(id) == "perfil" ? new ProfileScreen(*m_profile, m_stack) : placeholderScreen(title);
         screen->setObjectName(QString("screen-%1").arg(id));
         m_stack->addWidget(screen);
         m_screens[id] = screen;
@@ -243,7 +242,8 @@ void ShellWindow::rebuildSidebar()
         if (m_collapsed)
             b->setToolTip(it.label);
         mark(b, m_screen == id);
-        connect(b, &QPushButton::clicked, this, [this, id] { QTimer::singleShot(0, this, [this, id] { showScreen(id); }); });
+        connect(b, &QPushButton::clicked, this,
+            [this, id] { QTimer::singleShot(0, this, [this, id] { showScreen(id); }); });
         m_sidebarLayout->addWidget(b);
     };
     for (const Item& it : main)
@@ -274,7 +274,7 @@ void ShellWindow::rebuildSidebar()
         for (const ShellGroup& g : SHELL_REGISTRY()) {
             const bool open = m_openGroup == g.group;
             auto* b = sideButton(QString("%1  %2").arg(QString::fromStdString(g.icon), QString::fromStdString(g.label)),
-                                 "shGroup", m_sidebar);
+                "shGroup", m_sidebar);
             b->setIcon(dot(QString::fromStdString(g.color)));
             b->setIconSize(QSize(10, 10));
             b->setProperty("groupKey", QString::fromStdString(g.group));
@@ -296,9 +296,8 @@ void ShellWindow::rebuildSidebar()
                 mb->setProperty("moduleKey", QString::fromStdString(m.tab));
                 mark(mb, calcCurrent && m_targetTab == m.tab);
                 const std::string tab = m.tab;
-                connect(mb, &QPushButton::clicked, this, [this, tab, key] {
-                    QTimer::singleShot(0, this, [this, tab, key] { openModule(tab, key); });
-                });
+                connect(mb, &QPushButton::clicked, this,
+                    [this, tab, key] { QTimer::singleShot(0, this, [this, tab, key] { openModule(tab, key); }); });
                 m_sidebarLayout->addWidget(mb);
             }
         }
@@ -404,7 +403,7 @@ void ShellWindow::refreshHeader()
             crumb += QString(" <span style='color:#8a99ab'>›</span> <span style='color:%1'>●</span> %2 "
                              "<span style='color:#8a99ab'>›</span> %3")
                          .arg(QString::fromStdString(g->color), QString::fromStdString(g->label),
-                              QString::fromStdString(m->label));
+                             QString::fromStdString(m->label));
         m_crumb->setText(crumb);
     } else {
         m_crumb->setText(QString::fromStdString(screenTitle(m_screen)).toHtmlEscaped());
@@ -440,8 +439,8 @@ void ShellWindow::refreshSearch()
     }
     const auto found = searchModules(text.toStdString());
     for (const SearchEntry& e : found) {
-        auto* item = new QListWidgetItem(dot(QString::fromStdString(e.color)),
-                                         QString::fromStdString(e.label + "   ·   " + e.grupo), m_results);
+        auto* item = new QListWidgetItem(
+            dot(QString::fromStdString(e.color)), QString::fromStdString(e.label + "   ·   " + e.grupo), m_results);
         item->setData(Qt::UserRole, QString::fromStdString(e.tab));
         item->setData(Qt::UserRole + 1, QString::fromStdString(e.groupKey));
     }
@@ -585,4 +584,4 @@ void ShellWindow::openProject()
         flash(false, r.error);
 }
 
-} // namespace cx::shell
+}  // namespace cx::shell

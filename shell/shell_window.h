@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "bridge.h"
-#include "header_controls.h"
-#include "profile_screen.h"
 #include "calculator/ui/calculator_view.h"
 #include "common/ui/theme.h"
+#include "header_controls.h"
+#include "profile_screen.h"
 
 class QLabel;
 class QLineEdit;
@@ -89,4 +89,4 @@ private:
     QTimer* m_flashTimer = nullptr;
 };
 
-} // namespace cx::shell
+}  // namespace cx::shell

@@ -13,9 +13,9 @@ void fetchSharedCatalog(PlatformApi& platform, SettingsStore& settings)
         if (!arts && !mats)
             return;
         const Json doc = {{"artefactos", arts ? a["artefactos"] : Json::array()},
-                          {"materiales", mats ? a["materiales"] : Json::array()}};
+            {"materiales", mats ? a["materiales"] : Json::array()}};
         settings.set("cx_catalogo", doc.dump());
     });
 }
 
-} // namespace cx::shell
+}  // namespace cx::shell

@@ -9,4 +9,4 @@ namespace cx::shell {
 // calculator merges it at its next start. Anything else leaves the stored catalog alone.
 void fetchSharedCatalog(PlatformApi& platform, SettingsStore& settings);
 
-} // namespace cx::shell
+}  // namespace cx::shell

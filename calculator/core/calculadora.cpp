@@ -14,7 +14,7 @@ constexpr int TOAST_MS = 2500;
 constexpr int CLEAR_BAR_MS = 8000;
 constexpr int RECOVERY_DEBOUNCE_MS = 1500;
 constexpr int AUTOSAVE_INDICATOR_MS = 2500;
-} // namespace
+}  // namespace
 
 void collectFields(const std::vector<BlockDecl>& blocks, std::vector<const FieldDecl*>& out)
 {
@@ -182,7 +182,8 @@ void Calculadora::updateVisits()
 
     long long todayCount = 1;
     if (s->get("caudalix_hoy_fecha").value_or("") == todayIso)
-        todayCount = static_cast<long long>(parseFirstNumber(s->get("caudalix_visitas_hoy").value_or("0")).value_or(0)) + 1;
+        todayCount =
+            static_cast<long long>(parseFirstNumber(s->get("caudalix_visitas_hoy").value_or("0")).value_or(0)) + 1;
     s->set("caudalix_hoy_fecha", todayIso);
     s->set("caudalix_visitas_hoy", std::to_string(todayCount));
 
@@ -372,8 +373,8 @@ bool Calculadora::typed(const std::string& id, const std::string& text)
         return false;
     m_fields.setText(id, text);
     // The project header is part of the project file: typing in it schedules the recovery copy.
-    static const char* header[] = {"globalProjectName", "rep-proyecto", "rep-ubicacion", "rep-proyectista",
-                                   "rep-numero", "rep-etapa"};
+    static const char* header[] = {
+        "globalProjectName", "rep-proyecto", "rep-ubicacion", "rep-proyectista", "rep-numero", "rep-etapa"};
     for (const char* h : header)
         if (id == h)
             autoSave();
@@ -468,4 +469,4 @@ void Calculadora::notify(const std::string& topic)
             it->second(topic);
 }
 
-} // namespace cx
+}  // namespace cx

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "common/services.h"
 #include "field_store.h"
 #include "form.h"
 #include "pais.h"
-#include "common/services.h"
 #include "state.h"
 
 namespace cx {
@@ -188,4 +188,4 @@ private:
 inline constexpr const char* TUTORIAL_BASE_KEY = "cx_tutorial_base";
 inline constexpr const char* TUTORIAL_BASE_DEFAULT = "https://caudalix.cl/tutoriales/";
 
-} // namespace cx
+}  // namespace cx

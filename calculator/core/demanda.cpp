@@ -11,4 +11,4 @@ double qmpHunter(double qi)
     return 1.7391 * std::pow(qi, 0.6891);
 }
 
-} // namespace cx
+}  // namespace cx

@@ -13,13 +13,13 @@ class Calculadora;
 double qmpHunter(double qi);
 
 struct QmpPais {
-    double qmp = 0;        // L/min
-    double entrada = 0;    // the summed input of the method
-    std::string unidad;    // "L/min", "UG" or "L/s"
-    std::string metodo;    // shown as "QMP ({metodo})"
+    double qmp = 0;      // L/min
+    double entrada = 0;  // the summed input of the method
+    std::string unidad;  // "L/min", "UG" or "L/s"
+    std::string metodo;  // shown as "QMP ({metodo})"
 };
 
 // QMP of a list of fixture rows (`tipo` "af" or "ac") by the active country's demand method.
 QmpPais cxQMPporPais(const Calculadora& calc, const std::vector<FixtureRow>& rows, const std::string& tipo);
 
-} // namespace cx
+}  // namespace cx

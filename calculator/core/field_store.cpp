@@ -181,4 +181,4 @@ void FieldStore::changed(const std::string& id)
     }
 }
 
-} // namespace cx
+}  // namespace cx

@@ -76,4 +76,4 @@ private:
     int m_nextToken = 1;
 };
 
-} // namespace cx
+}  // namespace cx

@@ -43,7 +43,7 @@ struct FieldDecl {
     double min = -1e300;
     int maxLength = 0;
     std::vector<Option> options;
-    bool hidden = false;  // starts hidden
+    bool hidden = false;       // starts hidden
     std::string captionField;  // result box whose caption is the text of another field
 };
 
@@ -69,7 +69,7 @@ struct BlockDecl {
     std::vector<ButtonDecl> buttons;
     BlockContent content;  // Kind::Typed
     std::vector<BlockDecl> children;
-    int columns = 0;  // fields per row in a card; 0 = as many as fit
+    int columns = 0;      // fields per row in a card; 0 = as many as fit
     bool hidden = false;  // the block starts hidden (its id must be set)
 };
 
@@ -87,8 +87,8 @@ struct DiagramDecl {
 struct ToolbarDecl {
     bool diagram = false;  // "📐 Ver diagrama"
     std::string diagramId;
-    bool limpiar = false;  // "🗑 Limpiar"
-    bool calcular = false; // "⚡ Calcular" bound to ModuleDecl::calcular
+    bool limpiar = false;   // "🗑 Limpiar"
+    bool calcular = false;  // "⚡ Calcular" bound to ModuleDecl::calcular
 };
 
 struct ModuleDecl {
@@ -97,9 +97,9 @@ struct ModuleDecl {
     std::string navText;
     std::string panelTitle;
     std::string shortName;
-    std::string tutorialPage;  // page name or full address; empty when the module has none
-    bool available = false;    // false: the panel shows its title and a notice only
-    bool headingCard = false;  // the title is a heading card, no toolbar
+    std::string tutorialPage;          // page name or full address; empty when the module has none
+    bool available = false;            // false: the panel shows its title and a notice only
+    bool headingCard = false;          // the title is a heading card, no toolbar
     bool referenciaDiametros = false;  // the panel shows the reference table of inner diameters
     ToolbarDecl toolbar;
     std::vector<BlockDecl> blocks;
@@ -117,4 +117,4 @@ struct ModuleDecl {
 // Every field id a module declares, in order, nested blocks included.
 void collectFields(const std::vector<BlockDecl>& blocks, std::vector<const FieldDecl*>& out);
 
-} // namespace cx
+}  // namespace cx

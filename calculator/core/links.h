@@ -7,14 +7,14 @@ namespace cx {
 
 // Result fields that other modules, the project file and the reports read back.
 namespace link {
-inline constexpr const char* QI_AF = "qi-af";        // Gastos: installed flow, cold water
-inline constexpr const char* QI_AC = "qi-ac";        // Gastos: installed flow, hot water
-inline constexpr const char* QMP_AF = "qmp-af";      // Gastos: probable maximum flow, cold water
-inline constexpr const char* QMP_AC = "qmp-ac";      // Gastos: probable maximum flow, hot water
-inline constexpr const char* MAP_QMP = "map-qmp-r";  // meter: adopted QMP
+inline constexpr const char* QI_AF = "qi-af";            // Gastos: installed flow, cold water
+inline constexpr const char* QI_AC = "qi-ac";            // Gastos: installed flow, hot water
+inline constexpr const char* QMP_AF = "qmp-af";          // Gastos: probable maximum flow, cold water
+inline constexpr const char* QMP_AC = "qmp-ac";          // Gastos: probable maximum flow, hot water
+inline constexpr const char* MAP_QMP = "map-qmp-r";      // meter: adopted QMP
 inline constexpr const char* MAP_RESULT = "map-result";  // meter: adopted diameter
 inline constexpr const char* PERD_TOTAL = "perd-total";  // equivalent-length chain: total loss
-} // namespace link
+}  // namespace link
 
 // Notification topics of the calculator (Calculadora::notify); modules add their own beside
 // their declarations (perdidas::TOPIC, bomba::TOPIC_CURVAS, …).
@@ -36,6 +36,6 @@ inline constexpr const char* TRAMOS = "tramos";
 inline constexpr const char* MAP = "map";
 inline constexpr const char* NCH_RECINTOS = "nchRecintos";
 inline constexpr const char* CUBICACION = "cubicacion";
-} // namespace topics
+}  // namespace topics
 
-} // namespace cx
+}  // namespace cx

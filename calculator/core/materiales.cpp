@@ -15,11 +15,16 @@ namespace cx {
 
 double getC(const std::string& familia)
 {
-    if (familia == "ppr") return 145;
-    if (familia == "pvc") return 150;
-    if (familia == "cu") return 130;
-    if (familia == "hdpe") return 150;
-    if (familia == "acero") return 120;
+    if (familia == "ppr")
+        return 145;
+    if (familia == "pvc")
+        return 150;
+    if (familia == "cu")
+        return 130;
+    if (familia == "hdpe")
+        return 150;
+    if (familia == "acero")
+        return 120;
     return 150;
 }
 
@@ -28,29 +33,58 @@ const std::vector<Material>& MATERIALES_BASE()
     // Inner diameters of the commercial series: PPR PN-20, PVC Tipo 10, copper type L,
     // HDPE PE100 and galvanised steel.
     static const std::vector<Material> base = [] {
-        struct Row { const char* fam; const char* label; double dint; };
+        struct Row {
+            const char* fam;
+            const char* label;
+            double dint;
+        };
         static const Row rows[] = {
-            {"ppr", "PPR 20mm", 16.2}, {"ppr", "PPR 25mm", 20.4}, {"ppr", "PPR 32mm", 26.2},
-            {"ppr", "PPR 40mm", 32.6}, {"ppr", "PPR 50mm", 40.8}, {"ppr", "PPR 60mm", 48.4},
-            {"ppr", "PPR 75mm", 61.4}, {"ppr", "PPR 90mm", 73.6}, {"ppr", "PPR 110mm", 90.0},
-            {"pvc", "PVC T10 25mm (3/4\")", 22.0}, {"pvc", "PVC T10 32mm (1\")", 28.4},
-            {"pvc", "PVC T10 40mm (1¼\")", 36.0}, {"pvc", "PVC T10 50mm (1½\")", 45.2},
-            {"pvc", "PVC T10 63mm (2\")", 57.0}, {"pvc", "PVC T10 75mm (2½\")", 67.8},
-            {"pvc", "PVC T10 90mm (3\")", 81.4}, {"pvc", "PVC T10 110mm (4\")", 99.4},
-            {"pvc", "PVC T10 125mm (4½\")", 113.0}, {"pvc", "PVC T10 140mm (5\")", 126.6},
-            {"pvc", "PVC T10 160mm (6\")", 144.6}, {"pvc", "PVC T10 200mm (8\")", 180.8},
-            {"pvc", "PVC T10 250mm (10\")", 226.0}, {"pvc", "PVC T10 315mm (12\")", 285.0},
-            {"cu", "Cobre cu13 (1/2\")", 14.46}, {"cu", "Cobre cu19 (3/4\")", 20.6},
-            {"cu", "Cobre cu25 (1\")", 26.8}, {"cu", "Cobre cu32 (1¼\")", 32.78},
-            {"cu", "Cobre cu38 (1½\")", 38.8}, {"cu", "Cobre cu50 (2\")", 51.04},
-            {"cu", "Cobre cu63 (2½\")", 63.38}, {"cu", "Cobre cu83 (3\")", 75.72},
-            {"cu", "Cobre cu100 (4\")", 99.96}, {"cu", "Cobre cu125 (5\")", 124.64},
-            {"hdpe", "HDPE 20mm", 15.4}, {"hdpe", "HDPE 25mm", 20.4}, {"hdpe", "HDPE 32mm", 27.4},
-            {"hdpe", "HDPE 40mm", 35.2}, {"hdpe", "HDPE 50mm", 44.0}, {"hdpe", "HDPE 63mm", 55.4},
+            {"ppr", "PPR 20mm", 16.2},
+            {"ppr", "PPR 25mm", 20.4},
+            {"ppr", "PPR 32mm", 26.2},
+            {"ppr", "PPR 40mm", 32.6},
+            {"ppr", "PPR 50mm", 40.8},
+            {"ppr", "PPR 60mm", 48.4},
+            {"ppr", "PPR 75mm", 61.4},
+            {"ppr", "PPR 90mm", 73.6},
+            {"ppr", "PPR 110mm", 90.0},
+            {"pvc", "PVC T10 25mm (3/4\")", 22.0},
+            {"pvc", "PVC T10 32mm (1\")", 28.4},
+            {"pvc", "PVC T10 40mm (1¼\")", 36.0},
+            {"pvc", "PVC T10 50mm (1½\")", 45.2},
+            {"pvc", "PVC T10 63mm (2\")", 57.0},
+            {"pvc", "PVC T10 75mm (2½\")", 67.8},
+            {"pvc", "PVC T10 90mm (3\")", 81.4},
+            {"pvc", "PVC T10 110mm (4\")", 99.4},
+            {"pvc", "PVC T10 125mm (4½\")", 113.0},
+            {"pvc", "PVC T10 140mm (5\")", 126.6},
+            {"pvc", "PVC T10 160mm (6\")", 144.6},
+            {"pvc", "PVC T10 200mm (8\")", 180.8},
+            {"pvc", "PVC T10 250mm (10\")", 226.0},
+            {"pvc", "PVC T10 315mm (12\")", 285.0},
+            {"cu", "Cobre cu13 (1/2\")", 14.46},
+            {"cu", "Cobre cu19 (3/4\")", 20.6},
+            {"cu", "Cobre cu25 (1\")", 26.8},
+            {"cu", "Cobre cu32 (1¼\")", 32.78},
+            {"cu", "Cobre cu38 (1½\")", 38.8},
+            {"cu", "Cobre cu50 (2\")", 51.04},
+            {"cu", "Cobre cu63 (2½\")", 63.38},
+            {"cu", "Cobre cu83 (3\")", 75.72},
+            {"cu", "Cobre cu100 (4\")", 99.96},
+            {"cu", "Cobre cu125 (5\")", 124.64},
+            {"hdpe", "HDPE 20mm", 15.4},
+            {"hdpe", "HDPE 25mm", 20.4},
+            {"hdpe", "HDPE 32mm", 27.4},
+            {"hdpe", "HDPE 40mm", 35.2},
+            {"hdpe", "HDPE 50mm", 44.0},
+            {"hdpe", "HDPE 63mm", 55.4},
             {"hdpe", "HDPE 75mm", 66.0},
-            {"acero", "Acero galv. 1/2\"", 15.8}, {"acero", "Acero galv. 3/4\"", 21.6},
-            {"acero", "Acero galv. 1\"", 27.3}, {"acero", "Acero galv. 1¼\"", 35.9},
-            {"acero", "Acero galv. 1½\"", 41.2}, {"acero", "Acero galv. 2\"", 52.7},
+            {"acero", "Acero galv. 1/2\"", 15.8},
+            {"acero", "Acero galv. 3/4\"", 21.6},
+            {"acero", "Acero galv. 1\"", 27.3},
+            {"acero", "Acero galv. 1¼\"", 35.9},
+            {"acero", "Acero galv. 1½\"", 41.2},
+            {"acero", "Acero galv. 2\"", 52.7},
         };
         std::vector<Material> out;
         for (const Row& r : rows)
@@ -60,7 +94,7 @@ const std::vector<Material>& MATERIALES_BASE()
     return base;
 }
 
-} // namespace cx
+}  // namespace cx
 
 // ── families, fittings, collectors, choices, reference and the user's own diameters ──
 
@@ -76,13 +110,12 @@ const char* ADD_TOGGLE_CLOSE = "✕ Cerrar";
 // Label prefixes the reference drops to show the nominal size.
 const char* const NOMINAL_PREFIXES[] = {"PPR ", "PVC T10 ", "Cobre ", "HDPE ", "Acero galv. ", "Otro "};
 
-
 bool sameLabel(const std::string& a, const std::string& b)
 {
     return toLowerAscii(trim(a)) == toLowerAscii(trim(b));
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<Familia>& FAMILIAS()
 {
@@ -149,7 +182,12 @@ const std::vector<ColectorFila>& COL_TBL()
 {
     // Largest discharge-unit load of a sewer collector by diameter and slope (RIDAA collectors).
     static const std::vector<ColectorFila> t = {
-        {50, 3, 4}, {75, 14, 20}, {100, 45, 66}, {125, 100, 140}, {150, 216, 305}, {200, 575, 815},
+        {50, 3, 4},
+        {75, 14, 20},
+        {100, 45, 66},
+        {125, 100, 140},
+        {150, 216, 305},
+        {200, 575, 815},
     };
     return t;
 }
@@ -171,7 +209,7 @@ const Material* materialPorLabel(const std::vector<Material>& catalogo, const st
 }
 
 double coefTramo(const std::vector<Material>& catalogo, const std::string& mat, const std::string& familia,
-                 std::optional<double> propio)
+    std::optional<double> propio)
 {
     if (const Material* m = materialPorLabel(catalogo, mat))
         return m->C;
@@ -201,7 +239,7 @@ std::vector<Option> opcionesMaterialGlobal(bool conHdpe)
         out.push_back({l, l, "PPR"});
     // The PVC sizes read without their inch equivalent.
     for (const char* l : {"PVC T10 25mm (3/4\")", "PVC T10 32mm (1\")", "PVC T10 40mm (1¼\")", "PVC T10 50mm (1½\")",
-                          "PVC T10 63mm (2\")"}) {
+             "PVC T10 63mm (2\")"}) {
         const std::string label = l;
         out.push_back({label, label.substr(0, label.find(" (")), "PVC Tipo 10"});
     }
@@ -378,7 +416,8 @@ static std::string listaDeUsos(const std::vector<UsoDiametro>& usos)
                 continue;
             std::string n = "n.º " + std::to_string(u.indice + 1);
             if (!u.de.empty() || !u.a.empty())
-                n += " (" + (u.de.empty() ? std::string("?") : u.de) + " → " + (u.a.empty() ? std::string("?") : u.a) + ")";
+                n += " (" + (u.de.empty() ? std::string("?") : u.de) + " → " + (u.a.empty() ? std::string("?") : u.a)
+                    + ")";
             names.push_back(n);
         }
         if (names.empty())
@@ -404,16 +443,16 @@ void deleteCustomDiam(Calculadora& calc, const std::string& label)
     if (usos.empty()) {
         question += "Si hay tramos usando este diámetro, quedarán con el valor previo.";
     } else {
-        question += "Lo usan " + std::to_string(usos.size()) + " tramo(s): " + listaDeUsos(usos) + ".\n" +
-                    "Esos tramos conservarán su Ø interior (" + plainNumber(m->dint) + " mm) y su C (" +
-                    plainNumber(m->C) + ").";
+        question += "Lo usan " + std::to_string(usos.size()) + " tramo(s): " + listaDeUsos(usos) + ".\n"
+            + "Esos tramos conservarán su Ø interior (" + plainNumber(m->dint) + " mm) y su C (" + plainNumber(m->C)
+            + ").";
     }
     auto remove = [&calc, label](bool yes) {
         if (!yes)
             return;
         // The catalog may have changed while the question was open: find the record again.
         auto it = std::find_if(calc.MATERIALES.begin(), calc.MATERIALES.end(),
-                               [&](const Material& x) { return x.custom && x.label == label; });
+            [&](const Material& x) { return x.custom && x.label == label; });
         if (it == calc.MATERIALES.end())
             return;
         const Material gone = *it;
@@ -437,9 +476,8 @@ void deleteCustomDiam(Calculadora& calc, const std::string& label)
         calc.autoSave();
     };
     if (calc.services().prompt)
-        calc.services().prompt->confirm(question, [&calc, remove](bool yes) {
-            calc.guard("materiales: eliminar diámetro", [&] { remove(yes); });
-        });
+        calc.services().prompt->confirm(
+            question, [&calc, remove](bool yes) { calc.guard("materiales: eliminar diámetro", [&] { remove(yes); }); });
     else
         remove(true);
 }
@@ -470,18 +508,29 @@ void addRefDiametros(ModuleDecl& m)
     std::vector<Option> familias;
     for (const Familia& f : FAMILIAS())
         familias.push_back({f.key, f.opcion, ""});
-    FieldDecl c{.id = "diam-c", .label = "Coef. Hazen-Williams (C) *", .kind = FieldKind::Number,
-                .placeholder = "Ej: 140", .step = 1, .min = 50};
+    FieldDecl c{.id = "diam-c",
+        .label = "Coef. Hazen-Williams (C) *",
+        .kind = FieldKind::Number,
+        .placeholder = "Ej: 140",
+        .step = 1,
+        .min = 50};
     c.hidden = true;
     add.fields = {
-        FieldDecl{.id = "diam-familia", .label = "Material / Familia *", .kind = FieldKind::Choice, .initial = "ppr",
-                  .options = familias},
+        FieldDecl{.id = "diam-familia",
+            .label = "Material / Familia *",
+            .kind = FieldKind::Choice,
+            .initial = "ppr",
+            .options = familias},
         c,
         FieldDecl{.id = "diam-nominal", .label = "Diámetro Nominal *", .kind = FieldKind::Text, .maxLength = 40},
-        FieldDecl{.id = "diam-dint", .label = "Ø Interior (mm) *", .kind = FieldKind::Number,
-                  .hint = "Según ficha técnica", .step = 0.01, .min = 1},
-        FieldDecl{.id = "diam-fab", .label = "Fabricante / Referencia (opcional)", .kind = FieldKind::Text,
-                  .maxLength = 60},
+        FieldDecl{.id = "diam-dint",
+            .label = "Ø Interior (mm) *",
+            .kind = FieldKind::Number,
+            .hint = "Según ficha técnica",
+            .step = 0.01,
+            .min = 1},
+        FieldDecl{
+            .id = "diam-fab", .label = "Fabricante / Referencia (opcional)", .kind = FieldKind::Text, .maxLength = 60},
         FieldDecl{.id = "diam-error", .kind = FieldKind::Line},
     };
     add.buttons = {{"✓ Agregar al catálogo", "", "diam-save", true, ""}, {"Cancelar", "", "diam-toggle", false, ""}};
@@ -501,4 +550,4 @@ void addRefDiametros(ModuleDecl& m)
     m.onInput["diam-familia"] = [](Calculadora& c) { elegirFamiliaDiametro(c); };
 }
 
-} // namespace cx
+}  // namespace cx

@@ -56,7 +56,7 @@ const Material* materialPorLabel(const std::vector<Material>& catalogo, const st
 // Hazen–Williams C of a stretch: the record labelled `mat`; when there is none, the stretch's own
 // C (kept when the custom diameter it used was deleted); else getC of its family (ppr when empty).
 double coefTramo(const std::vector<Material>& catalogo, const std::string& mat, const std::string& familia,
-                 std::optional<double> propio = std::nullopt);
+    std::optional<double> propio = std::nullopt);
 
 // Pipe choice of a stretch: one group per family (ppr … otro) headed by its name, the records in
 // catalog order by their full label.
@@ -77,7 +77,7 @@ struct RefFila {
 };
 struct RefColumna {
     std::string familia;
-    std::string titulo;  // "{name} · C={C}"
+    std::string titulo;          // "{name} · C={C}"
     std::vector<RefFila> filas;  // built-in records first, then the added ones
 };
 // One column per family present, in family order (renderRefDiametros).
@@ -112,4 +112,4 @@ inline constexpr const char* REF_DIAM_ID = "ref-diam-details";
 void addRefDiametros(ModuleDecl& m);
 void mostrarRefDiametros(Calculadora& calc);
 
-} // namespace cx
+}  // namespace cx

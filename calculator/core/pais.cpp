@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "calculator/core/links.h"
 #include "calculadora.h"
+#include "calculator/core/links.h"
 #include "common/format.h"
 
 namespace cx {
@@ -45,15 +45,15 @@ std::string cxDemandaMetodo(const Calculadora& calc)
 
 const TablaHunter& HUNTER_PE_TANQUE()
 {
-    static const TablaHunter t = {{3, 0.12}, {6, 0.25}, {10, 0.34}, {20, 0.54}, {30, 0.75},
-                                  {50, 1.13}, {100, 1.67}, {200, 2.45}, {300, 3.32}, {500, 4.71}};
+    static const TablaHunter t = {{3, 0.12}, {6, 0.25}, {10, 0.34}, {20, 0.54}, {30, 0.75}, {50, 1.13}, {100, 1.67},
+        {200, 2.45}, {300, 3.32}, {500, 4.71}};
     return t;
 }
 
 const TablaHunter& HUNTER_PE_VALVULA()
 {
-    static const TablaHunter t = {{6, 0.94}, {10, 1.06}, {20, 1.33}, {30, 1.55}, {50, 1.97},
-                                  {100, 2.55}, {200, 3.36}, {300, 4.12}, {500, 5.31}};
+    static const TablaHunter t = {
+        {6, 0.94}, {10, 1.06}, {20, 1.33}, {30, 1.55}, {50, 1.97}, {100, 2.55}, {200, 3.36}, {300, 4.12}, {500, 5.31}};
     return t;
 }
 
@@ -246,8 +246,8 @@ static bool overrideValid(const Json& o)
         } else if (k == "validado") {
             if (!v.is_boolean())
                 return false;
-        } else if (k == "vmin" || k == "vmax" || k == "vmaxRed" || k == "pmin" || k == "pminBomba" ||
-                   k == "pminFlux" || k == "pini") {
+        } else if (k == "vmin" || k == "vmax" || k == "vmaxRed" || k == "pmin" || k == "pminBomba" || k == "pminFlux"
+            || k == "pini") {
             if (!v.is_null() && (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0))
                 return false;
         } else {
@@ -346,4 +346,4 @@ void cxSem(Calculadora& calc, const std::string& valId, Level level, const std::
     calc.fields().setTooltip(valId, tooltip);
 }
 
-} // namespace cx
+}  // namespace cx

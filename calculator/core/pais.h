@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/json.h"
 #include "demanda.h"
 #include "field_store.h"
-#include "common/json.h"
 
 namespace cx {
 
@@ -46,9 +46,9 @@ using TablaHunter = std::vector<std::pair<double, double>>;
 const TablaHunter& HUNTER_PE_TANQUE();   // units → L/s, flush tank (RNE IS.010 Anexo 3)
 const TablaHunter& HUNTER_PE_VALVULA();  // units → L/s, flush valve
 double cxInterp(const TablaHunter& t, double u);
-double qmpPeru(double unidades, bool fluxometro);          // L/min
-double qmpEspana(double caudalSumado);                     // L/s summed → L/min
-double qmpArgentina(double caudalSumado, double n, int a); // L/s summed → L/min
+double qmpPeru(double unidades, bool fluxometro);           // L/min
+double qmpEspana(double caudalSumado);                      // L/s summed → L/min
+double qmpArgentina(double caudalSumado, double n, int a);  // L/s summed → L/min
 
 double cxPresionMin(const Calculadora& calc);
 void cxPrefillPresion(Calculadora& calc);
@@ -62,12 +62,12 @@ void cxRefrescarPais(Calculadora& calc);
 int cxAplicarNormasRemotas(Calculadora& calc, const Json& paises);
 
 // Compliance of a value against optional bounds (warnFrac of the span is "al límite").
-Level cxSemLevel(std::optional<double> val, std::optional<double> min, std::optional<double> max,
-                 double warnFrac = 0.08);
+Level cxSemLevel(
+    std::optional<double> val, std::optional<double> min, std::optional<double> max, double warnFrac = 0.08);
 // Applies a level and its tooltip to the result box holding field `valId`.
 void cxSem(Calculadora& calc, const std::string& valId, Level level, const std::string& tooltip);
 
 // Reads the country options from the settings store (at start-up).
 void cxLeerPais(Calculadora& calc);
 
-} // namespace cx
+}  // namespace cx

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "calculator/core/links.h"
 #include "calculadora.h"
+#include "calculator/core/links.h"
 #include "demanda.h"
 
 namespace cx {
@@ -91,14 +91,9 @@ Json optionalText(const std::optional<std::string>& t)
 
 Json fixtureJson(const Fixture& f)
 {
-    Json o = {{"nombre", f.nombre},
-              {"simb", f.simb},
-              {"qiAF", f.qiAF},
-              {"qiAC", f.qiAC},
-              {"ueh", {f.ueh[0], f.ueh[1], f.ueh[2]}},
-              {"desc", f.desc},
-              {"fabricante", optionalText(f.fabricante)},
-              {"custom", true}};
+    Json o = {{"nombre", f.nombre}, {"simb", f.simb}, {"qiAF", f.qiAF}, {"qiAC", f.qiAC},
+        {"ueh", {f.ueh[0], f.ueh[1], f.ueh[2]}}, {"desc", f.desc}, {"fabricante", optionalText(f.fabricante)},
+        {"custom", true}};
     if (f.qi)
         o["qi"] = *f.qi;
     if (f.central)
@@ -106,17 +101,15 @@ Json fixtureJson(const Fixture& f)
     if (f.modificado)
         o["_modificado"] = true;
     if (f.original)
-        o["_original"] = {{"qiAF", f.original->qiAF},
-                          {"qiAC", f.original->qiAC},
-                          {"desc", f.original->desc},
-                          {"ueh", {f.original->ueh[0], f.original->ueh[1], f.original->ueh[2]}}};
+        o["_original"] = {{"qiAF", f.original->qiAF}, {"qiAC", f.original->qiAC}, {"desc", f.original->desc},
+            {"ueh", {f.original->ueh[0], f.original->ueh[1], f.original->ueh[2]}}};
     return o;
 }
 
 Json materialJson(const Material& m)
 {
     Json o = {{"label", m.label}, {"familia", m.familia}, {"dint", m.dint}, {"C", m.C},
-              {"fabricante", optionalText(m.fabricante)}, {"custom", true}};
+        {"fabricante", optionalText(m.fabricante)}, {"custom", true}};
     if (m.central)
         o["central"] = true;
     return o;
@@ -352,7 +345,7 @@ std::string two(int n)
     return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
 }
 
-} // namespace
+}  // namespace
 
 // ── fields ──
 
@@ -410,10 +403,8 @@ Json buildSnapshot(const Calculadora& calc)
             mats.push_back(materialJson(m));
     s["materialesCustom"] = mats;
     s["condiciones"] = textObject(fs, CONDICIONES);
-    s["map"] = {{"qmpInput", fs.text("map-qmp-input")},
-                {"existOn", fs.text(MAP_EXIST_ON) == "1"},
-                {"existDiam", textOr(fs, "map-exist-diam", "1")},
-                {"existMm", fs.text("map-exist-mm")}};
+    s["map"] = {{"qmpInput", fs.text("map-qmp-input")}, {"existOn", fs.text(MAP_EXIST_ON) == "1"},
+        {"existDiam", textOr(fs, "map-exist-diam", "1")}, {"existMm", fs.text("map-exist-mm")}};
     s["uehClase"] = textOr(fs, "ueh-clase", "1");
     s["fosa"] = textObject(fs, FOSA);
     s["estanque"] = textObject(fs, ESTANQUE);
@@ -451,8 +442,8 @@ ApplyOutcome applySnapshot(Calculadora& calc, const Json& data)
             const std::string simb = textIn(a, "simb");
             if (simb.empty())
                 continue;
-            const bool present = std::any_of(calc.ARTS.begin(), calc.ARTS.end(),
-                                             [&](const Fixture& f) { return f.simb == simb; });
+            const bool present =
+                std::any_of(calc.ARTS.begin(), calc.ARTS.end(), [&](const Fixture& f) { return f.simb == simb; });
             if (present)
                 continue;
             Fixture f;
@@ -468,7 +459,8 @@ ApplyOutcome applySnapshot(Calculadora& calc, const Json& data)
             f.central = a.value("central", false) == true;
             f.modificado = a.value("_modificado", false) == true;
             if (auto o = a.find("_original"); o != a.end())
-                f.original = Fixture::Original{numberIn(*o, "qiAF"), numberIn(*o, "qiAC"), numberIn(*o, "desc"), uehIn(*o)};
+                f.original =
+                    Fixture::Original{numberIn(*o, "qiAF"), numberIn(*o, "qiAC"), numberIn(*o, "desc"), uehIn(*o)};
             f.qi = f.qiAF;
             calc.ARTS.push_back(f);
         }
@@ -492,8 +484,8 @@ ApplyOutcome applySnapshot(Calculadora& calc, const Json& data)
             const std::string label = textIn(m, "label");
             if (label.empty())
                 continue;
-            const bool present = std::any_of(calc.MATERIALES.begin(), calc.MATERIALES.end(),
-                                             [&](const Material& x) { return x.label == label; });
+            const bool present = std::any_of(
+                calc.MATERIALES.begin(), calc.MATERIALES.end(), [&](const Material& x) { return x.label == label; });
             if (present)
                 continue;
             Material mat;
@@ -575,9 +567,12 @@ std::string projectFileName(const std::string& nombre, const CivilDate& today)
     for (std::size_t i = 0; i < base.size();) {
         const unsigned char c = static_cast<unsigned char>(base[i]);
         std::size_t len = 1;
-        if (c >= 0xF0) len = 4;
-        else if (c >= 0xE0) len = 3;
-        else if (c >= 0xC0) len = 2;
+        if (c >= 0xF0)
+            len = 4;
+        else if (c >= 0xE0)
+            len = 3;
+        else if (c >= 0xC0)
+            len = 2;
         const bool keep = len == 1 && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
         clean += keep ? static_cast<char>(c) : '_';
         i += len;
@@ -592,8 +587,8 @@ std::string shortNumericDateEsCl(const CivilDate& d)
 
 std::string longDateEsCl(const CivilDate& d)
 {
-    static const char* months[] = {"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio",
-                                   "agosto", "septiembre", "octubre", "noviembre", "diciembre"};
+    static const char* months[] = {"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio", "agosto",
+        "septiembre", "octubre", "noviembre", "diciembre"};
     const int m = d.month >= 1 && d.month <= 12 ? d.month - 1 : 0;
     return two(d.day) + " de " + months[m] + " de " + std::to_string(d.year);
 }
@@ -773,8 +768,8 @@ void tryRestoreAutoSave(Calculadora& calc)
         long long local = (ms + off * 60000LL) % 86400000LL;
         if (local < 0)
             local += 86400000LL;
-        offer.fecha = shortNumericDateEsCl(d) + ", " + two(static_cast<int>(local / 3600000)) + ":" +
-                      two(static_cast<int>(local / 60000 % 60)) + ":" + two(static_cast<int>(local / 1000 % 60));
+        offer.fecha = shortNumericDateEsCl(d) + ", " + two(static_cast<int>(local / 3600000)) + ":"
+            + two(static_cast<int>(local / 60000 % 60)) + ":" + two(static_cast<int>(local / 1000 % 60));
     } else {
         offer.fecha = ts;
     }
@@ -804,4 +799,4 @@ void dismissBanner(Calculadora& calc)
     calc.notify(topics::RECOVERY);
 }
 
-} // namespace cx
+}  // namespace cx

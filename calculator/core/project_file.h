@@ -63,4 +63,4 @@ ProjData getProjData(const Calculadora& calc);
 std::string longDateEsCl(const CivilDate& d);
 std::string shortNumericDateEsCl(const CivilDate& d);
 
-} // namespace cx
+}  // namespace cx

@@ -34,4 +34,4 @@ std::string CAT_FIRST_MOD(const std::string& category);
 std::string MOD_NAMES(const std::string& key);
 std::string CAT_NAMES(const std::string& key);
 
-} // namespace cx
+}  // namespace cx

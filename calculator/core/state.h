@@ -75,4 +75,4 @@ const std::vector<Material>& MATERIALES_BASE();
 // Hazen–Williams C of a family; 150 for any other key.
 double getC(const std::string& familia);
 
-} // namespace cx
+}  // namespace cx

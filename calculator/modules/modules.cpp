@@ -6,11 +6,11 @@
 #include "calculator/core/registry.h"
 #include "water_supply/arranque.h"
 #include "water_supply/bomba.h"
+#include "water_supply/cinetico.h"
 #include "water_supply/estanque.h"
 #include "water_supply/gastos.h"
 #include "water_supply/medidor.h"
 #include "water_supply/perdidas.h"
-#include "water_supply/cinetico.h"
 
 namespace cx {
 
@@ -54,4 +54,4 @@ std::unique_ptr<Calculadora> makeCalculadora(const Services& services)
     return std::make_unique<Calculadora>(services, buildModules());
 }
 
-} // namespace cx
+}  // namespace cx

@@ -12,4 +12,4 @@ std::vector<ModuleDecl> buildModules();
 
 std::unique_ptr<Calculadora> makeCalculadora(const Services& services);
 
-} // namespace cx
+}  // namespace cx

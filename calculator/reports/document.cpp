@@ -44,8 +44,8 @@ SectionBuilder& SectionBuilder::tiles(std::vector<Tile> tiles)
     return *this;
 }
 
-SectionBuilder& SectionBuilder::table(std::vector<std::string> columns, std::vector<std::vector<std::string>> rows,
-                                      std::vector<int> computed)
+SectionBuilder& SectionBuilder::table(
+    std::vector<std::string> columns, std::vector<std::vector<std::string>> rows, std::vector<int> computed)
 {
     Block& b = add(Block::Kind::Table);
     b.columns = std::move(columns);
@@ -88,8 +88,8 @@ SectionBuilder& SectionBuilder::band(std::string caption, std::string value)
     return *this;
 }
 
-SectionBuilder& SectionBuilder::verdict(std::string caption, std::string value, std::string text, std::string note,
-                                        bool pass, std::optional<Tone> tone)
+SectionBuilder& SectionBuilder::verdict(
+    std::string caption, std::string value, std::string text, std::string note, bool pass, std::optional<Tone> tone)
 {
     Block& b = add(Block::Kind::Verdict);
     b.title = std::move(caption);
@@ -123,4 +123,4 @@ SectionBuilder& SectionBuilder::pageBreakAfter(bool on)
     return *this;
 }
 
-} // namespace cx::report
+}  // namespace cx::report

@@ -89,8 +89,8 @@ public:
     SectionBuilder& h2(std::string title);
     SectionBuilder& kv(std::vector<KeyValue> pairs);
     SectionBuilder& tiles(std::vector<Tile> tiles);
-    SectionBuilder& table(std::vector<std::string> columns, std::vector<std::vector<std::string>> rows,
-                          std::vector<int> computed = {});
+    SectionBuilder& table(
+        std::vector<std::string> columns, std::vector<std::vector<std::string>> rows, std::vector<int> computed = {});
     SectionBuilder& badge(bool pass, std::string passText = "", std::string failText = "");
     SectionBuilder& catalogNote(std::string maker, std::string link, std::string label);
     SectionBuilder& line(std::string text, Tone tone = Tone::Normal);
@@ -98,7 +98,7 @@ public:
     // The box is green when it passes, red otherwise, unless a tone is given (amber for a pass
     // within its margin).
     SectionBuilder& verdict(std::string caption, std::string value, std::string text, std::string note, bool pass,
-                            std::optional<Tone> tone = std::nullopt);
+        std::optional<Tone> tone = std::nullopt);
     SectionBuilder& formula(std::string base, std::string exponent, std::string after, std::string bold = "");
     SectionBuilder& spacer();
     SectionBuilder& pageBreakAfter(bool on = true);
@@ -116,4 +116,4 @@ inline constexpr const char* SIN_DATOS_INGRESADOS = "Sin datos ingresados.";
 inline constexpr const char* SIN_TRAMOS = "Sin tramos ingresados.";
 inline constexpr const char* SIN_DATOS_CALCULADOS = "Sin datos calculados.";
 
-} // namespace cx::report
+}  // namespace cx::report

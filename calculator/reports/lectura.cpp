@@ -20,7 +20,7 @@ const FieldDecl* declaracion(const Calculadora& calc, const std::string& id)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 std::string texto(const Calculadora& calc, const std::string& id)
 {
@@ -71,4 +71,4 @@ std::string direccionCatalogo(const Calculadora& calc, const std::string& fabric
     return porDefecto;
 }
 
-} // namespace cx::report
+}  // namespace cx::report

@@ -26,4 +26,4 @@ std::string claveCatalogo(const std::string& fabricante);
 // The maker's catalog page from the settings store, `porDefecto` when none is set.
 std::string direccionCatalogo(const Calculadora& calc, const std::string& fabricante, const std::string& porDefecto);
 
-} // namespace cx::report
+}  // namespace cx::report

@@ -15,8 +15,8 @@
 #include "calculator/core/links.h"
 #include "calculator/core/project_file.h"
 #include "calculator/core/registry.h"
-#include "country_bar.h"
 #include "common/ui/widgets.h"
+#include "country_bar.h"
 
 namespace cx::ui {
 
@@ -179,7 +179,7 @@ QWidget* CalculatorView::buildHeader()
     m_projectName->setPlaceholderText("📁 Nombre del proyecto…");
     m_projectName->setText(qs(m_calc.fields().text("globalProjectName")));
     connect(m_projectName, &QLineEdit::textEdited, this,
-            [this](const QString& t) { m_calc.typed("globalProjectName", t.toStdString()); });
+        [this](const QString& t) { m_calc.typed("globalProjectName", t.toStdString()); });
     l->addWidget(m_projectName, 1);
     m_autoSaved = plainLabel("✓ Auto-guardado", "cxAutoSaved", header);
     m_autoSaved->setVisible(false);
@@ -188,13 +188,13 @@ QWidget* CalculatorView::buildHeader()
     m_saveButton->setObjectName("cxGuardar");
     m_saveButton->setToolTip("Guardar proyecto como archivo JSON");
     connect(m_saveButton, &QPushButton::clicked, this,
-            [this] { m_calc.guard("guardar proyecto", [this] { saveProject(m_calc); }); });
+        [this] { m_calc.guard("guardar proyecto", [this] { saveProject(m_calc); }); });
     l->addWidget(m_saveButton);
     m_loadButton = button("📂 Cargar", header);
     m_loadButton->setObjectName("cxCargar");
     m_loadButton->setToolTip("Cargar proyecto desde archivo JSON");
     connect(m_loadButton, &QPushButton::clicked, this,
-            [this] { m_calc.guard("cargar proyecto", [this] { loadProject(m_calc); }); });
+        [this] { m_calc.guard("cargar proyecto", [this] { loadProject(m_calc); }); });
     l->addWidget(m_loadButton);
     l->addStretch(0);
     l->addWidget(plainLabel("RIDAA · NCh 2794", "cxNorma", header));
@@ -452,4 +452,4 @@ bool CalculatorView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace cx::ui
+}  // namespace cx::ui

@@ -6,8 +6,8 @@
 #include <map>
 
 #include "calculator/core/calculadora.h"
-#include "form_builder.h"
 #include "common/ui/theme.h"
+#include "form_builder.h"
 
 class QFrame;
 class QLabel;
@@ -85,5 +85,4 @@ private:
     QLabel* m_footer = nullptr;
 };
 
-
-} // namespace cx::ui
+}  // namespace cx::ui

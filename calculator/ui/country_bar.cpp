@@ -32,7 +32,7 @@ QWidget* part(QWidget* parent, QHBoxLayout*& layout)
     return w;
 }
 
-} // namespace
+}  // namespace
 
 CountryBar::CountryBar(Calculadora& calc, QWidget* parent) : QFrame(parent), m_calc(calc)
 {
@@ -74,7 +74,7 @@ CountryBar::CountryBar(Calculadora& calc, QWidget* parent) : QFrame(parent), m_c
     m_bomba->setToolTip("Sube la presión mínima requerida en el artefacto más desfavorable (ej. Chile: de 4 a 7 mca)");
     m_bomba->setCursor(Qt::PointingHandCursor);
     connect(m_bomba, &QCheckBox::clicked, this,
-            [this](bool on) { m_calc.guard("con bomba", [&] { cxSetBomba(m_calc, on); }); });
+        [this](bool on) { m_calc.guard("con bomba", [&] { cxSetBomba(m_calc, on); }); });
     row->addWidget(m_bomba);
 
     m_flux = new QCheckBox("🚽 fluxómetro", rowWidget);
@@ -83,7 +83,7 @@ CountryBar::CountryBar(Calculadora& calc, QWidget* parent) : QFrame(parent), m_c
                        "(exige más presión)");
     m_flux->setCursor(Qt::PointingHandCursor);
     connect(m_flux, &QCheckBox::clicked, this,
-            [this](bool on) { m_calc.guard("fluxómetro", [&] { cxSetFlux(m_calc, on); }); });
+        [this](bool on) { m_calc.guard("fluxómetro", [&] { cxSetFlux(m_calc, on); }); });
     row->addWidget(m_flux);
 
     m_tipolPart = part(rowWidget, l);
@@ -109,7 +109,7 @@ CountryBar::CountryBar(Calculadora& calc, QWidget* parent) : QFrame(parent), m_c
     // A fixed text of ours with its emphasis; nothing from outside goes into it.
     auto* text = new QLabel("⚠ Los umbrales de esta normativa son un <b>borrador por validar</b>. "
                             "Verifícalos con la norma oficial antes de usarlos en un proyecto real.",
-                            m_warning);
+        m_warning);
     text->setObjectName("cxPaisWarnText");
     text->setTextFormat(Qt::RichText);
     text->setWordWrap(true);
@@ -169,4 +169,4 @@ void CountryBar::refresh()
     }
 }
 
-} // namespace cx::ui
+}  // namespace cx::ui

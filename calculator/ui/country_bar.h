@@ -41,4 +41,4 @@ private:
     QFrame* m_warning = nullptr;
 };
 
-} // namespace cx::ui
+}  // namespace cx::ui

@@ -13,8 +13,8 @@
 #include "calculator/ui/blocks/message_blocks.h"
 #include "calculator/ui/blocks/widget_kinds.h"
 #include "common/ui/flow_layout.h"
-#include "materiales_widgets.h"
 #include "common/ui/widgets.h"
+#include "materiales_widgets.h"
 
 namespace cx::ui {
 
@@ -246,23 +246,23 @@ struct Overloaded : Ts... {
 };
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
-} // namespace
+}  // namespace
 
 QWidget* ModulePanel::buildTyped(const BlockDecl& block, QWidget* parent)
 {
     Calculadora& calc = m_calc;
-    return std::visit(
-        Overloaded{
-            [&](const std::monostate&) -> QWidget* { return new QWidget(parent); },
-            [&](const MessageBlock& b) -> QWidget* { return new MensajeBox(calc, b, parent); },
-            [&](const LegendBlock&) -> QWidget* { return leyendaNiveles(parent); },
-            [&](const RefTableBlock& b) -> QWidget* { return tablaReferencia(b, parent); },
-            [&](const WidgetBlock& b) -> QWidget* {
-                if (QWidget* w = makeWidgetOfKind(calc, b.kind, parent))
-                    return w;
-                return plainLabel("Componente no disponible: " + std::string(b.kind.name), "cxError", parent);
-            },
-        },
+    return std::visit(Overloaded{
+                          [&](const std::monostate&) -> QWidget* { return new QWidget(parent); },
+                          [&](const MessageBlock& b) -> QWidget* { return new MensajeBox(calc, b, parent); },
+                          [&](const LegendBlock&) -> QWidget* { return leyendaNiveles(parent); },
+                          [&](const RefTableBlock& b) -> QWidget* { return tablaReferencia(b, parent); },
+                          [&](const WidgetBlock& b) -> QWidget* {
+                              if (QWidget* w = makeWidgetOfKind(calc, b.kind, parent))
+                                  return w;
+                              return plainLabel(
+                                  "Componente no disponible: " + std::string(b.kind.name), "cxError", parent);
+                          },
+                      },
         block.content);
 }
 
@@ -311,9 +311,8 @@ QWidget* ModulePanel::buildField(const FieldDecl& f, QWidget* parent)
         };
         update();
         m_updaters.emplace(id, update);
-        connect(c, &QComboBox::currentIndexChanged, c, [&calc, c, id](int) {
-            calc.typed(id, c->currentData().toString().toStdString());
-        });
+        connect(c, &QComboBox::currentIndexChanged, c,
+            [&calc, c, id](int) { calc.typed(id, c->currentData().toString().toStdString()); });
         v->addWidget(c);
     } else {
         auto* e = new QLineEdit(box);
@@ -384,11 +383,13 @@ QWidget* ModulePanel::buildResult(const FieldDecl& f, QWidget* parent)
     m_updaters.emplace(id, update);
     if (!f.captionField.empty()) {
         const std::string cf = f.captionField;
-        auto updateCaption = [this, caption, cf] { caption->setText(QString::fromStdString(m_calc.fields().text(cf))); };
+        auto updateCaption = [this, caption, cf] {
+            caption->setText(QString::fromStdString(m_calc.fields().text(cf)));
+        };
         updateCaption();
         m_updaters.emplace(cf, updateCaption);
     }
     return box;
 }
 
-} // namespace cx::ui
+}  // namespace cx::ui

@@ -32,4 +32,4 @@ private:
     std::multimap<std::string, std::function<void()>> m_updaters;
 };
 
-} // namespace cx::ui
+}  // namespace cx::ui

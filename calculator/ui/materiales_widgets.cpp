@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "calculator/core/links.h"
-#include "common/format.h"
 #include "calculator/core/materiales.h"
 #include "calculator_view.h"
+#include "common/format.h"
 #include "common/ui/flow_layout.h"
 #include "common/ui/widgets.h"
 
@@ -43,8 +43,8 @@ void fillGroupedCombo(QComboBox* combo, const std::vector<Option>& options)
 int comboIndexOfValue(const QComboBox* combo, const QString& value)
 {
     for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemData(i, Qt::UserRole).toString() == value &&
-            (combo->model()->flags(combo->model()->index(i, 0)) & Qt::ItemIsEnabled))
+        if (combo->itemData(i, Qt::UserRole).toString() == value
+            && (combo->model()->flags(combo->model()->index(i, 0)) & Qt::ItemIsEnabled))
             return i;
     return -1;
 }
@@ -112,7 +112,8 @@ void RefDiametrosGrid::rebuild()
             d->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             d->setStyleSheet("font-family: 'JetBrains Mono'; font-size: 13px;");
             if (f.custom) {
-                const QString css = QStringLiteral("background: %1; border-radius: 4px; padding: 1px 4px;").arg(customBg);
+                const QString css =
+                    QStringLiteral("background: %1; border-radius: 4px; padding: 1px 4px;").arg(customBg);
                 n->setStyleSheet(css);
                 d->setStyleSheet(css + " font-family: 'JetBrains Mono'; font-size: 13px;");
                 auto* del = button("✕", card);
@@ -122,9 +123,12 @@ void RefDiametrosGrid::rebuild()
                 const std::string label = f.label;
                 // The reference is redrawn by the delete itself: let the click finish first.
                 connect(del, &QPushButton::clicked, this, [this, &calc, label] {
-                    QMetaObject::invokeMethod(this, [&calc, label] {
-                        calc.guard("materiales: eliminar diámetro", [&] { deleteCustomDiam(calc, label); });
-                    }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this,
+                        [&calc, label] {
+                            calc.guard("materiales: eliminar diámetro", [&] { deleteCustomDiam(calc, label); });
+                        },
+                        Qt::QueuedConnection);
                 });
                 grid->addWidget(del, r, 2);
             }
@@ -170,4 +174,4 @@ FittingsKTable::FittingsKTable(QWidget* parent) : QFrame(parent)
     grid->setColumnStretch(3, 1);
 }
 
-} // namespace cx::ui
+}  // namespace cx::ui

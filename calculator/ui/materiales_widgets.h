@@ -42,4 +42,4 @@ public:
     explicit FittingsKTable(QWidget* parent = nullptr);
 };
 
-} // namespace cx::ui
+}  // namespace cx::ui

@@ -17,4 +17,4 @@ void registerWidgetAreas()
     (void)done;
 }
 
-} // namespace cx::ui
+}  // namespace cx::ui

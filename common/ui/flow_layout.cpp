@@ -69,4 +69,4 @@ int FlowLayout::doLayout(const QRect& rect, bool testOnly) const
     return y + lineHeight - rect.y() + m.bottom();
 }
 
-} // namespace cx::ui
+}  // namespace cx::ui

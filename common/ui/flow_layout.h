@@ -27,4 +27,4 @@ private:
     int m_v;
 };
 
-} // namespace cx::ui
+}  // namespace cx::ui

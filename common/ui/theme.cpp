@@ -49,11 +49,18 @@ QString registerFonts()
     if (!done) {
         done = true;
         const QStringList files = {
-            ":/fonts/Barlow-Regular.ttf", ":/fonts/Barlow-Medium.ttf", ":/fonts/Barlow-SemiBold.ttf",
-            ":/fonts/Barlow-Bold.ttf", ":/fonts/Barlow-ExtraBold.ttf", ":/fonts/BarlowCondensed-Regular.ttf",
-            ":/fonts/BarlowCondensed-Medium.ttf", ":/fonts/BarlowCondensed-SemiBold.ttf",
-            ":/fonts/BarlowCondensed-Bold.ttf", ":/fonts/BarlowCondensed-ExtraBold.ttf",
-            ":/fonts/JetBrainsMono-Regular.ttf", ":/fonts/JetBrainsMono-Bold.ttf",
+            ":/fonts/Barlow-Regular.ttf",
+            ":/fonts/Barlow-Medium.ttf",
+            ":/fonts/Barlow-SemiBold.ttf",
+            ":/fonts/Barlow-Bold.ttf",
+            ":/fonts/Barlow-ExtraBold.ttf",
+            ":/fonts/BarlowCondensed-Regular.ttf",
+            ":/fonts/BarlowCondensed-Medium.ttf",
+            ":/fonts/BarlowCondensed-SemiBold.ttf",
+            ":/fonts/BarlowCondensed-Bold.ttf",
+            ":/fonts/BarlowCondensed-ExtraBold.ttf",
+            ":/fonts/JetBrainsMono-Regular.ttf",
+            ":/fonts/JetBrainsMono-Bold.ttf",
         };
         for (const QString& f : files)
             QFontDatabase::addApplicationFont(f);
@@ -212,4 +219,4 @@ const Theme& themeOf(const QWidget* w)
     return light;
 }
 
-} // namespace cx::ui
+}  // namespace cx::ui

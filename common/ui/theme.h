@@ -39,4 +39,4 @@ QString registerFonts();
 // The style sheet of the calculator view (and of the windows hosting it) for a theme.
 QString styleSheet(const Theme& t);
 
-} // namespace cx::ui
+}  // namespace cx::ui

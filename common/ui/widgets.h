@@ -41,4 +41,4 @@ inline QString qs(const std::string& s)
     return QString::fromStdString(s);
 }
 
-} // namespace cx::ui
+}  // namespace cx::ui

@@ -68,4 +68,4 @@ MainWindow& AppRuntime::window()
     return *m_window;
 }
 
-} // namespace cx
+}  // namespace cx

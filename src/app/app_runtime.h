@@ -9,10 +9,10 @@
 #include "host/document_source.h"
 #include "host/file_dialogs.h"
 #include "host/host_commands.h"
-#include "shell/bridge.h"
 #include "host/qt_services.h"
 #include "platform/platform_client.h"
 #include "platform/secret_store.h"
+#include "shell/bridge.h"
 
 namespace cx {
 
@@ -22,9 +22,9 @@ class KeychainPublishKeys;
 }
 
 struct RuntimeOptions {
-    QString settingsFile;               // empty: the user's settings
-    FileDialogs* dialogs = nullptr;     // null: the native dialogs
-    UserPrompt* prompt = nullptr;       // null: native message boxes
+    QString settingsFile;            // empty: the user's settings
+    FileDialogs* dialogs = nullptr;  // null: the native dialogs
+    UserPrompt* prompt = nullptr;    // null: native message boxes
     bool startCalculator = true;
 };
 
@@ -60,4 +60,4 @@ private:
     FileDialogs* m_dialogs;
 };
 
-} // namespace cx
+}  // namespace cx

@@ -25,4 +25,4 @@ void MainWindow::setShell(shell::ShellWindow* shell)
     setCentralWidget(shell);
 }
 
-} // namespace cx
+}  // namespace cx

@@ -19,4 +19,4 @@ private:
     shell::ShellWindow* m_shell = nullptr;
 };
 
-} // namespace cx
+}  // namespace cx

@@ -32,7 +32,7 @@ void* runJob(void* arg)
     }
     return nullptr;
 }
-} // namespace
+}  // namespace
 
 QString buildContextOnLargeStack(const std::function<void()>& build)
 {
@@ -42,8 +42,8 @@ QString buildContextOnLargeStack(const std::function<void()>& build)
         return noThread;
     ThreadJob job{&build, {}};
     pthread_t thread;
-    const bool created = pthread_attr_setstacksize(&attr, 8u * 1024u * 1024u) == 0 &&
-                         pthread_create(&thread, &attr, runJob, &job) == 0;
+    const bool created =
+        pthread_attr_setstacksize(&attr, 8u * 1024u * 1024u) == 0 && pthread_create(&thread, &attr, runJob, &job) == 0;
     pthread_attr_destroy(&attr);
     if (!created)
         return noThread;
@@ -78,4 +78,4 @@ void restartProgram()
     QCoreApplication::exit(0);
 }
 
-} // namespace cx
+}  // namespace cx

@@ -27,4 +27,4 @@ QString pathJoin(const QStringList& pieces);
 // Ends the program and starts it again with the same arguments.
 void restartProgram();
 
-} // namespace cx
+}  // namespace cx

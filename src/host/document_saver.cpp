@@ -9,7 +9,7 @@ namespace cx {
 QString writeWholeFile(const QString& path, const QByteArray& bytes)
 {
     const auto written = writeFileAtomically(QFile::encodeName(path).toStdString(),
-                                             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     return written ? QString() : QString::fromStdString(written.error());
 }
 
@@ -27,8 +27,8 @@ static QString extensionOf(const QString& name)
     return (dot < 0 ? name : name.mid(dot + 1)).toLower();
 }
 
-void DocumentSaver::offerDocument(const std::string& fileName, const std::string& bytes,
-                                  std::function<void(const DocumentResult&)> done)
+void DocumentSaver::offerDocument(
+    const std::string& fileName, const std::string& bytes, std::function<void(const DocumentResult&)> done)
 {
     const QString name = fileName.empty() ? QStringLiteral("archivo") : QString::fromStdString(fileName);
     const QString ext = extensionOf(name);
@@ -57,4 +57,4 @@ void DocumentSaver::offerDocument(const std::string& fileName, const std::string
         done(r);
 }
 
-} // namespace cx
+}  // namespace cx

@@ -17,7 +17,7 @@ class DocumentSaver : public DocumentSink {
 public:
     explicit DocumentSaver(FileDialogs& dialogs, Logger* logger = nullptr) : m_dialogs(dialogs), m_logger(logger) {}
     void offerDocument(const std::string& fileName, const std::string& bytes,
-                       std::function<void(const DocumentResult&)> done) override;
+        std::function<void(const DocumentResult&)> done) override;
 
 private:
     FileDialogs& m_dialogs;
@@ -27,4 +27,4 @@ private:
 // The filter of a save dialog for a document's extension: named by the upper-cased extension.
 FileFilter filterForExtension(const QString& extension);
 
-} // namespace cx
+}  // namespace cx

@@ -28,4 +28,4 @@ void QtDocumentSource::openTextDocument(const std::string& extension, std::funct
         done(doc);
 }
 
-} // namespace cx
+}  // namespace cx

@@ -15,4 +15,4 @@ private:
     FileDialogs& m_dialogs;
 };
 
-} // namespace cx
+}  // namespace cx

@@ -40,8 +40,8 @@ std::optional<QString> NativeFileDialogs::chooseFolder(const QString& title)
     return path;
 }
 
-std::optional<QString> NativeFileDialogs::saveFile(const QString& title, const QString& defaultPath,
-                                                   const std::vector<FileFilter>& filters)
+std::optional<QString> NativeFileDialogs::saveFile(
+    const QString& title, const QString& defaultPath, const std::vector<FileFilter>& filters)
 {
     const QString path = QFileDialog::getSaveFileName(m_parent, title, defaultPath, filterText(filters));
     if (path.isEmpty())
@@ -49,4 +49,4 @@ std::optional<QString> NativeFileDialogs::saveFile(const QString& title, const Q
     return path;
 }
 
-} // namespace cx
+}  // namespace cx

@@ -20,8 +20,8 @@ public:
     virtual std::optional<QString> openFile(const QString& title, const std::vector<FileFilter>& filters) = 0;
     virtual std::optional<QStringList> openFiles(const QString& title, const std::vector<FileFilter>& filters) = 0;
     virtual std::optional<QString> chooseFolder(const QString& title) = 0;
-    virtual std::optional<QString> saveFile(const QString& title, const QString& defaultPath,
-                                            const std::vector<FileFilter>& filters) = 0;
+    virtual std::optional<QString> saveFile(
+        const QString& title, const QString& defaultPath, const std::vector<FileFilter>& filters) = 0;
 };
 
 class NativeFileDialogs : public FileDialogs {
@@ -31,8 +31,8 @@ public:
     std::optional<QString> openFile(const QString& title, const std::vector<FileFilter>& filters) override;
     std::optional<QStringList> openFiles(const QString& title, const std::vector<FileFilter>& filters) override;
     std::optional<QString> chooseFolder(const QString& title) override;
-    std::optional<QString> saveFile(const QString& title, const QString& defaultPath,
-                                    const std::vector<FileFilter>& filters) override;
+    std::optional<QString> saveFile(
+        const QString& title, const QString& defaultPath, const std::vector<FileFilter>& filters) override;
 
 private:
     QWidget* m_parent;
@@ -41,4 +41,4 @@ private:
 // "Proyecto Caudalix (*.json)" style filter text of a dialog.
 QString filterText(const std::vector<FileFilter>& filters);
 
-} // namespace cx
+}  // namespace cx

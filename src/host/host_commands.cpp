@@ -23,11 +23,20 @@ namespace {
 
 using Done = Result<std::monostate>;
 
-Done done() { return Done::success({}); }
-Done osFailure(int errorNumber) { return Done::failure(osErrorText(errorNumber)); }
+Done done()
+{
+    return Done::success({});
+}
+Done osFailure(int errorNumber)
+{
+    return Done::failure(osErrorText(errorNumber));
+}
 
 // A text with a NUL byte would name a different path once handed to the system.
-bool hasNul(const std::string& path) { return path.find('\0') != std::string::npos; }
+bool hasNul(const std::string& path)
+{
+    return path.find('\0') != std::string::npos;
+}
 
 bool isValidUtf8(std::string_view s)
 {
@@ -111,7 +120,10 @@ Result<std::string> readWholeFile(const std::string& path)
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
         bytes.reserve(static_cast<std::size_t>(st.st_size));
-    if (const int e = readAll(fd, [&](std::string_view chunk) { bytes.append(chunk); return 0; }))
+    if (const int e = readAll(fd, [&](std::string_view chunk) {
+            bytes.append(chunk);
+            return 0;
+        }))
         return Result<std::string>::failure(osErrorText(e));
     return Result<std::string>::success(std::move(bytes));
 }
@@ -197,8 +209,8 @@ public:
             for (int shift = 60; shift >= 0; shift -= 4)
                 suffix += "0123456789abcdef"[(n >> shift) & 0xF];
             const std::string temp = folder + "." + name + "." + suffix + ".tmp";
-            const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                                  exists ? mode_t(0600) : newFileMode);
+            const int fd =
+                ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? mode_t(0600) : newFileMode);
             if (fd >= 0) {
                 m_fd = fd;
                 m_temp = temp;
@@ -324,28 +336,24 @@ const std::vector<CommandEntry>& commandTable()
 {
     static const std::vector<CommandEntry> table = {
         {"save_text_file", {"path", "contents"},
-         [](const HostCommands& h, const Args& a) { return asJson(h.saveTextFile(a[0], a[1])); }},
-        {"read_text_file", {"path"},
-         [](const HostCommands& h, const Args& a) { return asJson(h.readTextFile(a[0])); }},
-        {"ensure_dir", {"path"},
-         [](const HostCommands& h, const Args& a) { return asJson(h.ensureDir(a[0])); }},
+            [](const HostCommands& h, const Args& a) { return asJson(h.saveTextFile(a[0], a[1])); }},
+        {"read_text_file", {"path"}, [](const HostCommands& h, const Args& a) { return asJson(h.readTextFile(a[0])); }},
+        {"ensure_dir", {"path"}, [](const HostCommands& h, const Args& a) { return asJson(h.ensureDir(a[0])); }},
         {"copy_file", {"src", "dst"},
-         [](const HostCommands& h, const Args& a) { return asJson(h.copyFile(a[0], a[1])); }},
-        {"delete_file", {"path"},
-         [](const HostCommands& h, const Args& a) { return asJson(h.deleteFile(a[0])); }},
+            [](const HostCommands& h, const Args& a) { return asJson(h.copyFile(a[0], a[1])); }},
+        {"delete_file", {"path"}, [](const HostCommands& h, const Args& a) { return asJson(h.deleteFile(a[0])); }},
         {"read_file_base64", {"path"},
-         [](const HostCommands& h, const Args& a) { return asJson(h.readFileBase64(a[0])); }},
+            [](const HostCommands& h, const Args& a) { return asJson(h.readFileBase64(a[0])); }},
         {"write_file_base64", {"path", "contents"},
-         [](const HostCommands& h, const Args& a) { return asJson(h.writeFileBase64(a[0], a[1])); }},
-        {"open_file", {"path"},
-         [](const HostCommands& h, const Args& a) { return asJson(h.openFile(a[0])); }},
+            [](const HostCommands& h, const Args& a) { return asJson(h.writeFileBase64(a[0], a[1])); }},
+        {"open_file", {"path"}, [](const HostCommands& h, const Args& a) { return asJson(h.openFile(a[0])); }},
         {"list_dir", {"path"},
-         [](const HostCommands& h, const Args& a) { return Result<Json>::success(Json(h.listDir(a[0]))); }},
+            [](const HostCommands& h, const Args& a) { return Result<Json>::success(Json(h.listDir(a[0]))); }},
     };
     return table;
 }
 
-} // namespace
+}  // namespace
 
 std::string osErrorText(int errorNumber)
 {
@@ -437,7 +445,8 @@ void setAtomicWriteHookForTests(AtomicWriteHook hook)
 }
 
 HostCommands::HostCommands(UrlLauncher launcher)
-    : m_launch(launcher ? std::move(launcher) : UrlLauncher([](const QUrl& url) { return QDesktopServices::openUrl(url); }))
+    : m_launch(
+        launcher ? std::move(launcher) : UrlLauncher([](const QUrl& url) { return QDesktopServices::openUrl(url); }))
 {
 }
 
@@ -541,8 +550,8 @@ Result<std::monostate> HostCommands::openFile(const std::string& path) const
     } else {
         url = QUrl(QString::fromStdString(path), QUrl::StrictMode);
         if (!url.isValid() || !isAllowedScheme(url.scheme()))
-            return Done::failure("No se puede abrir «" + path +
-                                 "»: no es una ruta absoluta ni una dirección http, https o mailto");
+            return Done::failure(
+                "No se puede abrir «" + path + "»: no es una ruta absoluta ni una dirección http, https o mailto");
     }
     if (!m_launch(url))
         return Done::failure("El sistema no pudo abrir «" + path + "»");
@@ -579,8 +588,8 @@ Result<Json> HostCommands::call(const std::string& command, const Json& args) co
             if (!args.is_object() || it == args.end())
                 return Result<Json>::failure(std::string("Falta el argumento '") + name + "' del comando " + command);
             if (!it->is_string())
-                return Result<Json>::failure(std::string("El argumento '") + name + "' del comando " + command +
-                                             " debe ser texto");
+                return Result<Json>::failure(
+                    std::string("El argumento '") + name + "' del comando " + command + " debe ser texto");
             values.push_back(it->get<std::string>());
         }
         return entry.run(*this, values);
@@ -588,4 +597,4 @@ Result<Json> HostCommands::call(const std::string& command, const Json& args) co
     return Result<Json>::failure("Comando desconocido: '" + command + "'");
 }
 
-} // namespace cx
+}  // namespace cx

@@ -70,4 +70,4 @@ private:
     UrlLauncher m_launch;
 };
 
-} // namespace cx
+}  // namespace cx

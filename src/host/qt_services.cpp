@@ -16,8 +16,8 @@
 namespace cx {
 
 QtSettingsStore::QtSettingsStore()
-    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, AppConfig::organization(),
-                                             AppConfig::identifier()))
+    : m_settings(std::make_unique<QSettings>(
+        QSettings::IniFormat, QSettings::UserScope, AppConfig::organization(), AppConfig::identifier()))
 {
 }
 
@@ -106,15 +106,15 @@ void FileLogger::log(const std::string& message)
     QFile f(m_path);
     if (!f.open(QIODevice::Append | QIODevice::Text))
         return;
-    const QByteArray line = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + "  " +
-                            QByteArray::fromStdString(message) + "\n";
+    const QByteArray line = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + "  "
+        + QByteArray::fromStdString(message) + "\n";
     f.write(line);
 }
 
 void QtUserPrompt::confirm(const std::string& question, std::function<void(bool)> answer)
 {
     QMessageBox box(QMessageBox::Question, "Calculadora Caudalix", QString::fromStdString(question),
-                    QMessageBox::NoButton, m_parent);
+        QMessageBox::NoButton, m_parent);
     box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton("Sí", QMessageBox::AcceptRole);
     box.addButton("No", QMessageBox::RejectRole);
@@ -130,4 +130,4 @@ bool QtUserPrompt::openAddress(const std::string& address)
     return QDesktopServices::openUrl(url);
 }
 
-} // namespace cx
+}  // namespace cx

@@ -16,7 +16,7 @@ namespace cx {
 // Settings in an INI file (per user by default, a given file for tests and the headless tool).
 class QtSettingsStore : public SettingsStore {
 public:
-    QtSettingsStore();                           // the user's settings of the program
+    QtSettingsStore();  // the user's settings of the program
     explicit QtSettingsStore(const QString& iniFile);
     std::optional<std::string> get(const std::string& key) const override;
     bool set(const std::string& key, const std::string& value) override;
@@ -68,4 +68,4 @@ private:
     QWidget* m_parent;
 };
 
-} // namespace cx
+}  // namespace cx

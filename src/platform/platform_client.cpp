@@ -18,7 +18,7 @@ std::string statusError(int status)
 {
     return "La plataforma respondió con el estado " + std::to_string(status) + ".";
 }
-} // namespace platform_messages
+}  // namespace platform_messages
 
 namespace {
 
@@ -29,12 +29,11 @@ constexpr int kMaxJsonDepth = 128;
 std::optional<Json> parseJson(const QByteArray& bytes)
 {
     try {
-        return Json::parse(bytes.cbegin(), bytes.cend(),
-                           [](int depth, Json::parse_event_t, Json&) {
-                               if (depth > kMaxJsonDepth)
-                                   throw std::runtime_error("JSON demasiado anidado");
-                               return true;
-                           });
+        return Json::parse(bytes.cbegin(), bytes.cend(), [](int depth, Json::parse_event_t, Json&) {
+            if (depth > kMaxJsonDepth)
+                throw std::runtime_error("JSON demasiado anidado");
+            return true;
+        });
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -68,7 +67,7 @@ QString forLog(const QUrl& url)
     return url.toString(QUrl::RemoveUserInfo);
 }
 
-} // namespace
+}  // namespace
 
 bool addressMayCarrySecret(const QUrl& address)
 {
@@ -88,10 +87,7 @@ struct QtPlatformClient::Pending {
 };
 
 QtPlatformClient::QtPlatformClient(SettingsStore& settings, Logger* logger, QObject* parent)
-    : QObject(parent)
-    , m_settings(settings)
-    , m_logger(logger)
-    , m_manager(std::make_unique<QNetworkAccessManager>())
+    : QObject(parent), m_settings(settings), m_logger(logger), m_manager(std::make_unique<QNetworkAccessManager>())
 {
 }
 
@@ -131,8 +127,7 @@ void QtPlatformClient::get(const std::string& path, Callback done)
     send(path, nullptr, false, std::move(done));
 }
 
-void QtPlatformClient::post(const std::string& path, const Json& body, bool carriesSecret,
-                            Callback done)
+void QtPlatformClient::post(const std::string& path, const Json& body, bool carriesSecret, Callback done)
 {
     QByteArray bytes;
     try {
@@ -145,8 +140,7 @@ void QtPlatformClient::post(const std::string& path, const Json& body, bool carr
     send(path, &bytes, carriesSecret, std::move(done));
 }
 
-void QtPlatformClient::send(const std::string& path, const QByteArray* body, bool carriesSecret,
-                            Callback done)
+void QtPlatformClient::send(const std::string& path, const QByteArray* body, bool carriesSecret, Callback done)
 {
     const QString base = baseAddress();
     if (base.isEmpty()) {
@@ -171,8 +165,7 @@ void QtPlatformClient::send(const std::string& path, const QByteArray* body, boo
     // A redirect must not carry the publication key anywhere else; other requests follow
     // redirects only within the same origin.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         carriesSecret ? QNetworkRequest::ManualRedirectPolicy
-                                       : QNetworkRequest::SameOriginRedirectPolicy);
+        carriesSecret ? QNetworkRequest::ManualRedirectPolicy : QNetworkRequest::SameOriginRedirectPolicy);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("Accept", "application/json");
     request.setTransferTimeout(m_timeoutMs);
@@ -194,13 +187,11 @@ void QtPlatformClient::send(const std::string& path, const QByteArray* body, boo
         pending->tooLarge = true;
         reply->abort();  // emits finished, which reports the failure
     };
-    connect(reply, &QNetworkReply::downloadProgress, this,
-            [capExceeded](qint64 received, qint64 total) {
-                capExceeded(received);
-                capExceeded(total);
-            });
-    connect(reply, &QNetworkReply::readyRead, this,
-            [capExceeded, reply] { capExceeded(reply->bytesAvailable()); });
+    connect(reply, &QNetworkReply::downloadProgress, this, [capExceeded](qint64 received, qint64 total) {
+        capExceeded(received);
+        capExceeded(total);
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [capExceeded, reply] { capExceeded(reply->bytesAvailable()); });
     connect(reply, &QNetworkReply::finished, this, [this, reply, pending] { finish(reply, pending); });
 }
 
@@ -264,4 +255,4 @@ void QtPlatformClient::logFailure(const QString& url, const std::string& reason)
         m_logger->log("Plataforma: " + url.toStdString() + ": " + reason);
 }
 
-} // namespace cx
+}  // namespace cx

@@ -38,13 +38,12 @@ inline constexpr const char* kInvalidAddress = "La dirección de la plataforma n
 inline constexpr const char* kNotJson = "La plataforma respondió algo que no es JSON válido.";
 inline constexpr const char* kNotObject = "La respuesta de la plataforma no tiene el formato esperado.";
 inline constexpr const char* kTooLarge = "La respuesta de la plataforma es demasiado grande.";
-inline constexpr const char* kInsecureForSecret =
-    "La dirección de la plataforma no es segura (se requiere https); "
-    "la clave de publicación no se envía.";
+inline constexpr const char* kInsecureForSecret = "La dirección de la plataforma no es segura (se requiere https); "
+                                                  "la clave de publicación no se envía.";
 inline constexpr const char* kUnencodableBody = "La solicitud a la plataforma no se pudo preparar.";
 // "La plataforma respondió con el estado {status}."
 std::string statusError(int status);
-} // namespace platform_messages
+}  // namespace platform_messages
 
 // The settings key holding the platform's base address.
 inline constexpr const char* kPlatformBaseKey = "cx_api_base";
@@ -59,8 +58,7 @@ public:
     static constexpr int kDefaultTimeoutMs = 10'000;
     static constexpr qint64 kDefaultMaxAnswerBytes = 2 * 1024 * 1024;
 
-    explicit QtPlatformClient(SettingsStore& settings, Logger* logger = nullptr,
-                              QObject* parent = nullptr);
+    explicit QtPlatformClient(SettingsStore& settings, Logger* logger = nullptr, QObject* parent = nullptr);
     ~QtPlatformClient() override;
 
     void get(const std::string& path, Callback done) override;
@@ -93,4 +91,4 @@ private:
     qint64 m_maxAnswerBytes = kDefaultMaxAnswerBytes;
 };
 
-} // namespace cx
+}  // namespace cx

@@ -24,12 +24,10 @@ constexpr const char* kReadFailed = "No se pudo leer la clave de publicación de
 constexpr const char* kSettingsRemoveFailed =
     "La clave de publicación quedó en el llavero, pero no se pudo quitar de la configuración.";
 
-} // namespace
+}  // namespace
 
 KeychainSecretStore::KeychainSecretStore(QString service, Logger* logger, QObject* parent)
-    : QObject(parent)
-    , m_service(std::move(service))
-    , m_logger(logger)
+    : QObject(parent), m_service(std::move(service)), m_logger(logger)
 {
 }
 
@@ -101,23 +99,27 @@ void KeychainSecretStore::migrateFromSettings(SettingsStore& settings, Done done
     const std::optional<std::string> legacy = settings.get(kPublishSecretKey);
     if (!legacy || legacy->empty()) {
         QMetaObject::invokeMethod(
-            this, [done = std::move(done)] { if (done) done(true, QString()); },
+            this,
+            [done = std::move(done)] {
+                if (done)
+                    done(true, QString());
+            },
             Qt::QueuedConnection);
         return;
     }
-    writePublishKey(QString::fromStdString(*legacy),
-                    [this, &settings, done = std::move(done)](bool ok, const QString& error) {
-                        if (!ok) {
-                            if (done)
-                                done(false, error);
-                            return;
-                        }
-                        const bool removed = settings.remove(kPublishSecretKey);
-                        if (!removed && m_logger)
-                            m_logger->log(std::string("Llavero: ") + kSettingsRemoveFailed);
-                        if (done)
-                            done(removed, removed ? QString() : QString::fromUtf8(kSettingsRemoveFailed));
-                    });
+    writePublishKey(
+        QString::fromStdString(*legacy), [this, &settings, done = std::move(done)](bool ok, const QString& error) {
+            if (!ok) {
+                if (done)
+                    done(false, error);
+                return;
+            }
+            const bool removed = settings.remove(kPublishSecretKey);
+            if (!removed && m_logger)
+                m_logger->log(std::string("Llavero: ") + kSettingsRemoveFailed);
+            if (done)
+                done(removed, removed ? QString() : QString::fromUtf8(kSettingsRemoveFailed));
+        });
 }
 
-} // namespace cx
+}  // namespace cx

@@ -30,8 +30,8 @@ public:
     using Done = std::function<void(bool ok, QString error)>;
 
     // The service name only changes in tests, so that they never touch a real key.
-    explicit KeychainSecretStore(QString service = QString::fromLatin1(kKeychainService),
-                                 Logger* logger = nullptr, QObject* parent = nullptr);
+    explicit KeychainSecretStore(
+        QString service = QString::fromLatin1(kKeychainService), Logger* logger = nullptr, QObject* parent = nullptr);
 
     // The stored key; std::nullopt when there is none, it is empty or the keychain failed.
     void readPublishKey(std::function<void(std::optional<std::string>)> done) override;
@@ -55,4 +55,4 @@ private:
     Logger* m_logger = nullptr;
 };
 
-} // namespace cx
+}  // namespace cx

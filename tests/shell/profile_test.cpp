@@ -56,17 +56,20 @@ public:
     std::optional<std::string> key;
     void read(std::function<void(std::optional<std::string>)> done) override
     {
-        QMetaObject::invokeMethod(qApp, [this, done] { done(key); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [this, done] { done(key); }, Qt::QueuedConnection);
     }
     void write(const std::string& k, Done done) override
     {
         key = k;
-        QMetaObject::invokeMethod(qApp, [done] { done(true, {}); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [done] { done(true, {}); }, Qt::QueuedConnection);
     }
     void remove(Done done) override
     {
         key.reset();
-        QMetaObject::invokeMethod(qApp, [done] { done(true, {}); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [done] { done(true, {}); }, Qt::QueuedConnection);
     }
 };
 
@@ -81,7 +84,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 // ── pure rules ──
 
@@ -97,9 +100,9 @@ TEST(Profile, Initials)
         {"", "ana.perez@empresa.cl", "AP"},
         {"", "", "U"},
         {"   ", "  ", "U"},
-        {"Pedro", "pedro@x.cl", "P"},              // the name wins over the e-mail
-        {"  ñandú   álvarez  ", "", "ÑÁ"},          // Spanish letters upper-cased
-        {"josé\u00a0pérez", "", "JP"},              // a no-break space separates
+        {"Pedro", "pedro@x.cl", "P"},       // the name wins over the e-mail
+        {"  ñandú   álvarez  ", "", "ÑÁ"},  // Spanish letters upper-cased
+        {"josé\u00a0pérez", "", "JP"},      // a no-break space separates
         {"...", "", "U"},
         {"", "@.@", "U"},
         {"", "luis@", "L"},
@@ -132,7 +135,7 @@ TEST(Profile, StoredRecordIsReadDefensively)
     EXPECT_EQ(leerPerfil(s).cargo, "");
 
     const Perfil p{"María José Soto", "mj@empresa.cl", "+56 9 1234 5678", "Aguas & Cía", "Ñuble", "Ing. Civil",
-                   "data:image/png;base64,iVBORw=="};
+        "data:image/png;base64,iVBORw=="};
     ASSERT_TRUE(guardarPerfil(s, p));
     EXPECT_EQ(leerPerfil(s), p);
     EXPECT_EQ(Json::parse(s.values[PERFIL_KEY]).begin().key(), "nombre");
@@ -239,8 +242,11 @@ TEST(Profile, AdministratorIsAHintFromTheListOrTheStoredRole)
         bool admin;
     };
     const Case cases[] = {
-        {" Jefa@Caudalix.CL ", nullptr, true}, {"otra@caudalix.cl", "1", true}, {"otra@caudalix.cl", "0", false},
-        {"otra@caudalix.cl", nullptr, false},  {"", "si", false},
+        {" Jefa@Caudalix.CL ", nullptr, true},
+        {"otra@caudalix.cl", "1", true},
+        {"otra@caudalix.cl", "0", false},
+        {"otra@caudalix.cl", nullptr, false},
+        {"", "si", false},
     };
     for (const Case& c : cases) {
         test::MemorySettings s;
@@ -280,7 +286,7 @@ struct Platform : ::testing::Test {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Platform, RoleRefresh)
 {
@@ -295,7 +301,7 @@ TEST_F(Platform, RoleRefresh)
         {200, R"({"admin": false})", "1", "0"},
         {500, R"({"error": "falla"})", "1", "1"},
         {404, "", "0", "0"},
-        {200, R"({"ok": true})", "1", "1"},       // no yes/no answer: nothing learnt
+        {200, R"({"ok": true})", "1", "1"},  // no yes/no answer: nothing learnt
         {200, R"({"admin": "si"})", "1", "1"},
         {200, "no es json", "1", "1"},
     };
@@ -308,8 +314,8 @@ TEST_F(Platform, RoleRefresh)
         EXPECT_EQ(refresh(role, " Ana.Perez+obra@Empresa.CL "), std::string(c.after) == "1");
         EXPECT_EQ(settings.values[ES_ADMIN_KEY], c.after);
         ASSERT_EQ(server.requests().size(), 1);
-        EXPECT_EQ(server.requests()[0].target.toStdString(),
-                  "/api/calculadora/rol?email=ana.perez%2Bobra%40empresa.cl");
+        EXPECT_EQ(
+            server.requests()[0].target.toStdString(), "/api/calculadora/rol?email=ana.perez%2Bobra%40empresa.cl");
     }
 
     // No e-mail: not an administrator, nothing asked.
@@ -366,7 +372,7 @@ TEST_F(Platform, AdministratorActions)
     auto wait = [](auto& slot) { EXPECT_TRUE(test::waitUntil([&] { return slot.has_value(); })); };
 
     server.route("POST", "/api/calculadora/publicar", 200,
-                 R"({"ok": true, "admins": [{"email": "a@b.cl", "nombre": "Ana <b>"}, {"email": "c@d.cl"},
+        R"({"ok": true, "admins": [{"email": "a@b.cl", "nombre": "Ana <b>"}, {"email": "c@d.cl"},
                      {"nombre": "sin correo"}, "x"]})");
     std::optional<Result<std::vector<AdminEntry>>> list;
     actions.listar([&](const auto& r) { list = r; });
@@ -382,8 +388,8 @@ TEST_F(Platform, AdministratorActions)
     struct Case {
         int status;
         const char* answer;
-        bool add;                  // add or remove
-        const char* expected;      // "" for success
+        bool add;              // add or remove
+        const char* expected;  // "" for success
     };
     const Case cases[] = {
         {200, R"({"ok": true})", true, ""},
@@ -408,9 +414,9 @@ TEST_F(Platform, AdministratorActions)
         EXPECT_EQ(r->ok() ? std::string() : r->error(), c.expected);
         ASSERT_EQ(server.requests().size(), 1);
         const Json sent = Json::parse(server.requests()[0].body.toStdString());
-        const char* expected =
-            c.add ? R"({"secret":"clave-secreta-123","accion":"admin_agregar","email":"nuevo@empresa.cl","nombre":""})"
-                  : R"({"secret":"clave-secreta-123","accion":"admin_quitar","email":"viejo@empresa.cl"})";
+        const char* expected = c.add
+            ? R"({"secret":"clave-secreta-123","accion":"admin_agregar","email":"nuevo@empresa.cl","nombre":""})"
+            : R"({"secret":"clave-secreta-123","accion":"admin_quitar","email":"viejo@empresa.cl"})";
         EXPECT_EQ(sent.dump(), expected);
     }
 
@@ -467,7 +473,7 @@ TEST(PublishKey, SavedInTheKeychainOnly)
     FileLogger logger(logPath);
     test::HttpTestServer server;
     server.route("POST", "/api/calculadora/publicar", 200,
-                 R"({"ok": true, "admins": [{"email": "equipo@empresa.cl", "nombre": "Equipo"}]})");
+        R"({"ok": true, "admins": [{"email": "equipo@empresa.cl", "nombre": "Equipo"}]})");
     settings.set(API_BASE_KEY, server.baseUrl().toStdString());
     guardarPerfil(settings, Perfil{"Jefa", "jefa@caudalix.cl"});
     QtPlatformClient client(settings, &logger);
@@ -572,7 +578,7 @@ struct ShellProfile : ::testing::Test {
     QString label(QWidget* in, const char* name) { return in->findChild<QLabel*>(name)->text(); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ShellProfile, EditorStoresTheProfileAndTheHeaderFollows)
 {

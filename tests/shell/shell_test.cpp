@@ -66,7 +66,7 @@ struct Bridge : ::testing::Test {
     Json recent() { return Json::parse(fake.settings.values[RECENT_KEY]); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Bridge, SaveAndOpenThroughTheDialogs)
 {
@@ -153,7 +153,7 @@ TEST(SharedCatalog, StoredOnlyWhenTheAnswerHasItsLists)
         {Result<Json>::success({{"otra", 1}}), "anterior"},
         {Result<Json>::success({{"artefactos", "no es lista"}}), "anterior"},
         {Result<Json>::success({{"materiales", Json::array({{{"label", "PEX"}}})}}),
-         R"({"artefactos":[],"materiales":[{"label":"PEX"}]})"},
+            R"({"artefactos":[],"materiales":[{"label":"PEX"}]})"},
     };
     for (const auto& [answer, stored] : cases) {
         fake.platform.answers["/api/calculadora/catalogo"] = answer;
@@ -186,7 +186,7 @@ struct Shell : ::testing::Test {
     QListWidget* results() { return shell->findChild<QListWidget*>("shResults"); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Shell, ToolSearchWithTheKeyboard)
 {

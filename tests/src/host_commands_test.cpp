@@ -55,7 +55,10 @@ std::vector<std::string> entriesOf(const std::string& folder)
     return sortedNames(names);
 }
 
-bool runningAsRoot() { return ::geteuid() == 0; }
+bool runningAsRoot()
+{
+    return ::geteuid() == 0;
+}
 
 class HostCommandsTest : public ::testing::Test {
 protected:
@@ -72,8 +75,13 @@ protected:
 TEST(Base64Test, EncodesKnownVectorsAndRoundTripsEveryByte)
 {
     const std::vector<std::pair<std::string, std::string>> vectors = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
         {std::string("\xfb\xff\xbf", 3), "+/+/"},
     };
     for (const auto& [bytes, text] : vectors) {
@@ -192,7 +200,7 @@ TEST_F(HostCommandsTest, ListDirGivesNamesOfFilesAndFoldersOrNothing)
     const std::string notUtf8 = at("\xff-no-utf8.txt");
     writeRaw(notUtf8, "");
     EXPECT_EQ(sortedNames(host.listDir(root)), (std::vector<std::string>{"a ñandú.json", "b.txt", "c"}));
-    ::unlink(notUtf8.c_str()); // QTemporaryDir cannot remove a name that is not UTF-8
+    ::unlink(notUtf8.c_str());  // QTemporaryDir cannot remove a name that is not UTF-8
 
     EXPECT_TRUE(host.listDir(at("no-existe")).empty());
     EXPECT_TRUE(host.listDir(at("b.txt")).empty());
@@ -269,7 +277,8 @@ TEST_F(HostCommandsTest, AnInterruptedWriteLeavesThePreviousContent)
         std::string newContent;
     } cases[] = {
         {"save_text_file", [&] { return host.saveTextFile(target, "nuevo texto"); }, "nuevo texto"},
-        {"write_file_base64", [&] { return host.writeFileBase64(target, base64Encode("nuevos bytes")); }, "nuevos bytes"},
+        {"write_file_base64", [&] { return host.writeFileBase64(target, base64Encode("nuevos bytes")); },
+            "nuevos bytes"},
         {"copy_file", [&] { return host.copyFile(at("origen.txt"), target); }, "nuevo desde la copia"},
     };
     setAtomicWriteHookForTests(&HookRecord::failWithIoError);
@@ -333,7 +342,7 @@ TEST_F(HostCommandsTest, OpenFileHandsOverExactlyOneUrl)
     });
 
     for (const std::string name : {"con espacios.pdf", "a&b.txt", "comillas \"dobles\" y 'simples'.txt",
-                                   "x; rm -rf ~.txt", "$(echo no) `no`.txt", "%20 #1 ?.txt"}) {
+             "x; rm -rf ~.txt", "$(echo no) `no`.txt", "%20 #1 ?.txt"}) {
         SCOPED_TRACE(name);
         const std::string path = at(name);
         writeRaw(path, "");
@@ -401,11 +410,11 @@ TEST_F(HostCommandsTest, CallRefusesBadArgumentsBeforeDoingAnything)
         {"read_text_file", Json(), "Falta el argumento 'path' del comando read_text_file"},
         {"copy_file", {{"src", at("origen.txt")}}, "Falta el argumento 'dst' del comando copy_file"},
         {"save_text_file", {{"path", target}, {"contents", 5}},
-         "El argumento 'contents' del comando save_text_file debe ser texto"},
+            "El argumento 'contents' del comando save_text_file debe ser texto"},
         {"write_file_base64", {{"path", target}, {"contents", nullptr}},
-         "El argumento 'contents' del comando write_file_base64 debe ser texto"},
+            "El argumento 'contents' del comando write_file_base64 debe ser texto"},
         {"copy_file", {{"src", at("origen.txt")}, {"dst", Json::array({target})}},
-         "El argumento 'dst' del comando copy_file debe ser texto"},
+            "El argumento 'dst' del comando copy_file debe ser texto"},
         {"format_disk", {{"path", target}}, "Comando desconocido: 'format_disk'"},
     };
     for (const auto& c : cases) {
@@ -416,5 +425,5 @@ TEST_F(HostCommandsTest, CallRefusesBadArgumentsBeforeDoingAnything)
     EXPECT_EQ(entriesOf(root), std::vector<std::string>{"origen.txt"});
 }
 
-} // namespace
-} // namespace cx
+}  // namespace
+}  // namespace cx

@@ -5,12 +5,12 @@
 #include <QTemporaryDir>
 #include <pthread.h>
 
+#include "answered_dialogs.h"
 #include "app/app_runtime.h"
+#include "app/main_window.h"
 #include "host/app_context.h"
 #include "host/document_saver.h"
 #include "host/document_source.h"
-#include "answered_dialogs.h"
-#include "app/main_window.h"
 
 using namespace cx;
 
@@ -18,7 +18,7 @@ namespace {
 
 using AnsweredDialogs = test::AnsweredDialogs;
 
-} // namespace
+}  // namespace
 
 TEST(AppContext, ApplicationDataFolderIsStableAndNotCreated)
 {
@@ -111,7 +111,8 @@ TEST(DocumentSource, OpensTextAndRefusesWhatIsNotText)
     const QString bad = dir.filePath("latin1.json");
     QFile b(bad);
     ASSERT_TRUE(b.open(QIODevice::WriteOnly));
-    b.write("{\"nombre\": \"Pe\xf1""a\"}");
+    b.write("{\"nombre\": \"Pe\xf1"
+            "a\"}");
     b.close();
     dialogs.answer = bad;
     source.openTextDocument("json", keep);

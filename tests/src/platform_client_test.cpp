@@ -65,9 +65,7 @@ protected:
 
     Outcome post(const std::string& path, const Json& body, bool carriesSecret)
     {
-        return run([&](PlatformApi::Callback done) {
-            client.post(path, body, carriesSecret, std::move(done));
-        });
+        return run([&](PlatformApi::Callback done) { client.post(path, body, carriesSecret, std::move(done)); });
     }
 
     static std::string errorOf(const Outcome& outcome)
@@ -113,8 +111,7 @@ TEST_F(PlatformClientTest, AnswersThatAreNotAUsableObjectFail)
         std::string error;
     };
     const std::vector<Case> cases = {
-        {503, R"({"error":"Clave de publicación rechazada"})", "application/json",
-         "Clave de publicación rechazada"},
+        {503, R"({"error":"Clave de publicación rechazada"})", "application/json", "Clave de publicación rechazada"},
         {404, "no existe", "text/plain", msg::statusError(404)},
         {500, R"({"error":5})", "application/json", msg::statusError(500)},
         {400, R"({"error":""})", "application/json", msg::statusError(400)},
@@ -242,7 +239,7 @@ TEST_F(ProxiedPlatformClientTest, SecretIsRefusedOverPlainHttpToOtherHosts)
 {
     const Json body = {{"clave", "s3creta"}};
     for (const std::string base :
-         {"http://10.255.255.1:9", "http://plataforma.example", "http://127.0.0.1.example:8080"}) {
+        {"http://10.255.255.1:9", "http://plataforma.example", "http://127.0.0.1.example:8080"}) {
         SCOPED_TRACE(base);
         settings.values[kPlatformBaseKey] = base;
         EXPECT_EQ(errorOf(post("/publicar", body, true)), msg::kInsecureForSecret);
@@ -296,5 +293,5 @@ TEST_F(PlatformClientTest, DestroyedClientDropsPendingCallbacks)
     EXPECT_EQ(calls, 0);
 }
 
-} // namespace
-} // namespace cx
+}  // namespace
+}  // namespace cx

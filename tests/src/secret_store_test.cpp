@@ -14,9 +14,8 @@
 namespace cx {
 namespace {
 
-constexpr const char* kNoKeychainHint =
-    " — ¿hay un Secret Service desbloqueado en el bus de sesión? "
-    "(dbus-run-session y gnome-keyring-daemon --unlock)";
+constexpr const char* kNoKeychainHint = " — ¿hay un Secret Service desbloqueado en el bus de sesión? "
+                                        "(dbus-run-session y gnome-keyring-daemon --unlock)";
 
 struct Status {
     bool ok = false;
@@ -28,8 +27,7 @@ protected:
     // Each test has its own service name: tests may run in parallel and never touch the
     // product's real entry.
     KeychainSecretStore store{QStringLiteral("Caudalix-pruebas-")
-                              + QString::fromUtf8(
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name())};
+        + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())};
 
     template <class Start>
     Status await(Start start)
@@ -57,9 +55,7 @@ protected:
     }
     Status migrate(SettingsStore& settings)
     {
-        return await([&](KeychainSecretStore::Done done) {
-            store.migrateFromSettings(settings, std::move(done));
-        });
+        return await([&](KeychainSecretStore::Done done) { store.migrateFromSettings(settings, std::move(done)); });
     }
     std::optional<std::string> read()
     {
@@ -96,8 +92,7 @@ TEST_F(KeychainSecretStoreTest, MigrationMovesTheKeyOutOfTheSettings)
 
     ASSERT_TRUE(moved.ok) << moved.error.toStdString() << kNoKeychainHint;
     EXPECT_EQ(read(), "heredada");
-    EXPECT_EQ(settings.values,
-              (std::map<std::string, std::string>{{"cx_api_base", "https://plataforma.example"}}));
+    EXPECT_EQ(settings.values, (std::map<std::string, std::string>{{"cx_api_base", "https://plataforma.example"}}));
 
     // Once moved there is nothing left to move: the keychain keeps what it has.
     ASSERT_TRUE(write(QStringLiteral("actual")).ok);
@@ -119,5 +114,5 @@ TEST_F(KeychainSecretStoreTest, MigrationReportsAKeyThatCouldNotLeaveTheSettings
     EXPECT_EQ(settings.get(kPublishSecretKey), "heredada");
 }
 
-} // namespace
-} // namespace cx
+}  // namespace
+}  // namespace cx

@@ -22,4 +22,4 @@ struct CalculatorTest : ::testing::Test {
     const std::string& text(const char* id) const { return calc->fields().text(id); }
 };
 
-} // namespace cx::test
+}  // namespace cx::test

@@ -73,8 +73,8 @@ public:
     };
     std::vector<Offer> offers;
     DocumentResult answer{DocumentOutcome::Saved, "/tmp/x.json", ""};
-    void offerDocument(const std::string& fileName, const std::string& bytes,
-                       std::function<void(const DocumentResult&)> done) override
+    void offerDocument(
+        const std::string& fileName, const std::string& bytes, std::function<void(const DocumentResult&)> done) override
     {
         offers.push_back({fileName, bytes});
         done(answer);
@@ -160,4 +160,4 @@ struct FakeServices {
     }
 };
 
-} // namespace cx::test
+}  // namespace cx::test

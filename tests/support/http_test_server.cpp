@@ -65,15 +65,13 @@ qsizetype parseRequest(const QByteArray& buffer, HttpRequest& out)
 
 void writeResponse(QTcpSocket* socket, const HttpResponse& response)
 {
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
-                      + reasonPhrase(response.status) + "\r\n";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     if (!response.contentType.isEmpty())
         head += "Content-Type: " + response.contentType + "\r\n";
     for (const auto& [name, value] : response.headers)
         head += name + ": " + value + "\r\n";
     const bool endless = response.announcedLength >= 0;
-    head += "Content-Length: "
-            + QByteArray::number(endless ? response.announcedLength : response.body.size()) + "\r\n";
+    head += "Content-Length: " + QByteArray::number(endless ? response.announcedLength : response.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);
     socket->write(response.body);
@@ -81,7 +79,7 @@ void writeResponse(QTcpSocket* socket, const HttpResponse& response)
         socket->disconnectFromHost();
 }
 
-} // namespace
+}  // namespace
 
 QByteArray HttpRequest::header(const QByteArray& name) const
 {
@@ -98,9 +96,7 @@ QByteArray HttpRequest::path() const
     return query < 0 ? target : target.left(query);
 }
 
-HttpTestServer::HttpTestServer(QObject* parent)
-    : QObject(parent)
-    , m_server(new QTcpServer(this))
+HttpTestServer::HttpTestServer(QObject* parent) : QObject(parent), m_server(new QTcpServer(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &HttpTestServer::onNewConnection);
     m_server->listen(QHostAddress::LocalHost, 0);
@@ -129,8 +125,8 @@ QString HttpTestServer::baseUrl() const
     return QStringLiteral("http://127.0.0.1:%1").arg(port());
 }
 
-void HttpTestServer::route(const QByteArray& method, const QByteArray& path, int status,
-                           const QByteArray& body, const QByteArray& contentType)
+void HttpTestServer::route(
+    const QByteArray& method, const QByteArray& path, int status, const QByteArray& body, const QByteArray& contentType)
 {
     route(method, path, [status, body, contentType](const HttpRequest&) {
         HttpResponse response;
@@ -205,4 +201,4 @@ void HttpTestServer::answer(QTcpSocket* socket, const HttpRequest& request)
     writeResponse(socket, it->second(request));
 }
 
-} // namespace cx::test
+}  // namespace cx::test

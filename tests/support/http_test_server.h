@@ -19,8 +19,8 @@ class QTcpSocket;
 namespace cx::test {
 
 struct HttpRequest {
-    QByteArray method;   // "GET", "POST"…
-    QByteArray target;   // path and query as sent ("/a/b?c=d"), or an absolute URL through a proxy
+    QByteArray method;  // "GET", "POST"…
+    QByteArray target;  // path and query as sent ("/a/b?c=d"), or an absolute URL through a proxy
     QList<QPair<QByteArray, QByteArray>> headers;  // in arrival order, names as sent
     QByteArray body;
 
@@ -56,7 +56,7 @@ public:
 
     // Answers for (method, path); the path is matched without the query. Unknown routes get 404.
     void route(const QByteArray& method, const QByteArray& path, int status, const QByteArray& body,
-               const QByteArray& contentType = "application/json");
+        const QByteArray& contentType = "application/json");
     void route(const QByteArray& method, const QByteArray& path, Handler handler);
 
     // While on, requests are read and recorded but never answered; connections stay open.
@@ -82,4 +82,4 @@ private:
     bool m_silent = false;
 };
 
-} // namespace cx::test
+}  // namespace cx::test

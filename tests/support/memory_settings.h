@@ -38,4 +38,4 @@ public:
     bool failWrites = false;  // set() and remove() fail and change nothing
 };
 
-} // namespace cx::test
+}  // namespace cx::test

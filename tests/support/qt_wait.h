@@ -28,4 +28,4 @@ inline void drainEvents()
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-} // namespace cx::test
+}  // namespace cx::test

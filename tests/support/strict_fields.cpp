@@ -20,11 +20,11 @@ const bool installed = [] {
     return true;
 }();
 
-} // namespace
+}  // namespace
 
 void failOnUnknownFields()
 {
     FieldStore::setUnknownFieldHook(unknownField);
 }
 
-} // namespace cx::test
+}  // namespace cx::test

@@ -5,4 +5,4 @@ namespace cx::test {
 
 void failOnUnknownFields();
 
-} // namespace cx::test
+}  // namespace cx::test

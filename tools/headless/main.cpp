@@ -11,22 +11,22 @@
 #include <string>
 
 #include "app/app_runtime.h"
-#include "common/format.h"
+#include "app/main_window.h"
 #include "calculator/core/registry.h"
+#include "common/format.h"
 #include "common/ui/theme.h"
 #include "host/app_context.h"
-#include "app/main_window.h"
-#include "shell/module_registry.h"
 #include "script.h"
+#include "shell/module_registry.h"
 
 namespace {
 
 int usage()
 {
     std::fprintf(stderr,
-                 "uso: caudalix-headless eval GUION.json [--settings ARCHIVO]\n"
-                 "     caudalix-headless shot --out ARCHIVO.png [--screen ID] [--module CLAVE] [--theme light|dark]\n"
-                 "                            [--size AxB] [--script GUION.json] [--settings ARCHIVO]\n");
+        "uso: caudalix-headless eval GUION.json [--settings ARCHIVO]\n"
+        "     caudalix-headless shot --out ARCHIVO.png [--screen ID] [--module CLAVE] [--theme light|dark]\n"
+        "                            [--size AxB] [--script GUION.json] [--settings ARCHIVO]\n");
     return 2;
 }
 
@@ -43,7 +43,7 @@ void settle(int ms)
     loop.exec();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

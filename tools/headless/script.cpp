@@ -21,8 +21,8 @@ bool parseScript(const std::string& text, Script& out, std::string& error)
             out.steps = value;
         } else if (key == "pais" || key == "bomba" || key == "flux") {
             std::string v = value.is_string() ? value.get<std::string>()
-                            : value.is_boolean() ? (value.get<bool>() ? "1" : "0")
-                                                 : value.dump();
+                : value.is_boolean()          ? (value.get<bool>() ? "1" : "0")
+                                              : value.dump();
             out.settings["cx_" + key] = v;
         } else {
             error = "Clave desconocida en el guion: " + key;
@@ -109,4 +109,4 @@ Json report(const Calculadora& calc)
     return Json{{"fields", fields}, {"toasts", toasts}, {"snapshot", buildSnapshot(calc)}};
 }
 
-} // namespace cx::headless
+}  // namespace cx::headless

@@ -19,4 +19,4 @@ bool runSteps(Calculadora& calc, const Script& script, std::string& error);
 // {fields, toasts}: every field id → {text, level, visible}, and the toasts in order.
 Json report(const Calculadora& calc);
 
-} // namespace cx::headless
+}  // namespace cx::headless

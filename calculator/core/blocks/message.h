@@ -25,4 +25,4 @@ struct RefTableBlock {
     std::vector<std::vector<std::string>> rows;
 };
 
-} // namespace cx
+}  // namespace cx

@@ -14,4 +14,4 @@ struct WidgetBlock {
     WidgetKind kind;
 };
 
-} // namespace cx
+}  // namespace cx

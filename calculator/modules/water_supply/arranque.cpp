@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "arranque_reporte.h"
 #include "calculator/core/links.h"
-#include "common/format.h"
 #include "calculator/core/materiales.h"
 #include "calculator/core/pais.h"
 #include "calculator/modules/water_supply/medidor.h"
 #include "calculator/modules/water_supply/mensajes.h"
-#include "arranque_reporte.h"
+#include "common/format.h"
 
 namespace cx::arranque {
 
@@ -19,11 +19,10 @@ const char* BADGE_INICIAL = "Calcule primero";
 const char* DINT_INICIAL = "Diámetro interior = 26.2 mm";
 
 // Inputs the clear puts back to their initial values.
-const char* const ENTRADAS[] = {"arr-material", "arr-dn",      "arr-lreal",    "arr-mayor",      "arr-mayor-custom",
-                                "arr-qmp",      "arr-alt",     "arr-dn-map",   "arr-map-modo",   "arr-jmap-manual"};
-const char* const RESULTADOS[] = {"arr-r-qmp",   "arr-r-vel",   "arr-r-leq",  "arr-r-J",      "arr-r-hfarr",
-                                  "arr-r-hfcot", "arr-r-K",     "arr-r-Jmap", "arr-r-hfarr2", "arr-r-Jmap2",
-                                  "arr-r-total", "arr-ref-qmp", "arr-ref-dn"};
+const char* const ENTRADAS[] = {"arr-material", "arr-dn", "arr-lreal", "arr-mayor", "arr-mayor-custom", "arr-qmp",
+    "arr-alt", "arr-dn-map", "arr-map-modo", "arr-jmap-manual"};
+const char* const RESULTADOS[] = {"arr-r-qmp", "arr-r-vel", "arr-r-leq", "arr-r-J", "arr-r-hfarr", "arr-r-hfcot",
+    "arr-r-K", "arr-r-Jmap", "arr-r-hfarr2", "arr-r-Jmap2", "arr-r-total", "arr-ref-qmp", "arr-ref-dn"};
 
 // A limit of the profile as the tooltips write it: one decimal at least, decimal comma.
 std::string conComa(double v)
@@ -65,16 +64,19 @@ FuenteQ caudalAutomatico(const FieldStore& fs)
     return {g > 0 ? g : 0, false};
 }
 
-} // namespace
+}  // namespace
 
 // ── tables ──
 
 const std::vector<MaterialArranque>& ARR_MATERIALES()
 {
     static const std::vector<MaterialArranque> t = {
-        {"pvc", "PVC sanitario Tipo 10 (C=140)", 140}, {"hdpe", "HDPE PN16 (C=150)", 150},
-        {"cu", "Cobre tipo K (C=130)", 130},           {"acero", "Acero galvanizado (C=120)", 120},
-        {"ppr", "PPR (C=150)", 150},                   {"inox", "Acero inoxidable (C=100)", 100},
+        {"pvc", "PVC sanitario Tipo 10 (C=140)", 140},
+        {"hdpe", "HDPE PN16 (C=150)", 150},
+        {"cu", "Cobre tipo K (C=130)", 130},
+        {"acero", "Acero galvanizado (C=120)", 120},
+        {"ppr", "PPR (C=150)", 150},
+        {"inox", "Acero inoxidable (C=100)", 100},
     };
     return t;
 }
@@ -90,9 +92,12 @@ const MaterialArranque* materialArranque(const std::string& familia)
 const std::vector<OpcionDn>& DN_GENERICOS()
 {
     static const std::vector<OpcionDn> t = {
-        {"13.0", "DN 13 mm — ø int 13.0 mm"},           {"19.1", "DN 19 mm (¾\") — ø int 19.1 mm"},
-        {"26.2", "DN 25 mm (1\") — ø int 26.2 mm"},     {"37.2", "DN 38 mm (1½\") — ø int 37.2 mm"},
-        {"50.8", "DN 50 mm (2\") — ø int 50.8 mm"},     {"63.0", "DN 63 mm (2½\") — ø int 63.0 mm"},
+        {"13.0", "DN 13 mm — ø int 13.0 mm"},
+        {"19.1", "DN 19 mm (¾\") — ø int 19.1 mm"},
+        {"26.2", "DN 25 mm (1\") — ø int 26.2 mm"},
+        {"37.2", "DN 38 mm (1½\") — ø int 37.2 mm"},
+        {"50.8", "DN 50 mm (2\") — ø int 50.8 mm"},
+        {"63.0", "DN 63 mm (2½\") — ø int 63.0 mm"},
         {"75.0", "DN 75 mm (3\") — ø int 75.0 mm"},
     };
     return t;
@@ -113,7 +118,13 @@ std::vector<OpcionDn> opcionesDnFamilia(const std::vector<Material>& catalogo, c
 double vmaxDiametro(const std::string& valor, double vmaxPerfil)
 {
     static const std::pair<const char*, double> tabla[] = {
-        {"13.0", 2.0}, {"19.1", 2.0}, {"26.2", 2.0}, {"37.2", 2.5}, {"50.8", 2.5}, {"63.0", 2.5}, {"75.0", 2.5},
+        {"13.0", 2.0},
+        {"19.1", 2.0},
+        {"26.2", 2.0},
+        {"37.2", 2.5},
+        {"50.8", 2.5},
+        {"63.0", 2.5},
+        {"75.0", 2.5},
     };
     for (const auto& [d, v] : tabla)
         if (valor == d)
@@ -124,8 +135,10 @@ double vmaxDiametro(const std::string& valor, double vmaxPerfil)
 const std::vector<KMedidor>& ARR_K_MAP()
 {
     static const std::vector<KMedidor> t = {
-        {13, "DN 13 mm (1/2\") — K = 0.000300", 0.000300}, {19, "DN 19 mm (3/4\") — K = 0.000150", 0.000150},
-        {25, "DN 25 mm (1\") — K = 0.000070", 0.000070},   {38, "DN 38 mm (1.5\") — K = 0.000020", 0.000020},
+        {13, "DN 13 mm (1/2\") — K = 0.000300", 0.000300},
+        {19, "DN 19 mm (3/4\") — K = 0.000150", 0.000150},
+        {25, "DN 25 mm (1\") — K = 0.000070", 0.000070},
+        {38, "DN 38 mm (1.5\") — K = 0.000020", 0.000020},
         {50, "DN 50 mm (2\") — tabla fabricante", std::nullopt},
     };
     return t;
@@ -142,8 +155,12 @@ const KMedidor* kMedidor(int dn)
 const std::vector<DiamComercial>& ARR_DIAMS_COMERCIALES()
 {
     static const std::vector<DiamComercial> t = {
-        {"DN 13 mm", 13.0, 2.0},         {"DN 19 mm", 19.1, 2.0},         {"DN 25 mm (1\")", 26.2, 2.0},
-        {"DN 38 mm (1½\")", 37.2, 2.5}, {"DN 50 mm (2\")", 50.8, 2.5},    {"DN 63 mm", 63.0, 2.5},
+        {"DN 13 mm", 13.0, 2.0},
+        {"DN 19 mm", 19.1, 2.0},
+        {"DN 25 mm (1\")", 26.2, 2.0},
+        {"DN 38 mm (1½\")", 37.2, 2.5},
+        {"DN 50 mm (2\")", 50.8, 2.5},
+        {"DN 63 mm", 63.0, 2.5},
         {"DN 75 mm", 75.0, 2.5},
     };
     return t;
@@ -196,12 +213,9 @@ Veredicto veredictoDe(const Resultado& r)
 std::string textoVeredicto(const Resultado& r)
 {
     switch (veredictoDe(r)) {
-    case Veredicto::Cumple:
-        return "✓ CUMPLE — Margen: " + fixed(r.margen, 3) + " mca";
-    case Veredicto::AlLimite:
-        return "⚠ AL LÍMITE — Margen: " + fixed(r.margen, 3) + " mca (< 0,5)";
-    case Veredicto::NoCumple:
-        break;
+    case Veredicto::Cumple: return "✓ CUMPLE — Margen: " + fixed(r.margen, 3) + " mca";
+    case Veredicto::AlLimite: return "⚠ AL LÍMITE — Margen: " + fixed(r.margen, 3) + " mca (< 0,5)";
+    case Veredicto::NoCumple: break;
     }
     return "✗ NO CUMPLE — Excede en: " + fixed(std::fabs(r.margen), 3) + " mca";
 }
@@ -276,7 +290,7 @@ void arrActualizarDint(Calculadora& calc)
     const double d = parseFirstNumber(valor).value_or(26.2);
     const double vmaxPerfil = cxPerfil(calc).vmax.value_or(2.0);
     fs.setText("arr-dint-info",
-               "Ø interior = " + plainNumber(d) + " mm — Vel. máx: " + fixed(vmaxDiametro(valor, vmaxPerfil), 1) + " m/s");
+        "Ø interior = " + plainNumber(d) + " mm — Vel. máx: " + fixed(vmaxDiametro(valor, vmaxPerfil), 1) + " m/s");
 }
 
 void arrActualizarC(Calculadora& calc)
@@ -324,8 +338,8 @@ void arrSyncDNMap(Calculadora& calc)
     // A meter outside the formula's table goes by its maker's loss.
     fs.setText("arr-map-modo", "manual");
     arrToggleMapModo(calc);
-    calc.showToast("Medidor de " + std::to_string(*dn) +
-                   " mm sin coeficiente K: ingrese J_MAP según la tabla del fabricante");
+    calc.showToast(
+        "Medidor de " + std::to_string(*dn) + " mm sin coeficiente K: ingrese J_MAP según la tabla del fabricante");
 }
 
 void arrSyncAll(Calculadora& calc)
@@ -413,13 +427,14 @@ void calcArranque(Calculadora& calc)
     const PerfilPais& p = cxPerfil(calc);
     const Level vel = cxSemLevel(r.V, p.vmin, p.vmax);
     const std::string lim = conComa(p.vmin.value_or(0)) + " – " + conComa(p.vmax.value_or(0));
-    cxSem(calc, "arr-r-vel", vel,
-          p.norma + " · velocidad admisible " + lim + " m/s. Valor: " + fixed(r.V, 3) + " m/s");
-    const char* estadoVel = vel == Level::Green ? "✓ En norma" : vel == Level::Amber ? "⚠ Cerca del límite" : "✗ Fuera de norma";
+    cxSem(calc, "arr-r-vel", vel, p.norma + " · velocidad admisible " + lim + " m/s. Valor: " + fixed(r.V, 3) + " m/s");
+    const char* estadoVel = vel == Level::Green ? "✓ En norma"
+        : vel == Level::Amber                   ? "⚠ Cerca del límite"
+                                                : "✗ Fuera de norma";
     equipos::escribirMensaje(calc, "arr-vel-box",
-                             "Velocidad en arranque: " + fixed(r.V, 3) + " m/s — " + estadoVel + " (" + lim + " m/s · " +
-                                 p.norma + ") (según la normativa del país)",
-                             vel, {"Velocidad en arranque:"});
+        "Velocidad en arranque: " + fixed(r.V, 3) + " m/s — " + estadoVel + " (" + lim + " m/s · " + p.norma
+            + ") (según la normativa del país)",
+        vel, {"Velocidad en arranque:"});
     const bool velOk = (!p.vmin || r.V >= *p.vmin) && (!p.vmax || r.V <= *p.vmax);
 
     Estado& st = estado(calc);
@@ -450,8 +465,9 @@ ModuleDecl arranqueModule()
 
     BlockDecl banner;
     banner.kind = BlockDecl::Kind::Banner;
-    banner.title = "Base normativa: Art. 52° RIDAA (D.S. N°50 MOP) · ORD N°2898/07 SISS · NCh 2485 Of.2000 · "
-                   "Límite total arranque + medidor: ≤ 5 mca (exigencia empresas sanitarias ESSAL/ESVAL/Aguas Andinas).";
+    banner.title =
+        "Base normativa: Art. 52° RIDAA (D.S. N°50 MOP) · ORD N°2898/07 SISS · NCh 2485 Of.2000 · "
+        "Límite total arranque + medidor: ≤ 5 mca (exigencia empresas sanitarias ESSAL/ESVAL/Aguas Andinas).";
     m.blocks.push_back(banner);
 
     std::vector<Option> materiales;
@@ -463,16 +479,19 @@ ModuleDecl arranqueModule()
     tuberia.marker = "🚰";
     tuberia.columns = 2;
     tuberia.fields = {
-        FieldDecl{.id = "arr-material", .label = "Material del arranque", .kind = FieldKind::Choice, .initial = "cu",
-                  .options = materiales},
+        FieldDecl{.id = "arr-material",
+            .label = "Material del arranque",
+            .kind = FieldKind::Choice,
+            .initial = "cu",
+            .options = materiales},
         FieldDecl{.id = "arr-c-info", .kind = FieldKind::Line, .initial = "C Hazen-Williams = 130 — Cobre tipo K"},
         FieldDecl{.id = "arr-dint-info", .kind = FieldKind::Line, .initial = DINT_INICIAL},
     };
     BlockDecl dn;
     dn.kind = BlockDecl::Kind::Typed;
     dn.content = WidgetBlock{DN};
-    dn.fields.push_back(FieldDecl{.id = "arr-dn", .label = "Diámetro nominal arranque", .kind = FieldKind::Line,
-                                  .initial = "26.2"});
+    dn.fields.push_back(
+        FieldDecl{.id = "arr-dn", .label = "Diámetro nominal arranque", .kind = FieldKind::Line, .initial = "26.2"});
     tuberia.children.push_back(dn);
     m.blocks.push_back(tuberia);
 
@@ -480,26 +499,47 @@ ModuleDecl arranqueModule()
     datos.title = "Longitud, caudal y cota";
     datos.marker = "📏";
     datos.columns = 3;
-    datos.buttons.push_back({"↔ MAP", "Toma el QMP adoptado en el Medidor MAP (o el de Gastos AF)", "sync-qmp", false, ""});
-    FieldDecl custom{.id = "arr-mayor-custom", .label = "Factor personalizado", .kind = FieldKind::Number,
-                     .initial = "1.30", .hint = "Entre 1.0 y 3.0", .step = 0.01, .min = 1.0};
+    datos.buttons.push_back(
+        {"↔ MAP", "Toma el QMP adoptado en el Medidor MAP (o el de Gastos AF)", "sync-qmp", false, ""});
+    FieldDecl custom{.id = "arr-mayor-custom",
+        .label = "Factor personalizado",
+        .kind = FieldKind::Number,
+        .initial = "1.30",
+        .hint = "Entre 1.0 y 3.0",
+        .step = 0.01,
+        .min = 1.0};
     custom.hidden = true;
     datos.fields = {
-        FieldDecl{.id = "arr-lreal", .label = "Longitud real arranque (m)", .kind = FieldKind::Number, .initial = "6",
-                  .hint = "Desde eje tubería pública hasta llave de paso post-medidor", .step = 0.5, .min = 0.5},
-        FieldDecl{.id = "arr-mayor", .label = "Factor de mayoración fittings", .kind = FieldKind::Choice,
-                  .initial = "1.30",
-                  .options = {{"1.20", "x1.20 — Arranque simple (1 codo + válvula)", ""},
-                              {"1.30", "x1.30 — Arranque estándar (2 codos + válvula)", ""},
-                              {"1.40", "x1.40 — Con reductor + 2 codos + válvula", ""},
-                              {"1.50", "x1.50 — Arranque complejo (filtro + codos + válvula)", ""},
-                              {"custom", "Personalizado…", ""}}},
+        FieldDecl{.id = "arr-lreal",
+            .label = "Longitud real arranque (m)",
+            .kind = FieldKind::Number,
+            .initial = "6",
+            .hint = "Desde eje tubería pública hasta llave de paso post-medidor",
+            .step = 0.5,
+            .min = 0.5},
+        FieldDecl{.id = "arr-mayor",
+            .label = "Factor de mayoración fittings",
+            .kind = FieldKind::Choice,
+            .initial = "1.30",
+            .options = {{"1.20", "x1.20 — Arranque simple (1 codo + válvula)", ""},
+                {"1.30", "x1.30 — Arranque estándar (2 codos + válvula)", ""},
+                {"1.40", "x1.40 — Con reductor + 2 codos + válvula", ""},
+                {"1.50", "x1.50 — Arranque complejo (filtro + codos + válvula)", ""},
+                {"custom", "Personalizado…", ""}}},
         custom,
-        FieldDecl{.id = "arr-qmp", .label = "QMP de diseño (L/min)", .kind = FieldKind::Number,
-                  .hint = "Si vacío, usa QMP del módulo Medidor MAP", .placeholder = "Auto desde MAP", .step = 0.01,
-                  .min = 0},
-        FieldDecl{.id = "arr-alt", .label = "Dif. de cota z (m)", .kind = FieldKind::Number, .initial = "0",
-                  .hint = "Positivo = sube. Cota medidor menos cota empalme red", .step = 0.1},
+        FieldDecl{.id = "arr-qmp",
+            .label = "QMP de diseño (L/min)",
+            .kind = FieldKind::Number,
+            .hint = "Si vacío, usa QMP del módulo Medidor MAP",
+            .placeholder = "Auto desde MAP",
+            .step = 0.01,
+            .min = 0},
+        FieldDecl{.id = "arr-alt",
+            .label = "Dif. de cota z (m)",
+            .kind = FieldKind::Number,
+            .initial = "0",
+            .hint = "Positivo = sube. Cota medidor menos cota empalme red",
+            .step = 0.1},
     };
     m.blocks.push_back(datos);
 
@@ -510,21 +550,32 @@ ModuleDecl arranqueModule()
     medidor.title = "Pérdida de Carga en Medidor MAP";
     medidor.marker = "🔧";
     medidor.columns = 3;
-    medidor.buttons.push_back({"Sincronizar desde modulo MAP", "Toma el DN del medidor adoptado", "sync-dn", false, ""});
+    medidor.buttons.push_back(
+        {"Sincronizar desde modulo MAP", "Toma el DN del medidor adoptado", "sync-dn", false, ""});
     BlockDecl formula;
     formula.kind = BlockDecl::Kind::Banner;
     formula.title = "Fórmula RIDAA: J_MAP = K x QMP^1.852 (K según DN · solo DN menor o igual a 38 mm · QMP en L/min)";
     medidor.children.push_back(formula);
-    FieldDecl jman{.id = "arr-jmap-manual", .label = "J_MAP ingresado (mca)", .kind = FieldKind::Number,
-                   .initial = "1.5", .hint = "Perdida de carga segun tabla del fabricante del medidor", .step = 0.01,
-                   .min = 0};
+    FieldDecl jman{.id = "arr-jmap-manual",
+        .label = "J_MAP ingresado (mca)",
+        .kind = FieldKind::Number,
+        .initial = "1.5",
+        .hint = "Perdida de carga segun tabla del fabricante del medidor",
+        .step = 0.01,
+        .min = 0};
     jman.hidden = true;
     medidor.fields = {
-        FieldDecl{.id = "arr-dn-map", .label = "DN medidor adoptado", .kind = FieldKind::Choice, .initial = "25",
-                  .options = kOpts},
-        FieldDecl{.id = "arr-map-modo", .label = "Modo calculo medidor", .kind = FieldKind::Choice, .initial = "formula",
-                  .options = {{"formula", "Formula RIDAA (DN menor igual 38 mm)", ""},
-                              {"manual", "Ingreso manual (tabla fabricante)", ""}}},
+        FieldDecl{.id = "arr-dn-map",
+            .label = "DN medidor adoptado",
+            .kind = FieldKind::Choice,
+            .initial = "25",
+            .options = kOpts},
+        FieldDecl{.id = "arr-map-modo",
+            .label = "Modo calculo medidor",
+            .kind = FieldKind::Choice,
+            .initial = "formula",
+            .options = {{"formula", "Formula RIDAA (DN menor igual 38 mm)", ""},
+                {"manual", "Ingreso manual (tabla fabricante)", ""}}},
         jman,
     };
     m.blocks.push_back(medidor);
@@ -535,8 +586,8 @@ ModuleDecl arranqueModule()
     ref.buttons.push_back({"Sincronizar todo desde modulo MAP", "", "sync-all", false, ""});
     ref.fields = {
         FieldDecl{.id = "arr-ref-qmp", .label = "QMP instalacion", .kind = FieldKind::Result, .unit = "L/min"},
-        FieldDecl{.id = "arr-ref-dn", .label = "DN Medidor adoptado", .kind = FieldKind::Result,
-                  .unit = "desde modulo MAP"},
+        FieldDecl{
+            .id = "arr-ref-dn", .label = "DN Medidor adoptado", .kind = FieldKind::Result, .unit = "desde modulo MAP"},
     };
     m.blocks.push_back(ref);
 
@@ -577,9 +628,10 @@ ModuleDecl arranqueModule()
     recTabla.kind = BlockDecl::Kind::Typed;
     recTabla.content = WidgetBlock{RECOMENDACION};
     rec.children.push_back(recTabla);
-    rec.fields.push_back(FieldDecl{.id = "arr-rec-nota", .kind = FieldKind::Line,
-                                   .initial = "Tabla calculada con mismo QMP, L_equiv y material. Aumento de diámetro "
-                                              "reduce pérdida de carga."});
+    rec.fields.push_back(FieldDecl{.id = "arr-rec-nota",
+        .kind = FieldKind::Line,
+        .initial = "Tabla calculada con mismo QMP, L_equiv y material. Aumento de diámetro "
+                   "reduce pérdida de carga."});
     m.blocks.push_back(rec);
 
     // The inner-diameter reference of the pipe catalog shows under this panel too.
@@ -644,4 +696,4 @@ ModuleDecl arranqueModule()
     return m;
 }
 
-} // namespace cx::arranque
+}  // namespace cx::arranque

@@ -14,7 +14,7 @@
 namespace cx::arranque {
 
 // Custom widgets of its panel.
-inline constexpr WidgetKind DN{"arr-dn"};  // the diameter choice that follows the material
+inline constexpr WidgetKind DN{"arr-dn"};                // the diameter choice that follows the material
 inline constexpr WidgetKind RECOMENDACION{"arr-recom"};  // the commercial diameters table
 
 inline constexpr double LIMITE_MCA = 5.0;    // connection + meter, mca
@@ -73,12 +73,12 @@ double perdidaMedidor(double K, double qLmin);
 struct Entrada {
     double C = 130;
     double dMm = 26.2;
-    double L = 6;        // m
+    double L = 6;  // m
     double factor = 1.3;
-    double Q = 0;        // L/min
-    double z = 0;        // m, positive up
+    double Q = 0;             // L/min
+    double z = 0;             // m, positive up
     std::optional<double> K;  // none: the typed meter loss is used
-    double jManual = 0;  // mca
+    double jManual = 0;       // mca
 };
 
 struct Resultado {
@@ -126,4 +126,4 @@ inline constexpr const char* TOPIC_REC = "arranque.rec";
 
 ModuleDecl arranqueModule();
 
-} // namespace cx::arranque
+}  // namespace cx::arranque

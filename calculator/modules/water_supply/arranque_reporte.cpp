@@ -57,7 +57,7 @@ std::string lineaTotal(const Calculadora& calc)
     return "TOTAL: " + texto(calc, "arr-r-total") + " mca — " + texto(calc, "arr-badge");
 }
 
-} // namespace
+}  // namespace
 
 std::vector<report::Section> arranqueReporte(const Calculadora& calc, report::Target target)
 {
@@ -95,7 +95,7 @@ std::vector<report::Section> arranqueReporte(const Calculadora& calc, report::Ta
         filas.push_back({"Norma:", "RIDAA Art.52° · ORD N°2898/07 SISS · NCh 2485"});
     } else {
         b.heading("Arranque de Agua Potable — Pérdida de Carga",
-                  "RIDAA Art.52° · ORD N°2898/07 SISS · NCh 2485 · Límite: ≤ 5 mca");
+            "RIDAA Art.52° · ORD N°2898/07 SISS · NCh 2485 · Límite: ≤ 5 mca");
     }
     filas.push_back({"Material / C Hazen-Williams:", materialElegido(calc)});
     filas.push_back({"Diámetro interior arranque (mm):", valor(calc, "arr-dn")});
@@ -117,10 +117,10 @@ std::vector<report::Section> arranqueReporte(const Calculadora& calc, report::Ta
         b.line(lineaTotal(calc), dictamen.tono);
     else
         b.verdict("Pérdida Total Arranque + Medidor", texto(calc, "arr-r-total") + " mca", texto(calc, "arr-badge"),
-                  "Límite SISS ORD N°2898/07: ≤ 5 mca", dictamen.cumple, dictamen.tono);
+            "Límite SISS ORD N°2898/07: ≤ 5 mca", dictamen.cumple, dictamen.tono);
     // In the complete print document the connection closes its page.
     b.pageBreakAfter();
     return {b.build()};
 }
 
-} // namespace cx::arranque
+}  // namespace cx::arranque

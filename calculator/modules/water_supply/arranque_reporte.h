@@ -9,4 +9,4 @@ namespace cx::arranque {
 
 std::vector<report::Section> arranqueReporte(const Calculadora& calc, report::Target target);
 
-} // namespace cx::arranque
+}  // namespace cx::arranque

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bomba_reporte.h"
 #include "calculator/core/links.h"
-#include "common/format.h"
 #include "calculator/modules/water_supply/mensajes.h"
 #include "calculator/modules/water_supply/presurizacion.h"
-#include "bomba_reporte.h"
+#include "common/format.h"
 
 namespace cx::bomba {
 
@@ -16,7 +16,7 @@ namespace {
 const char* LISTA_VACIA = "Calcule primero para ver bombas compatibles";
 const char* const ENTRADAS_LIMPIAR[] = {"bom-hg", "bom-hf", "bom-pmin", "bom-q", "bom-hs", "bom-temp"};
 const char* const RESULTADOS[] = {"bom-hmt", "bom-qr", "bom-ph", "bom-pb", "bom-pinst", "bom-pinst-hp", "bom-npshd",
-                                  "bom-ns", "bom-serie", "bom-paralelo"};
+    "bom-ns", "bom-serie", "bom-paralelo"};
 const char* const CAJAS[] = {"bom-tipo-rec", "bom-npsh-alert", "bom-op-point", "bom-selected-info"};
 
 // A typed number: the value when readable, else the fallback (empty or unreadable fields).
@@ -35,12 +35,11 @@ void escribirResumen(Calculadora& calc)
         equipos::ocultarMensaje(calc, "bom-selected-info");
         return;
     }
-    const std::string texto = std::string(b->marca) + " " + b->modelo + "\nTipo: " + nombreTipo(b->tipo) +
-                              " · Vel.: " + plainNumber(b->rpm) + " rpm · Q nom.: " + plainNumber(b->qnom) +
-                              " L/min · H nom.: " + plainNumber(b->hnom) + " mca · Potencia: " + plainNumber(b->potnom) +
-                              " kW (" + fixed(b->potnom * KW_A_HP, 2) + " HP) · NPSHr: " + plainNumber(b->npshR) + " m";
-    equipos::escribirMensaje(calc, "bom-selected-info", texto, Level::None,
-                             {std::string(b->marca) + " " + b->modelo});
+    const std::string texto = std::string(b->marca) + " " + b->modelo + "\nTipo: " + nombreTipo(b->tipo)
+        + " · Vel.: " + plainNumber(b->rpm) + " rpm · Q nom.: " + plainNumber(b->qnom)
+        + " L/min · H nom.: " + plainNumber(b->hnom) + " mca · Potencia: " + plainNumber(b->potnom) + " kW ("
+        + fixed(b->potnom * KW_A_HP, 2) + " HP) · NPSHr: " + plainNumber(b->npshR) + " m";
+    equipos::escribirMensaje(calc, "bom-selected-info", texto, Level::None, {std::string(b->marca) + " " + b->modelo});
 }
 
 void escribirOperacion(Calculadora& calc)
@@ -54,14 +53,14 @@ void escribirOperacion(Calculadora& calc)
         return;
     }
     const auto op = puntoOperacion(*st.ultimo, *b);
-    const std::string texto = op ? "Q = " + fixed(op->q, 1) + " L/min · H = " + fixed(op->h, 1) +
-                                       " mca · η = " + fixed(op->eta, 0) + "%"
-                                 : std::string("La curva de la bomba no corta la curva del sistema dentro del gráfico");
+    const std::string texto = op
+        ? "Q = " + fixed(op->q, 1) + " L/min · H = " + fixed(op->h, 1) + " mca · η = " + fixed(op->eta, 0) + "%"
+        : std::string("La curva de la bomba no corta la curva del sistema dentro del gráfico");
     fs.setText("bom-op-detail", op ? texto : "");
     equipos::escribirMensaje(calc, "bom-op-point", texto, op ? Level::None : Level::Amber);
 }
 
-} // namespace
+}  // namespace
 
 // ── sizing ──
 
@@ -136,24 +135,42 @@ Calculo calcular(const Entradas& e)
 const std::vector<BombaCurva>& BOMBAS_CAT()
 {
     static const std::vector<BombaCurva> t = {
-        {"Grundfos", "CM3-5", "multietapa", {0, 20, 40, 60, 80, 100}, {52, 50, 46, 40, 30, 15}, {0, 35, 52, 62, 60, 45}, 50, 43, 0.55, 2.5, 2850},
-        {"Grundfos", "CM5-7", "multietapa", {0, 30, 60, 90, 120, 150}, {72, 70, 65, 55, 40, 18}, {0, 38, 55, 65, 62, 48}, 80, 58, 0.75, 2.8, 2850},
-        {"Grundfos", "CM10-3", "multietapa", {0, 60, 120, 180, 240, 300}, {45, 43, 40, 34, 24, 8}, {0, 40, 58, 67, 64, 50}, 160, 36, 1.1, 3.0, 2850},
-        {"Grundfos", "CM15-3", "multietapa", {0, 80, 160, 240, 320, 400}, {48, 46, 42, 36, 26, 10}, {0, 42, 60, 68, 65, 52}, 220, 38, 1.5, 3.2, 2850},
-        {"Grundfos", "SP5A-12", "sumergible", {0, 30, 60, 90, 120, 150}, {85, 82, 76, 66, 50, 25}, {0, 35, 52, 60, 56, 42}, 80, 70, 1.1, 0, 2850},
-        {"Hidrostal", "S50-160", "centrifuga", {0, 50, 100, 150, 200, 250}, {35, 33, 30, 25, 17, 5}, {0, 35, 52, 60, 58, 44}, 120, 27, 0.75, 2.0, 2900},
-        {"Hidrostal", "S65-160", "centrifuga", {0, 100, 200, 300, 400, 500}, {38, 36, 33, 28, 20, 6}, {0, 38, 55, 63, 60, 46}, 250, 30, 1.5, 2.5, 2900},
-        {"Hidrostal", "S80-200", "centrifuga", {0, 150, 300, 450, 600, 750}, {50, 48, 44, 38, 28, 10}, {0, 40, 58, 66, 63, 50}, 400, 40, 3.0, 3.0, 2900},
-        {"DAB", "JETCOM 132M", "periferica", {0, 10, 20, 30, 40, 50}, {45, 42, 37, 28, 16, 0}, {0, 28, 40, 44, 38, 0}, 25, 32, 0.37, 1.5, 2850},
-        {"DAB", "K36-500T", "centrifuga", {0, 60, 120, 180, 240, 300}, {55, 52, 48, 40, 28, 8}, {0, 38, 56, 64, 60, 46}, 170, 44, 1.5, 2.5, 2850},
-        {"DAB", "CM80-20T", "multietapa", {0, 50, 100, 150, 200, 250}, {120, 116, 108, 95, 75, 40}, {0, 40, 58, 66, 62, 50}, 130, 100, 3.0, 3.0, 2850},
-        {"Pedrollo", "CPm132", "centrifuga", {0, 20, 40, 60, 80, 100}, {40, 38, 34, 28, 18, 4}, {0, 32, 48, 55, 52, 38}, 55, 30, 0.37, 2.0, 2850},
-        {"Pedrollo", "F25-160B", "centrifuga", {0, 100, 200, 300, 400, 500}, {42, 40, 36, 30, 20, 5}, {0, 40, 57, 64, 60, 45}, 280, 33, 1.5, 2.5, 2900},
-        {"Ebara", "3D32-125", "centrifuga", {0, 50, 100, 150, 200, 250}, {32, 30, 27, 22, 14, 2}, {0, 35, 52, 60, 57, 42}, 130, 23, 0.75, 2.0, 2900},
-        {"Ebara", "3M40-160", "centrifuga", {0, 80, 160, 240, 320, 400}, {50, 48, 44, 37, 26, 8}, {0, 38, 56, 64, 61, 47}, 220, 40, 1.5, 2.5, 2900},
-        {"Ebara", "3S4P-11", "sumergible", {0, 40, 80, 120, 160, 200}, {70, 68, 63, 54, 40, 18}, {0, 38, 55, 63, 59, 44}, 110, 57, 1.5, 0, 2850},
-        {"Wilo", "Stratos25-1-4", "centrifuga", {0, 30, 60, 90, 120, 150}, {40, 38, 35, 28, 18, 3}, {0, 36, 53, 61, 58, 43}, 80, 30, 0.55, 2.0, 2850},
-        {"Wilo", "VeroLine40-115", "centrifuga", {0, 100, 200, 300, 400, 500}, {60, 58, 53, 45, 32, 10}, {0, 40, 58, 65, 62, 48}, 270, 48, 2.2, 2.8, 2900},
+        {"Grundfos", "CM3-5", "multietapa", {0, 20, 40, 60, 80, 100}, {52, 50, 46, 40, 30, 15}, {0, 35, 52, 62, 60, 45},
+            50, 43, 0.55, 2.5, 2850},
+        {"Grundfos", "CM5-7", "multietapa", {0, 30, 60, 90, 120, 150}, {72, 70, 65, 55, 40, 18},
+            {0, 38, 55, 65, 62, 48}, 80, 58, 0.75, 2.8, 2850},
+        {"Grundfos", "CM10-3", "multietapa", {0, 60, 120, 180, 240, 300}, {45, 43, 40, 34, 24, 8},
+            {0, 40, 58, 67, 64, 50}, 160, 36, 1.1, 3.0, 2850},
+        {"Grundfos", "CM15-3", "multietapa", {0, 80, 160, 240, 320, 400}, {48, 46, 42, 36, 26, 10},
+            {0, 42, 60, 68, 65, 52}, 220, 38, 1.5, 3.2, 2850},
+        {"Grundfos", "SP5A-12", "sumergible", {0, 30, 60, 90, 120, 150}, {85, 82, 76, 66, 50, 25},
+            {0, 35, 52, 60, 56, 42}, 80, 70, 1.1, 0, 2850},
+        {"Hidrostal", "S50-160", "centrifuga", {0, 50, 100, 150, 200, 250}, {35, 33, 30, 25, 17, 5},
+            {0, 35, 52, 60, 58, 44}, 120, 27, 0.75, 2.0, 2900},
+        {"Hidrostal", "S65-160", "centrifuga", {0, 100, 200, 300, 400, 500}, {38, 36, 33, 28, 20, 6},
+            {0, 38, 55, 63, 60, 46}, 250, 30, 1.5, 2.5, 2900},
+        {"Hidrostal", "S80-200", "centrifuga", {0, 150, 300, 450, 600, 750}, {50, 48, 44, 38, 28, 10},
+            {0, 40, 58, 66, 63, 50}, 400, 40, 3.0, 3.0, 2900},
+        {"DAB", "JETCOM 132M", "periferica", {0, 10, 20, 30, 40, 50}, {45, 42, 37, 28, 16, 0}, {0, 28, 40, 44, 38, 0},
+            25, 32, 0.37, 1.5, 2850},
+        {"DAB", "K36-500T", "centrifuga", {0, 60, 120, 180, 240, 300}, {55, 52, 48, 40, 28, 8}, {0, 38, 56, 64, 60, 46},
+            170, 44, 1.5, 2.5, 2850},
+        {"DAB", "CM80-20T", "multietapa", {0, 50, 100, 150, 200, 250}, {120, 116, 108, 95, 75, 40},
+            {0, 40, 58, 66, 62, 50}, 130, 100, 3.0, 3.0, 2850},
+        {"Pedrollo", "CPm132", "centrifuga", {0, 20, 40, 60, 80, 100}, {40, 38, 34, 28, 18, 4}, {0, 32, 48, 55, 52, 38},
+            55, 30, 0.37, 2.0, 2850},
+        {"Pedrollo", "F25-160B", "centrifuga", {0, 100, 200, 300, 400, 500}, {42, 40, 36, 30, 20, 5},
+            {0, 40, 57, 64, 60, 45}, 280, 33, 1.5, 2.5, 2900},
+        {"Ebara", "3D32-125", "centrifuga", {0, 50, 100, 150, 200, 250}, {32, 30, 27, 22, 14, 2},
+            {0, 35, 52, 60, 57, 42}, 130, 23, 0.75, 2.0, 2900},
+        {"Ebara", "3M40-160", "centrifuga", {0, 80, 160, 240, 320, 400}, {50, 48, 44, 37, 26, 8},
+            {0, 38, 56, 64, 61, 47}, 220, 40, 1.5, 2.5, 2900},
+        {"Ebara", "3S4P-11", "sumergible", {0, 40, 80, 120, 160, 200}, {70, 68, 63, 54, 40, 18},
+            {0, 38, 55, 63, 59, 44}, 110, 57, 1.5, 0, 2850},
+        {"Wilo", "Stratos25-1-4", "centrifuga", {0, 30, 60, 90, 120, 150}, {40, 38, 35, 28, 18, 3},
+            {0, 36, 53, 61, 58, 43}, 80, 30, 0.55, 2.0, 2850},
+        {"Wilo", "VeroLine40-115", "centrifuga", {0, 100, 200, 300, 400, 500}, {60, 58, 53, 45, 32, 10},
+            {0, 40, 58, 65, 62, 48}, 270, 48, 2.2, 2.8, 2900},
     };
     return t;
 }
@@ -298,15 +315,15 @@ std::vector<EntradaLista> poblarCatalogo(const Calculo& c, const std::string& ma
         return std::fabs(cat[e.indice].hnom - c.hmt) + std::fabs(cat[e.indice].qnom - c.q);
     };
     std::stable_sort(compat.begin(), compat.end(),
-                     [&](const EntradaLista& a, const EntradaLista& b) { return distancia(a) < distancia(b); });
+        [&](const EntradaLista& a, const EntradaLista& b) { return distancia(a) < distancia(b); });
     compat.insert(compat.end(), resto.begin(), resto.end());
     return compat;
 }
 
 std::string textoEntrada(const BombaCurva& b)
 {
-    return std::string(b.marca) + " " + b.modelo + " — " + plainNumber(b.qnom) + " L/min · " + plainNumber(b.hnom) +
-           " mca · " + plainNumber(b.potnom) + " kW";
+    return std::string(b.marca) + " " + b.modelo + " — " + plainNumber(b.qnom) + " L/min · " + plainNumber(b.hnom)
+        + " mca · " + plainNumber(b.potnom) + " kW";
 }
 
 // ── panel state ──
@@ -357,31 +374,30 @@ void calcBomba(Calculadora& calc)
     const TipoBomba tipo = tipoPorNs(c.ns);
     fs.setText("bom-tipo-texto", tipo.nombre);
     fs.setText("bom-tipo-sub", tipo.detalle);
-    equipos::escribirMensaje(calc, "bom-tipo-rec", std::string(tipo.nombre) + "\n" + tipo.detalle, Level::None,
-                             {tipo.nombre});
+    equipos::escribirMensaje(
+        calc, "bom-tipo-rec", std::string(tipo.nombre) + "\n" + tipo.detalle, Level::None, {tipo.nombre});
 
     const std::string npsh = fixed(c.npshd, 2);
     if (c.npshd < 0)
         equipos::escribirMensaje(calc, "bom-npsh-alert",
-                                 "⚠ RIESGO DE CAVITACIÓN — NPSHd = " + npsh + " m. Reduzca la altura de succión.",
-                                 Level::Red, {"RIESGO DE CAVITACIÓN"});
+            "⚠ RIESGO DE CAVITACIÓN — NPSHd = " + npsh + " m. Reduzca la altura de succión.", Level::Red,
+            {"RIESGO DE CAVITACIÓN"});
     else if (c.npshd < 3)
         equipos::escribirMensaje(calc, "bom-npsh-alert",
-                                 "⚡ MARGEN NPSH AJUSTADO — NPSHd = " + npsh + " m. Verifique NPSHr de la bomba.",
-                                 Level::Amber, {"MARGEN NPSH AJUSTADO"});
+            "⚡ MARGEN NPSH AJUSTADO — NPSHd = " + npsh + " m. Verifique NPSHr de la bomba.", Level::Amber,
+            {"MARGEN NPSH AJUSTADO"});
     else
         equipos::escribirMensaje(calc, "bom-npsh-alert",
-                                 "✓ NPSH OK — NPSHd = " + npsh + " m. Sin riesgo de cavitación.", Level::Green,
-                                 {"NPSH OK"});
+            "✓ NPSH OK — NPSHd = " + npsh + " m. Sin riesgo de cavitación.", Level::Green, {"NPSH OK"});
 
     equipos::escribirMensaje(calc, "bom-serie",
-                             "Q = " + fixed(c.q, 1) + " L/min · HMT = " + fixed(2 * c.hmt, 2) + " mca\nP.inst = " +
-                                 fixed(2 * c.pinst, 3) + " kW",
-                             Level::None);
+        "Q = " + fixed(c.q, 1) + " L/min · HMT = " + fixed(2 * c.hmt, 2) + " mca\nP.inst = " + fixed(2 * c.pinst, 3)
+            + " kW",
+        Level::None);
     equipos::escribirMensaje(calc, "bom-paralelo",
-                             "Q = " + fixed(2 * c.q, 1) + " L/min · HMT = " + fixed(c.hmt, 2) + " mca\nP.inst = " +
-                                 fixed(2 * c.pinst, 3) + " kW",
-                             Level::None);
+        "Q = " + fixed(2 * c.q, 1) + " L/min · HMT = " + fixed(c.hmt, 2) + " mca\nP.inst = " + fixed(2 * c.pinst, 3)
+            + " kW",
+        Level::None);
 
     estado(calc).ultimo = c;
     escribirResumen(calc);
@@ -500,26 +516,62 @@ ModuleDecl bombaModule()
     datos.marker = "📐";
     datos.columns = 4;
     datos.buttons = {
-        {"↔ Usar pérdidas de P.Carga L.Equiv.", "Copia la pérdida total del módulo P.Carga L.Equiv.", "sync-hf", false, ""},
+        {"↔ Usar pérdidas de P.Carga L.Equiv.", "Copia la pérdida total del módulo P.Carga L.Equiv.", "sync-hf", false,
+            ""},
         {"↔ Usar QMP de Gastos AF", "Copia el QMP calculado en Gastos AF", "sync-q", false, ""},
     };
     datos.fields = {
-        FieldDecl{.id = "bom-hg", .label = "Altura geométrica Hg (m)", .kind = FieldKind::Number, .initial = "10",
-                  .hint = "Diferencia de nivel entre succión y descarga", .step = 0.1, .min = 0},
-        FieldDecl{.id = "bom-hf", .label = "Pérdidas de carga hf (mca)", .kind = FieldKind::Number,
-                  .placeholder = "Auto desde P.Carga", .step = 0.01, .min = 0},
-        FieldDecl{.id = "bom-pmin", .label = "Presión mínima requerida P.mín (mca)", .kind = FieldKind::Number,
-                  .initial = "5", .step = 0.1, .min = 0},
-        FieldDecl{.id = "bom-q", .label = "Caudal de diseño Q (L/min)", .kind = FieldKind::Number,
-                  .placeholder = "Auto desde QMP AF", .step = 0.1, .min = 0},
-        FieldDecl{.id = "bom-eta", .label = "Eficiencia bomba η (%)", .kind = FieldKind::Number, .initial = "70",
-                  .step = 1, .min = 10},
-        FieldDecl{.id = "bom-fs", .label = "Factor de seguridad potencia (%)", .kind = FieldKind::Number,
-                  .initial = "20", .step = 5, .min = 5},
-        FieldDecl{.id = "bom-hs", .label = "Altura de succión Hs (m)", .kind = FieldKind::Number, .initial = "3",
-                  .hint = "Para verificación NPSH", .step = 0.1, .min = 0},
-        FieldDecl{.id = "bom-temp", .label = "Temperatura del agua (°C)", .kind = FieldKind::Number, .initial = "20",
-                  .hint = "Entre 0 y 100 °C", .step = 1, .min = 0},
+        FieldDecl{.id = "bom-hg",
+            .label = "Altura geométrica Hg (m)",
+            .kind = FieldKind::Number,
+            .initial = "10",
+            .hint = "Diferencia de nivel entre succión y descarga",
+            .step = 0.1,
+            .min = 0},
+        FieldDecl{.id = "bom-hf",
+            .label = "Pérdidas de carga hf (mca)",
+            .kind = FieldKind::Number,
+            .placeholder = "Auto desde P.Carga",
+            .step = 0.01,
+            .min = 0},
+        FieldDecl{.id = "bom-pmin",
+            .label = "Presión mínima requerida P.mín (mca)",
+            .kind = FieldKind::Number,
+            .initial = "5",
+            .step = 0.1,
+            .min = 0},
+        FieldDecl{.id = "bom-q",
+            .label = "Caudal de diseño Q (L/min)",
+            .kind = FieldKind::Number,
+            .placeholder = "Auto desde QMP AF",
+            .step = 0.1,
+            .min = 0},
+        FieldDecl{.id = "bom-eta",
+            .label = "Eficiencia bomba η (%)",
+            .kind = FieldKind::Number,
+            .initial = "70",
+            .step = 1,
+            .min = 10},
+        FieldDecl{.id = "bom-fs",
+            .label = "Factor de seguridad potencia (%)",
+            .kind = FieldKind::Number,
+            .initial = "20",
+            .step = 5,
+            .min = 5},
+        FieldDecl{.id = "bom-hs",
+            .label = "Altura de succión Hs (m)",
+            .kind = FieldKind::Number,
+            .initial = "3",
+            .hint = "Para verificación NPSH",
+            .step = 0.1,
+            .min = 0},
+        FieldDecl{.id = "bom-temp",
+            .label = "Temperatura del agua (°C)",
+            .kind = FieldKind::Number,
+            .initial = "20",
+            .hint = "Entre 0 y 100 °C",
+            .step = 1,
+            .min = 0},
     };
     m.blocks.push_back(datos);
 
@@ -548,17 +600,22 @@ ModuleDecl bombaModule()
     BlockDecl sel;
     sel.title = "Selección de Bomba";
     sel.marker = "🔎";
-    sel.hint = "Compatibles: H nominal ≥ 85 % de HMT y Q nominal ≥ 70 % de Q, ordenadas por cercanía al punto de diseño.";
+    sel.hint =
+        "Compatibles: H nominal ≥ 85 % de HMT y Q nominal ≥ 70 % de Q, ordenadas por cercanía al punto de diseño.";
     sel.columns = 2;
     sel.fields = {
-        FieldDecl{.id = "bom-marca", .label = "Marca", .kind = FieldKind::Choice, .initial = "",
-                  .options = {{"", "— Todas —", ""}, {"Grundfos", "Grundfos", ""}, {"Hidrostal", "Hidrostal", ""},
-                              {"DAB", "DAB Pumps", ""}, {"Pedrollo", "Pedrollo", ""}, {"Ebara", "Ebara", ""},
-                              {"Wilo", "Wilo", ""}}},
-        FieldDecl{.id = "bom-tipo", .label = "Tipo", .kind = FieldKind::Choice, .initial = "",
-                  .options = {{"", "— Todos —", ""}, {"centrifuga", "Centrífuga monoetapa", ""},
-                              {"multietapa", "Multietapa", ""}, {"sumergible", "Sumergible", ""},
-                              {"periferica", "Periférica", ""}}},
+        FieldDecl{.id = "bom-marca",
+            .label = "Marca",
+            .kind = FieldKind::Choice,
+            .initial = "",
+            .options = {{"", "— Todas —", ""}, {"Grundfos", "Grundfos", ""}, {"Hidrostal", "Hidrostal", ""},
+                {"DAB", "DAB Pumps", ""}, {"Pedrollo", "Pedrollo", ""}, {"Ebara", "Ebara", ""}, {"Wilo", "Wilo", ""}}},
+        FieldDecl{.id = "bom-tipo",
+            .label = "Tipo",
+            .kind = FieldKind::Choice,
+            .initial = "",
+            .options = {{"", "— Todos —", ""}, {"centrifuga", "Centrífuga monoetapa", ""},
+                {"multietapa", "Multietapa", ""}, {"sumergible", "Sumergible", ""}, {"periferica", "Periférica", ""}}},
     };
     FieldDecl selCampo{.id = "bom-sel", .kind = FieldKind::Line};
     selCampo.hidden = true;
@@ -592,15 +649,15 @@ ModuleDecl bombaModule()
     BlockDecl sp;
     sp.title = "Análisis Serie / Paralelo";
     sp.marker = "🔀";
-    sp.children.push_back(equipos::bloqueMensaje("bom-serie", NOT_COMPUTED, "⬆ 2 Bombas en SERIE", "Mismo Q · HMT × 2"));
+    sp.children.push_back(
+        equipos::bloqueMensaje("bom-serie", NOT_COMPUTED, "⬆ 2 Bombas en SERIE", "Mismo Q · HMT × 2"));
     sp.children.push_back(
         equipos::bloqueMensaje("bom-paralelo", NOT_COMPUTED, "➡ 2 Bombas en PARALELO", "Q × 2 · Mismo HMT"));
     m.blocks.push_back(sp);
 
     presurizacion::agregarBloques(m);
 
-    m.diagrams.push_back(DiagramDecl{
-        "diag-bomba", "⚙️ Sistema de Bombeo — Diagrama de Referencia (HMT)",
+    m.diagrams.push_back(DiagramDecl{"diag-bomba", "⚙️ Sistema de Bombeo — Diagrama de Referencia (HMT)",
         "                                   ┌──────────────┐  estanque de destino\n"
         "                  impulsión  ┌────►│ ~~~~~~~~~~~~ │  ▲\n"
         "                  (H_imp)    │     └──────────────┘  │\n"
@@ -641,4 +698,4 @@ const char* listaVacia()
     return LISTA_VACIA;
 }
 
-} // namespace cx::bomba
+}  // namespace cx::bomba

@@ -15,13 +15,13 @@
 namespace cx::bomba {
 
 // Custom widgets of its panel.
-inline constexpr WidgetKind LISTA{"bom-lista"};  // the pump selection list
-inline constexpr WidgetKind CURVAS{"bom-chart"};  // the chart of the curves
+inline constexpr WidgetKind LISTA{"bom-lista"};       // the pump selection list
+inline constexpr WidgetKind CURVAS{"bom-chart"};      // the chart of the curves
 inline constexpr WidgetKind TABLA_DUTY{"bom-tabla"};  // the duty table
 
-inline constexpr double GAMMA = 9810;          // N/m³, water
-inline constexpr double P_ATM_MCA = 10.33;     // atmospheric pressure at sea level, m of water
-inline constexpr double RPM_REFERENCIA = 2850; // two-pole motor at 50 Hz, for the specific speed
+inline constexpr double GAMMA = 9810;           // N/m³, water
+inline constexpr double P_ATM_MCA = 10.33;      // atmospheric pressure at sea level, m of water
+inline constexpr double RPM_REFERENCIA = 2850;  // two-pole motor at 50 Hz, for the specific speed
 inline constexpr double KW_A_HP = 1.341;
 
 // Vapour pressure head of water (m) at the multiple of 10 °C nearest to the temperature
@@ -67,7 +67,7 @@ TipoBomba tipoPorNs(double ns);
 struct BombaCurva {
     const char* marca;
     const char* modelo;
-    const char* tipo;  // centrifuga, multietapa, sumergible, periferica
+    const char* tipo;                // centrifuga, multietapa, sumergible, periferica
     std::array<double, 6> curvaQ;    // L/min
     std::array<double, 6> curvaH;    // mca
     std::array<double, 6> curvaEta;  // %
@@ -103,8 +103,8 @@ struct Punto {
 };
 struct Grafico {
     Rango rango;
-    std::vector<Punto> sistema;   // 61 points, heights cut at the chart's top
-    std::vector<Punto> bomba;     // 81 points, negative heads left out
+    std::vector<Punto> sistema;     // 61 points, heights cut at the chart's top
+    std::vector<Punto> bomba;       // 81 points, negative heads left out
     std::vector<Punto> eficiencia;  // 81 points, the efficiency in % scaled so 100 % is the top
     Punto diseno;
     std::optional<PuntoOperacion> operacion;
@@ -115,9 +115,9 @@ struct FilaDuty {
     double q = 0;
     double hs = 0;  // system head
     std::optional<double> hb, eta;
-    double ph = 0, pb = 0;  // kW
-    std::string estado;     // "—", "✓ OK" or "✗ Fuera"
-    bool destacada = false; // within 15 L/min of the design flow
+    double ph = 0, pb = 0;   // kW
+    std::string estado;      // "—", "✓ OK" or "✗ Fuera"
+    bool destacada = false;  // within 15 L/min of the design flow
 };
 std::vector<FilaDuty> puntosTabla(const Calculo& c, const BombaCurva* b);
 
@@ -156,4 +156,4 @@ inline constexpr const char* TOPIC_CURVAS = "bomba.curvas";  // chart, duty tabl
 
 ModuleDecl bombaModule();
 
-} // namespace cx::bomba
+}  // namespace cx::bomba

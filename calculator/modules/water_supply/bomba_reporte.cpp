@@ -24,8 +24,10 @@ struct NotaCatalogo {
     const char* rango;
 };
 const NotaCatalogo NOTAS[] = {
-    {"Grundfos", "CM / CR / SP series"},      {"Pedrollo", "CPm / F / HFm series"},
-    {"DAB", "K / ESYBOX / CM series"},        {"Ebara", "3M / EVM / 3S series"},
+    {"Grundfos", "CM / CR / SP series"},
+    {"Pedrollo", "CPm / F / HFm series"},
+    {"DAB", "K / ESYBOX / CM series"},
+    {"Ebara", "3M / EVM / 3S series"},
     {"Hidrostal", "S40/50/65/80 series"},
 };
 
@@ -58,8 +60,8 @@ std::vector<const BombaCat*> compatibles(const Calculo& c)
     for (const BombaCat& b : presurizacion::BOMBAS_CATALOGO())
         if (b.hNom >= 0.9 * c.hmt && b.qNom >= 0.8 * c.q)
             lista.push_back({&b, std::fabs(b.hNom - c.hmt) + std::fabs(b.qNom - c.q)});
-    std::stable_sort(lista.begin(), lista.end(),
-                     [](const Candidata& a, const Candidata& b) { return a.distancia < b.distancia; });
+    std::stable_sort(
+        lista.begin(), lista.end(), [](const Candidata& a, const Candidata& b) { return a.distancia < b.distancia; });
     std::vector<const BombaCat*> out;
     for (std::size_t i = 0; i < lista.size() && i < MAX_BOMBAS; ++i)
         out.push_back(lista[i].b);
@@ -72,21 +74,20 @@ void tablaCompatibles(report::SectionBuilder& b, const Calculo& c, bool word)
     for (const BombaCat* p : compatibles(c)) {
         if (word)
             filas.push_back({p->marca, p->modelo, p->tipo, plainNumber(p->qNom), plainNumber(p->hNom),
-                             fixed(p->potKW, 2), plainNumber(p->etaMax), p->voltaje});
+                fixed(p->potKW, 2), plainNumber(p->etaMax), p->voltaje});
         else
             filas.push_back({p->marca, p->modelo, p->tipo, plainNumber(p->qNom), plainNumber(p->hNom),
-                             plainNumber(p->qMax), plainNumber(p->hMax), fixed(p->potKW, 2), plainNumber(p->etaMax),
-                             p->voltaje});
+                plainNumber(p->qMax), plainNumber(p->hMax), fixed(p->potKW, 2), plainNumber(p->etaMax), p->voltaje});
     }
     if (word) {
         b.h2("Bombas Compatibles del Catálogo (top 5)");
         b.table({"Marca", "Modelo", "Tipo", "Q nom (L/min)", "H nom (mca)", "Potencia (kW)", "η máx (%)", "Voltaje"},
-                std::move(filas));
+            std::move(filas));
     } else {
         b.heading("📋 Bombas Compatibles del Catálogo (top 5 por cercanía al punto de diseño)");
         b.table({"Marca", "Modelo", "Tipo", "Q nom (L/min)", "H nom (mca)", "Q máx (L/min)", "H máx (mca)",
-                 "Potencia (kW)", "η máx (%)", "Voltaje"},
-                std::move(filas));
+                    "Potencia (kW)", "η máx (%)", "Voltaje"},
+            std::move(filas));
     }
 }
 
@@ -108,21 +109,21 @@ void seleccionada(report::SectionBuilder& b, const Calculo& c, const BombaCurva&
     const bool qOk = p.qnom >= 0.8 * c.q;
     const bool npshOk = p.npshR == 0 || c.npshd > p.npshR + 0.5;
     b.table({"Criterio", "Resultado", "Estado"},
-            {
-                {"H nominal vs HMT diseño", plainNumber(p.hnom) + " mca ≥ " + fixed(c.hmt, 1) + " mca",
-                 hOk ? "✓ OK" : "✗ Insuf."},
-                {"Q nominal vs Q diseño", plainNumber(p.qnom) + " L/min ≥ " + fixed(c.q, 1) + " L/min",
-                 qOk ? "✓ OK" : "✗ Insuf."},
-                {"NPSHd vs NPSHr", fixed(c.npshd, 2) + " m > " + plainNumber(p.npshR) + " m",
-                 npshOk ? "✓ OK" : "⚠ Verificar"},
-            });
+        {
+            {"H nominal vs HMT diseño", plainNumber(p.hnom) + " mca ≥ " + fixed(c.hmt, 1) + " mca",
+                hOk ? "✓ OK" : "✗ Insuf."},
+            {"Q nominal vs Q diseño", plainNumber(p.qnom) + " L/min ≥ " + fixed(c.q, 1) + " L/min",
+                qOk ? "✓ OK" : "✗ Insuf."},
+            {"NPSHd vs NPSHr", fixed(c.npshd, 2) + " m > " + plainNumber(p.npshR) + " m",
+                npshOk ? "✓ OK" : "⚠ Verificar"},
+        });
 }
 
 void notas(report::SectionBuilder& b, const Calculadora& calc)
 {
     for (const NotaCatalogo& n : NOTAS)
-        b.catalogNote(n.fabricante, report::direccionCatalogo(calc, n.fabricante, paginaFabricante(n.fabricante)),
-                      n.rango);
+        b.catalogNote(
+            n.fabricante, report::direccionCatalogo(calc, n.fabricante, paginaFabricante(n.fabricante)), n.rango);
 }
 
 const BombaCurva* bombaDe(const Estado& e)
@@ -208,7 +209,7 @@ void word(report::SectionBuilder& b, const Calculadora& calc, const Calculo& c, 
     notas(b, calc);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<report::Section> bombaReporte(const Calculadora& calc, report::Target target)
 {
@@ -227,19 +228,13 @@ std::vector<report::Section> bombaReporte(const Calculadora& calc, report::Targe
     } else {
         const BombaCurva* p = bombaDe(e);
         switch (target) {
-        case Target::Print:
-            impreso(b, calc, *e.ultimo, p);
-            break;
-        case Target::Preview:
-            previa(b, *e.ultimo, p);
-            break;
-        case Target::Word:
-            word(b, calc, *e.ultimo, p);
-            break;
+        case Target::Print: impreso(b, calc, *e.ultimo, p); break;
+        case Target::Preview: previa(b, *e.ultimo, p); break;
+        case Target::Word: word(b, calc, *e.ultimo, p); break;
         }
     }
     b.pageBreakAfter(target != Target::Print);
     return {b.build()};
 }
 
-} // namespace cx::bomba
+}  // namespace cx::bomba

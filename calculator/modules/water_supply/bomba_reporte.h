@@ -10,4 +10,4 @@ namespace cx::bomba {
 
 std::vector<report::Section> bombaReporte(const Calculadora& calc, report::Target target);
 
-} // namespace cx::bomba
+}  // namespace cx::bomba

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/format.h"
 #include "cinetico_reporte.h"
+#include "common/format.h"
 
 namespace cx::cinetico {
 
@@ -22,7 +22,7 @@ Json& lista(Calculadora& calc)
     return calc.STATE_CIN.tramos;
 }
 
-} // namespace
+}  // namespace
 
 const tramos::Metodo& METODO()
 {
@@ -37,9 +37,8 @@ const tramos::Metodo& METODO()
         .materialGlobal = "cin-material-global",
         .materialInicial = [](const Calculadora&) { return PPR_32; },
         .conFittings = true,
-        .calcular = [](const std::vector<tramos::Tramo>& l, const tramos::Limites& lim, const Calculadora&) {
-            return calcCadena(l, lim);
-        },
+        .calcular = [](const std::vector<tramos::Tramo>& l, const tramos::Limites& lim,
+                        const Calculadora&) { return calcCadena(l, lim); },
         .anotar = nullptr,
     };
     return m;
@@ -115,11 +114,9 @@ Json toJson(const TramoExportC& t)
     Json fits = Json::array();
     for (const FitExport& f : t.fits)
         fits.push_back({{"label", f.label}, {"K", f.K}, {"cant", f.cant}, {"hf", f.hf}});
-    return Json{{"de", t.de},       {"a", t.a},         {"mat", t.mat},     {"dint", t.dint},
-                {"qmpV", t.qmpV},   {"lreal", t.lreal}, {"alt", t.alt},     {"pIniT", t.pIniT},
-                {"fits", fits},     {"vel", t.vel},     {"hfD", t.hfD},     {"hfTot", t.hfTot},
-                {"pFin", t.pFin},   {"pAcum", t.pAcum}, {"velOK", t.velOK}, {"pOK", t.pOK},
-                {"estado", t.estado}};
+    return Json{{"de", t.de}, {"a", t.a}, {"mat", t.mat}, {"dint", t.dint}, {"qmpV", t.qmpV}, {"lreal", t.lreal},
+        {"alt", t.alt}, {"pIniT", t.pIniT}, {"fits", fits}, {"vel", t.vel}, {"hfD", t.hfD}, {"hfTot", t.hfTot},
+        {"pFin", t.pFin}, {"pAcum", t.pAcum}, {"velOK", t.velOK}, {"pOK", t.pOK}, {"estado", t.estado}};
 }
 
 void renderTramosC(Calculadora& calc)
@@ -181,14 +178,27 @@ ModuleDecl cineticoModule()
     cond.columns = 4;
     cond.buttons = {{"↔ AF", "Usar QMP calculado de Gastos AF", "sync-qmp", false, ""}};
     cond.fields = {
-        FieldDecl{.id = "cin-p-inicial", .label = "Presión Nodo Inicial (mca)", .kind = FieldKind::Number,
-                  .initial = "20", .step = 0.1},
-        FieldDecl{.id = "cin-p-minima", .label = "Presión Mínima Admisible (mca)", .kind = FieldKind::Number,
-                  .initial = "5", .step = 0.1},
-        FieldDecl{.id = "cin-qmp-ini", .label = "QMP inicial (L/min) — auto NCh2485", .kind = FieldKind::Number,
-                  .initial = "", .placeholder = "Auto AF", .step = 0.01},
-        FieldDecl{.id = "cin-material-global", .label = "Material nuevo tramo", .kind = FieldKind::Choice,
-                  .initial = "PPR 40mm", .options = opcionesMaterialGlobal(false)},
+        FieldDecl{.id = "cin-p-inicial",
+            .label = "Presión Nodo Inicial (mca)",
+            .kind = FieldKind::Number,
+            .initial = "20",
+            .step = 0.1},
+        FieldDecl{.id = "cin-p-minima",
+            .label = "Presión Mínima Admisible (mca)",
+            .kind = FieldKind::Number,
+            .initial = "5",
+            .step = 0.1},
+        FieldDecl{.id = "cin-qmp-ini",
+            .label = "QMP inicial (L/min) — auto NCh2485",
+            .kind = FieldKind::Number,
+            .initial = "",
+            .placeholder = "Auto AF",
+            .step = 0.01},
+        FieldDecl{.id = "cin-material-global",
+            .label = "Material nuevo tramo",
+            .kind = FieldKind::Choice,
+            .initial = "PPR 40mm",
+            .options = opcionesMaterialGlobal(false)},
     };
     cond.children.push_back(tramos::bloqueCopias("-c", "cin-cc-nota"));
     m.blocks.push_back(cond);
@@ -230,4 +240,4 @@ ModuleDecl cineticoModule()
     return m;
 }
 
-} // namespace cx::cinetico
+}  // namespace cx::cinetico

@@ -11,9 +11,9 @@
 namespace cx::cinetico {
 
 // Custom widgets of its panel.
-inline constexpr WidgetKind TABLA_TRAMOS{"tramos-cinetico"};  // the stretch table
+inline constexpr WidgetKind TABLA_TRAMOS{"tramos-cinetico"};     // the stretch table
 inline constexpr WidgetKind FORMULA{"formula-banner:cinetico"};  // the formula banner
-inline constexpr WidgetKind TABLA_K{"fittings-k"};  // the K table of the fittings
+inline constexpr WidgetKind TABLA_K{"fittings-k"};               // the K table of the fittings
 
 inline constexpr double G = 9.81;        // m/s²
 inline constexpr double F_DARCY = 0.02;  // turbulent flow, smooth pipes
@@ -65,4 +65,4 @@ inline constexpr const char* TOPIC = "cinetico.tramos";
 
 ModuleDecl cineticoModule();
 
-} // namespace cx::cinetico
+}  // namespace cx::cinetico

@@ -24,7 +24,7 @@ std::vector<std::vector<std::string>> filasCompletas(const std::vector<TramoExpo
     std::vector<std::vector<std::string>> filas;
     for (const TramoExportC& t : tramos) {
         std::vector<std::string> f = {t.de, t.a, t.mat, plainNumber(t.dint), fixed(t.qmpV, 2), plainNumber(t.lreal),
-                                      plainNumber(t.alt), fixed(t.pIniT, 3)};
+            plainNumber(t.alt), fixed(t.pIniT, 3)};
         for (const FitExport& fit : t.fits) {
             const bool vacio = tipoFitting(fit) == NOT_COMPUTED;
             f.push_back(tipoFitting(fit));
@@ -49,7 +49,7 @@ std::vector<std::vector<std::string>> filasPrevia(const std::vector<TramoExportC
     std::vector<std::vector<std::string>> filas;
     for (const TramoExportC& t : tramos)
         filas.push_back({t.de, t.a, t.mat, fixed(t.dint, 2), fixed(t.qmpV, 2), fixed(t.lreal, 2), fixed(t.hfTot, 3),
-                         fixed(t.pFin, 3), t.estado});
+            fixed(t.pFin, 3), t.estado});
     return filas;
 }
 
@@ -60,9 +60,8 @@ std::vector<std::vector<std::string>> filasWord(const std::vector<TramoExportC>&
         double hfFit = 0;
         for (const FitExport& fit : t.fits)
             hfFit += fit.hf;
-        filas.push_back({t.de, t.a, t.mat, plainNumber(t.dint), fixed(t.qmpV, 2), plainNumber(t.lreal),
-                         fixed(t.vel, 3), fixed(t.hfD, 4), fixed(hfFit, 4), fixed(t.hfTot, 4), fixed(t.pFin, 3),
-                         t.estado});
+        filas.push_back({t.de, t.a, t.mat, plainNumber(t.dint), fixed(t.qmpV, 2), plainNumber(t.lreal), fixed(t.vel, 3),
+            fixed(t.hfD, 4), fixed(hfFit, 4), fixed(t.hfTot, 4), fixed(t.pFin, 3), t.estado});
     }
     return filas;
 }
@@ -77,8 +76,8 @@ std::vector<report::Section> previa(const Calculadora& calc, const std::vector<T
     b.heading("Pérdidas de Carga — Método Cinético (Darcy-Weisbach)");
     b.kv({{"Presión inicial (mca):", fixed(c.lim.p0, 2)}, {"Presión mínima (mca):", fixed(c.lim.pmin, 2)}});
     b.table({"De", "A", "Material", "Ø int (mm)", "QMP (L/min)", "L real (m)", "hf total (mca)", "P. final (mca)",
-             "Estado"},
-            filasPrevia(tramos), {6, 7, 8});
+                "Estado"},
+        filasPrevia(tramos), {6, 7, 8});
     b.tiles({
         Tile{"Pérd. total cinética", fixed(c.perdTotal, 3), "mca"},
         Tile{"Presión destino", fixed(c.presFinal, 3), "mca", c.presFinal >= c.lim.pmin ? Tone::Green : Tone::Red},
@@ -87,7 +86,7 @@ std::vector<report::Section> previa(const Calculadora& calc, const std::vector<T
     return {b.build()};
 }
 
-} // namespace
+}  // namespace
 
 std::vector<report::Section> cineticoReporte(const Calculadora& calc, report::Target target)
 {
@@ -114,12 +113,12 @@ std::vector<report::Section> cineticoReporte(const Calculadora& calc, report::Ta
     } else {
         if (target == Target::Print)
             b.table({"De", "A", "Mat.", "Ø", "QMP", "Lreal", "Δalt", "P.Ini", "F1 Tipo", "K1", "n1", "F2 Tipo", "K2",
-                     "n2", "F3 Tipo", "K3", "n3", "Vel", "hfDarcy", "hfF1", "hfF2", "hfF3", "hfTot", "P.final",
-                     "P.acum", "Estado"},
-                    filasCompletas(tramos), {17, 18, 19, 20, 21, 22, 23, 24, 25});
+                        "n2", "F3 Tipo", "K3", "n3", "Vel", "hfDarcy", "hfF1", "hfF2", "hfF3", "hfTot", "P.final",
+                        "P.acum", "Estado"},
+                filasCompletas(tramos), {17, 18, 19, 20, 21, 22, 23, 24, 25});
         else
             b.table({"De", "A", "Mat.", "Ø", "QMP", "Lreal", "Vel", "hfDarcy", "hfFit", "hfTotal", "P.final", "Estado"},
-                    filasWord(tramos), {6, 7, 8, 9, 10, 11});
+                filasWord(tramos), {6, 7, 8, 9, 10, 11});
         const Cadena c = calcularTramosCompleto(calc);
         b.tiles({
             Tile{"Pérd. Total", fixed(c.perdTotal, 3), "mca"},
@@ -131,4 +130,4 @@ std::vector<report::Section> cineticoReporte(const Calculadora& calc, report::Ta
     return {b.build()};
 }
 
-} // namespace cx::cinetico
+}  // namespace cx::cinetico

@@ -9,4 +9,4 @@ namespace cx::cinetico {
 
 std::vector<report::Section> cineticoReporte(const Calculadora& calc, report::Target target);
 
-} // namespace cx::cinetico
+}  // namespace cx::cinetico

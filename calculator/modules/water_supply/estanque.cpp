@@ -10,7 +10,7 @@ namespace cx::estanque {
 
 namespace {
 const char* const RESULTADOS[] = {"est-cmd", "est-vol", "est-vol-rec"};
-} // namespace
+}  // namespace
 
 Dimensiones dimensionar(double usuarios, double dotacion, double factor)
 {
@@ -51,65 +51,67 @@ const std::vector<Estanque>& ESTANQUES_CATALOGO()
     static const char* INFRA = "https://www.infraplast.cl";
     static const std::vector<Estanque> t = {
         {"Bioplastic", "EVS-500", "EVS500", VS, 500, 1000, 900, LLDPE, "Domiciliario",
-         "Manto ondulado · Filtro UV · Tapa de seguridad", ""},
-        {"Bioplastic", "EVS-630", "EVS630", VS, 630, 1100, 950, LLDPE, "Domiciliario", "Manto ondulado · Filtro UV", ""},
+            "Manto ondulado · Filtro UV · Tapa de seguridad", ""},
+        {"Bioplastic", "EVS-630", "EVS630", VS, 630, 1100, 950, LLDPE, "Domiciliario", "Manto ondulado · Filtro UV",
+            ""},
         {"Bioplastic", "EVS-1000", "EVS1000", VS, 1000, 1350, 1050, LLDPE, "Domiciliario/Comercial",
-         "Manto ondulado · Pigmentación antiUV", ""},
+            "Manto ondulado · Pigmentación antiUV", ""},
         {"Bioplastic", "EVS-1300", "EVS1300", VS, 1300, 1450, 1150, LLDPE, "Domiciliario/Comercial",
-         "Manto liso · Protección UV8", ""},
+            "Manto liso · Protección UV8", ""},
         {"Bioplastic", "EVS-2000", "EVS2000", VS, 2000, 1600, 1350, LLDPE, "Comercial/Edificios",
-         "Manto ondulado · Resistente a UV", ""},
+            "Manto ondulado · Resistente a UV", ""},
         {"Bioplastic", "EVS-2400", "EVS2400", VS, 2400, 1700, 1450, LLDPE, "Comercial/Edificios",
-         "Manto liso · Alta resistencia", ""},
+            "Manto liso · Alta resistencia", ""},
         {"Bioplastic", "EVS-3400", "EVS3400", VS, 3400, 1800, 1700, LLDPE, "Comercial/Industrial",
-         "Manto liso · Uso sobre superficie o semienterrado", ""},
+            "Manto liso · Uso sobre superficie o semienterrado", ""},
         {"Bioplastic", "EVS-5400", "EVS5400", VS, 5400, 2000, 2100, LLDPE, "Industrial/Edificios",
-         "Manto liso · Gran volumen · Semienterrado", ""},
+            "Manto liso · Gran volumen · Semienterrado", ""},
         {"Bioplastic", "EVS-10000", "EVS10000", VS, 10000, 2500, 2700, LLDPE, "Industrial/Gran edificio",
-         "Gran volumen · Industria · Protección UV", ""},
+            "Gran volumen · Industria · Protección UV", ""},
         {"Bioplastic", "EGV-25000", "EGV25000", VS, 25000, 3500, 3200, LLDPE, "Gran industrial",
-         "Gran Volumen · Consultar especificaciones · Instalación especializada", ""},
+            "Gran Volumen · Consultar especificaciones · Instalación especializada", ""},
         {"Bioplastic", "EGV-40000", "EGV40000", VS, 40000, 4200, 3800, LLDPE, "Gran industrial",
-         "Gran Volumen industrial · Consultar fabricante", ""},
+            "Gran Volumen industrial · Consultar fabricante", ""},
         {"Infraplast", "AQT-500", "AQUATANK-500", VS, 500, 1050, 900, LLDPE, "Agua potable",
-         "Anti-UV8 · Salida HI integrada · Ganchos de izaje · Monoblock", INFRA},
+            "Anti-UV8 · Salida HI integrada · Ganchos de izaje · Monoblock", INFRA},
         {"Infraplast", "AQT-1000", "AQUATANK-1000", VS, 1000, 1350, 1100, LLDPE, "Agua potable",
-         "Anti-UV8 · Monoblock · Sin riesgo filtración", INFRA},
+            "Anti-UV8 · Monoblock · Sin riesgo filtración", INFRA},
         {"Infraplast", "AQT-2000", "AQUATANK-2000", VS, 2000, 1650, 1380, LLDPE, "Agua potable",
-         "Anti-UV8 · Ganchos de izaje · Color incorporado", INFRA},
+            "Anti-UV8 · Ganchos de izaje · Color incorporado", INFRA},
         {"Infraplast", "AQT-3000", "AQUATANK-3000", VS, 3000, 1850, 1600, LLDPE, "Agua potable",
-         "Anti-UV8 · Monoblock · Edificios medianos", INFRA},
+            "Anti-UV8 · Monoblock · Edificios medianos", INFRA},
         {"Infraplast", "AQT-5000", "AQUATANK-5000", VS, 5000, 2050, 2000, LLDPE, "Agua potable/AP edificios",
-         "Anti-UV8 · Gran capacidad · Ganchos de izaje", INFRA},
+            "Anti-UV8 · Gran capacidad · Ganchos de izaje", INFRA},
         {"Infraplast", "AQT-10000", "AQUATANK-10000", VS, 10000, 2450, 2600, LLDPE, "Edificios/Industrial",
-         "Anti-UV8 · Gran volumen · Instalación especializada", INFRA},
+            "Anti-UV8 · Gran volumen · Instalación especializada", INFRA},
         {"Infraplast", "AQT-20000", "AQUATANK-20000", VS, 20000, 3200, 3400, LLDPE, "Gran industrial/Edificio",
-         "Anti-UV8 · Ganchos de izaje · Consultar disponibilidad", INFRA},
+            "Anti-UV8 · Ganchos de izaje · Consultar disponibilidad", INFRA},
         {"Infraplast", "AQT-35000", "AQUATANK-35000", VS, 35000, 4000, 4200, LLDPE, "Gran industrial",
-         "Gran volumen máximo superficie · Consultar fabricante", INFRA},
+            "Gran volumen máximo superficie · Consultar fabricante", INFRA},
         {"Infraplast", "AQH-500", "AQUAHORIZ-500", HS, 500, 780, 1000, LLDPE, "Agua potable",
-         "Anti-UV8 · Superficie · 500 a 4.700 L disponibles", INFRA},
+            "Anti-UV8 · Superficie · 500 a 4.700 L disponibles", INFRA},
         {"Infraplast", "AQH-1000", "AQUAHORIZ-1000", HS, 1000, 980, 1300, LLDPE, "Agua potable",
-         "Anti-UV8 · Horizontal · Monoblock", INFRA},
+            "Anti-UV8 · Horizontal · Monoblock", INFRA},
         {"Infraplast", "AQH-2000", "AQUAHORIZ-2000", HS, 2000, 1200, 1600, LLDPE, "Agua potable",
-         "Anti-UV8 · Fácil instalación", INFRA},
+            "Anti-UV8 · Fácil instalación", INFRA},
         {"Infraplast", "AQH-4700", "AQUAHORIZ-4700", HS, 4700, 1600, 2200, LLDPE, "Industrial/AP",
-         "Anti-UV8 · Gran horizontal · Máximo línea horizontal superficie", INFRA},
+            "Anti-UV8 · Gran horizontal · Máximo línea horizontal superficie", INFRA},
         {"Infraplast", "EHER-1000", "EHER-1000", HE, 1000, 1050, 1200, LLDPE, "Agua potable enterrado",
-         "Monoblock · Armadura metálica inox · De 1.200 a 52.000 L", INFRA},
+            "Monoblock · Armadura metálica inox · De 1.200 a 52.000 L", INFRA},
         {"Infraplast", "EHER-3000", "EHER-3000", HE, 3000, 1350, 1700, LLDPE, "Agua potable enterrado",
-         "Monoblock · Terrenos sin o con napa", INFRA},
+            "Monoblock · Terrenos sin o con napa", INFRA},
         {"Infraplast", "EHER-10000", "EHER-10000", HE, 10000, 2100, 2500, LLDPE, "AP edificios enterrado",
-         "Armadura metálica inox · Gran resistencia · Ganchos de izaje", INFRA},
+            "Armadura metálica inox · Gran resistencia · Ganchos de izaje", INFRA},
         {"Infraplast", "EHER-25000", "EHER-25000", HE, 25000, 2500, 3800, LLDPE, "Industrial enterrado",
-         "Gran volumen · Armadura metálica · Consultar fabricante", INFRA},
+            "Gran volumen · Armadura metálica · Consultar fabricante", INFRA},
         {"Globalplast", "GPEVS-500", "GPEVS500", VS, 500, 1000, 900, PEAD, "Domiciliario",
-         "PEAD virgen · Filtro UV · Tapa 50cm · Distribución nacional", ""},
-        {"Globalplast", "GPEVS-1000", "GPEVS1000", VS, 1000, 1300, 1050, PEAD, "Domiciliario", "PEAD virgen · Filtro UV", ""},
+            "PEAD virgen · Filtro UV · Tapa 50cm · Distribución nacional", ""},
+        {"Globalplast", "GPEVS-1000", "GPEVS1000", VS, 1000, 1300, 1050, PEAD, "Domiciliario",
+            "PEAD virgen · Filtro UV", ""},
         {"Globalplast", "GPEVS-2000", "GPEVS2000", VS, 2000, 1580, 1350, PEAD, "Comercial",
-         "PEAD virgen · Filtro UV · Distribución nacional", ""},
+            "PEAD virgen · Filtro UV · Distribución nacional", ""},
         {"Globalplast", "GPEVS-10000", "GPEVS10000", VS, 10000, 2160, 2500, PEAD, "Industrial/Edificios",
-         "PEAD virgen · 200 kg aprox. · Filtro UV", ""},
+            "PEAD virgen · 200 kg aprox. · Filtro UV", ""},
     };
     return t;
 }
@@ -194,9 +196,9 @@ void calcEstanque(Calculadora& calc)
     fs.setText("est-vol", fixed(d.vmin, 2));
     fs.setText("est-vol-rec", fixed(d.vrec, 2));
     equipos::escribirMensaje(calc, "est-dims",
-                             "Dimensiones sugeridas: L=" + fixed(d.largo, 2) + " m · An=1.50 m · H=1.20 m · Vol adoptado: " +
-                                 fixed(d.vrec, 2) + " m³",
-                             Level::None, {"Dimensiones sugeridas:"});
+        "Dimensiones sugeridas: L=" + fixed(d.largo, 2)
+            + " m · An=1.50 m · H=1.20 m · Vol adoptado: " + fixed(d.vrec, 2) + " m³",
+        Level::None, {"Dimensiones sugeridas:"});
 
     // NCh 2794: the minimum volume must hold one hour of pumping at the design flow. Both
     // volumes are compared as shown.
@@ -207,21 +209,21 @@ void calcEstanque(Calculadora& calc)
         const double v1hShown = parseFirstNumber(v1h).value_or(0);
         if (vmin >= v1hShown)
             equipos::escribirMensaje(calc, "est-nch-check",
-                                     "✓ Cumple NCh 2794: el volumen mínimo (" + fs.text("est-vol") +
-                                         " m³) supera 1 h de bombeo del QMP (" + v1h + " m³).",
-                                     Level::Green, {"Cumple NCh 2794:"});
+                "✓ Cumple NCh 2794: el volumen mínimo (" + fs.text("est-vol") + " m³) supera 1 h de bombeo del QMP ("
+                    + v1h + " m³).",
+                Level::Green, {"Cumple NCh 2794:"});
         else
             equipos::escribirMensaje(calc, "est-nch-check",
-                                     "✗ No cumple NCh 2794: el volumen mínimo (" + fs.text("est-vol") +
-                                         " m³) es inferior a 1 h de bombeo del QMP (" + v1h +
-                                         " m³). El volumen mínimo adoptado debe elevarse a al menos " + v1h + " m³.",
-                                     Level::Red, {"No cumple NCh 2794:", v1h + " m³."});
+                "✗ No cumple NCh 2794: el volumen mínimo (" + fs.text("est-vol")
+                    + " m³) es inferior a 1 h de bombeo del QMP (" + v1h
+                    + " m³). El volumen mínimo adoptado debe elevarse a al menos " + v1h + " m³.",
+                Level::Red, {"No cumple NCh 2794:", v1h + " m³."});
     } else {
         fs.setText("est-vol-1h", NOT_COMPUTED);
         equipos::escribirMensaje(calc, "est-nch-check",
-                                 "⚠ Ingresa el QMP para corroborar el volumen mínimo según NCh 2794 (1 h de bombeo del "
-                                 "caudal de diseño).",
-                                 Level::Amber, {"QMP"});
+            "⚠ Ingresa el QMP para corroborar el volumen mínimo según NCh 2794 (1 h de bombeo del "
+            "caudal de diseño).",
+            Level::Amber, {"QMP"});
     }
     estRenderCatalogo(calc);
     calc.showToast("Cálculo de estanque completado");
@@ -245,17 +247,38 @@ ModuleDecl estanqueModule()
     par.marker = "🏗️";
     par.columns = 3;
     par.fields = {
-        FieldDecl{.id = "est-qi", .label = "QI Total instalación (L/min)", .kind = FieldKind::Number,
-                  .hint = "Referencia; no interviene en el cálculo", .placeholder = "302", .step = 1, .min = 0},
-        FieldDecl{.id = "est-qmp", .label = "QMP (L/min)", .kind = FieldKind::Number,
-                  .hint = "Para verificar 1 h de bombeo (NCh 2794)", .placeholder = "88.98", .step = 0.01, .min = 0},
-        FieldDecl{.id = "est-usuarios", .label = "N° de usuarios", .kind = FieldKind::Number, .initial = "90", .step = 1,
-                  .min = 1},
-        FieldDecl{.id = "est-dot", .label = "Dotación (L/hab/día)", .kind = FieldKind::Number, .initial = "150",
-                  .step = 1, .min = 0},
-        FieldDecl{.id = "est-tipo", .label = "Tipo de instalación", .kind = FieldKind::Choice, .initial = "1",
-                  .options = {{"0.5", "Con arranque público (Factor 0.5)", ""},
-                              {"1", "Sin arranque público (Factor 1.0)", ""}}},
+        FieldDecl{.id = "est-qi",
+            .label = "QI Total instalación (L/min)",
+            .kind = FieldKind::Number,
+            .hint = "Referencia; no interviene en el cálculo",
+            .placeholder = "302",
+            .step = 1,
+            .min = 0},
+        FieldDecl{.id = "est-qmp",
+            .label = "QMP (L/min)",
+            .kind = FieldKind::Number,
+            .hint = "Para verificar 1 h de bombeo (NCh 2794)",
+            .placeholder = "88.98",
+            .step = 0.01,
+            .min = 0},
+        FieldDecl{.id = "est-usuarios",
+            .label = "N° de usuarios",
+            .kind = FieldKind::Number,
+            .initial = "90",
+            .step = 1,
+            .min = 1},
+        FieldDecl{.id = "est-dot",
+            .label = "Dotación (L/hab/día)",
+            .kind = FieldKind::Number,
+            .initial = "150",
+            .step = 1,
+            .min = 0},
+        FieldDecl{.id = "est-tipo",
+            .label = "Tipo de instalación",
+            .kind = FieldKind::Choice,
+            .initial = "1",
+            .options = {{"0.5", "Con arranque público (Factor 0.5)", ""},
+                {"1", "Sin arranque público (Factor 1.0)", ""}}},
     };
     m.blocks.push_back(par);
 
@@ -266,8 +289,10 @@ ModuleDecl estanqueModule()
         FieldDecl{.id = "est-cmd", .label = "Consumo Medio Diario", .kind = FieldKind::Result, .unit = "L/día"},
         FieldDecl{.id = "est-vol", .label = "Volumen mínimo", .kind = FieldKind::Result, .unit = "m³"},
         FieldDecl{.id = "est-vol-rec", .label = "Volumen recomendado (+20%)", .kind = FieldKind::Result, .unit = "m³"},
-        FieldDecl{.id = "est-vol-1h", .label = "Vol. 1 h de bombeo (QMP · NCh 2794)", .kind = FieldKind::Result,
-                  .unit = "m³"},
+        FieldDecl{.id = "est-vol-1h",
+            .label = "Vol. 1 h de bombeo (QMP · NCh 2794)",
+            .kind = FieldKind::Result,
+            .unit = "m³"},
     };
     m.blocks.push_back(res);
     m.blocks.push_back(equipos::bloqueMensaje("est-dims"));
@@ -277,8 +302,9 @@ ModuleDecl estanqueModule()
     ref.title = "Tabla Factores NCh 2794";
     ref.marker = "📋";
     ref.children.push_back(equipos::bloqueTablaRef("est-ref-factores", TABLA_FACTORES()));
-    ref.fields.push_back(FieldDecl{.id = "est-ref-nota", .kind = FieldKind::Line,
-                                   .initial = "El cálculo usa solo el factor elegido en «Tipo de instalación»."});
+    ref.fields.push_back(FieldDecl{.id = "est-ref-nota",
+        .kind = FieldKind::Line,
+        .initial = "El cálculo usa solo el factor elegido en «Tipo de instalación»."});
     m.blocks.push_back(ref);
 
     BlockDecl cat;
@@ -287,19 +313,28 @@ ModuleDecl estanqueModule()
     cat.hint = "✅ = cumple volumen mínimo calculado";
     cat.columns = 3;
     cat.fields = {
-        FieldDecl{.id = "est-cat-marca", .label = "Fabricante", .kind = FieldKind::Choice, .initial = "",
-                  .options = {{"", "Todos", ""}, {"Bioplastic", "Bioplastic", ""}, {"Infraplast", "Infraplast", ""},
-                              {"Globalplast", "Globalplast", ""}}},
-        FieldDecl{.id = "est-cat-tipo", .label = "Tipo", .kind = FieldKind::Choice, .initial = "",
-                  .options = {{"", "Todos", ""}, {"Vertical superficie", "Vertical superficie", ""},
-                              {"Vertical enterrar", "Vertical enterrar", ""},
-                              {"Horizontal superficie", "Horizontal superficie", ""},
-                              {"Horizontal enterrar", "Horizontal enterrar", ""}}},
-        FieldDecl{.id = "est-cat-compat", .label = "Solo compatibles", .kind = FieldKind::Choice, .initial = "todos",
-                  .options = {{"todos", "Mostrar todos", ""}, {"compat", "Solo ✅ compatibles", ""}}},
-        FieldDecl{.id = "est-cat-pie", .kind = FieldKind::Line,
-                  .initial = "Fuentes: fichas técnicas Bioplastic, Infraplast y Globalplast · Material: Polietileno "
-                             "LLDPE · Protección UV · Dimensiones aproximadas según fichas técnicas"},
+        FieldDecl{.id = "est-cat-marca",
+            .label = "Fabricante",
+            .kind = FieldKind::Choice,
+            .initial = "",
+            .options = {{"", "Todos", ""}, {"Bioplastic", "Bioplastic", ""}, {"Infraplast", "Infraplast", ""},
+                {"Globalplast", "Globalplast", ""}}},
+        FieldDecl{.id = "est-cat-tipo",
+            .label = "Tipo",
+            .kind = FieldKind::Choice,
+            .initial = "",
+            .options = {{"", "Todos", ""}, {"Vertical superficie", "Vertical superficie", ""},
+                {"Vertical enterrar", "Vertical enterrar", ""}, {"Horizontal superficie", "Horizontal superficie", ""},
+                {"Horizontal enterrar", "Horizontal enterrar", ""}}},
+        FieldDecl{.id = "est-cat-compat",
+            .label = "Solo compatibles",
+            .kind = FieldKind::Choice,
+            .initial = "todos",
+            .options = {{"todos", "Mostrar todos", ""}, {"compat", "Solo ✅ compatibles", ""}}},
+        FieldDecl{.id = "est-cat-pie",
+            .kind = FieldKind::Line,
+            .initial = "Fuentes: fichas técnicas Bioplastic, Infraplast y Globalplast · Material: Polietileno "
+                       "LLDPE · Protección UV · Dimensiones aproximadas según fichas técnicas"},
     };
     BlockDecl tabla;
     tabla.kind = BlockDecl::Kind::Typed;
@@ -307,8 +342,7 @@ ModuleDecl estanqueModule()
     cat.children.push_back(tabla);
     m.blocks.push_back(cat);
 
-    m.diagrams.push_back(DiagramDecl{
-        "diag-estanque", "🪣 Estanque de Agua Potable — Cotas y Accesorios (NCh 2794)",
+    m.diagrams.push_back(DiagramDecl{"diag-estanque", "🪣 Estanque de Agua Potable — Cotas y Accesorios (NCh 2794)",
         "        ┌─ tapa de inspección ─┐   ventilación ╖\n"
         "  ══════╧══════════════════════╧═══════════════╧══  borde\n"
         "  ║  ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ ║  ← nivel de rebalse (10–15 cm bajo borde)\n"
@@ -343,4 +377,4 @@ ModuleDecl estanqueModule()
     return m;
 }
 
-} // namespace cx::estanque
+}  // namespace cx::estanque

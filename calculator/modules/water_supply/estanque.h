@@ -17,10 +17,10 @@ namespace cx::estanque {
 inline constexpr WidgetKind CATALOGO{"est-catalogo"};  // the tank catalog
 
 struct Dimensiones {
-    double cmd = 0;   // L/day
-    double vmin = 0;  // m³
-    double vrec = 0;  // m³
-    double largo = 0; // m, for a width of 1.50 m and a height of 1.20 m
+    double cmd = 0;    // L/day
+    double vmin = 0;   // m³
+    double vrec = 0;   // m³
+    double largo = 0;  // m, for a width of 1.50 m and a height of 1.20 m
 };
 Dimensiones dimensionar(double usuarios, double dotacion, double factor);
 
@@ -73,4 +73,4 @@ inline constexpr const char* TOPIC_CATALOGO = "estanque.catalogo";
 
 ModuleDecl estanqueModule();
 
-} // namespace cx::estanque
+}  // namespace cx::estanque

@@ -51,20 +51,14 @@ std::vector<const Estanque*> compatibles(double litros)
 
 void tablaCatalogo(report::SectionBuilder& b, const std::vector<const Estanque*>& tanques, bool conUso)
 {
-    std::vector<std::string> columnas = {"Fabricante", "Modelo / SKU", "Tipo",        "Vol. (L)",
-                                         "Vol. (m³)",  "Alto (mm)",    "Ø/Ancho (mm)", "Material"};
+    std::vector<std::string> columnas = {
+        "Fabricante", "Modelo / SKU", "Tipo", "Vol. (L)", "Vol. (m³)", "Alto (mm)", "Ø/Ancho (mm)", "Material"};
     if (conUso)
         columnas.push_back("Uso");
     std::vector<std::vector<std::string>> filas;
     for (const Estanque* e : tanques) {
-        std::vector<std::string> f = {e->marca,
-                                      std::string(e->modelo) + " (" + e->sku + ")",
-                                      e->tipo,
-                                      plainNumber(e->volL),
-                                      fixed(e->volL / 1000.0, 1),
-                                      plainNumber(e->alto),
-                                      plainNumber(e->diam),
-                                      e->material};
+        std::vector<std::string> f = {e->marca, std::string(e->modelo) + " (" + e->sku + ")", e->tipo,
+            plainNumber(e->volL), fixed(e->volL / 1000.0, 1), plainNumber(e->alto), plainNumber(e->diam), e->material};
         if (conUso)
             f.push_back(e->uso);
         filas.push_back(std::move(f));
@@ -81,7 +75,7 @@ void previa(report::SectionBuilder& b, const Calculadora& calc)
     });
 }
 
-} // namespace
+}  // namespace
 
 std::vector<report::Section> estanqueReporte(const Calculadora& calc, report::Target target)
 {
@@ -123,7 +117,7 @@ std::vector<report::Section> estanqueReporte(const Calculadora& calc, report::Ta
     const std::string cmd = fixed(d.cmd, 0), vmin = fixed(d.vmin, 2), vrec = fixed(d.vrec, 2);
     b.line("CMD: " + cmd + " L/día | Vol. mínimo: " + vmin + " m³ | Vol. recomendado (+20%): " + vrec + " m³");
     b.tiles({Tile{"CMD", cmd, "L/día"}, Tile{"Vol. mínimo", vmin, "m³"},
-             Tile{"Vol. recomendado", vrec, "m³", Tone::Green}});
+        Tile{"Vol. recomendado", vrec, "m³", Tone::Green}});
 
     // The recommended volume as shown, in whole litres.
     const double litros = std::round(parseFirstNumber(vrec).value_or(0.0) * 1000.0);
@@ -137,10 +131,10 @@ std::vector<report::Section> estanqueReporte(const Calculadora& calc, report::Ta
         tablaCatalogo(b, tanques, !word);
     }
     for (const NotaCatalogo& n : NOTAS)
-        b.catalogNote(n.fabricante, report::direccionCatalogo(calc, n.fabricante, paginaFabricante(n.fabricante)),
-                      n.rango);
+        b.catalogNote(
+            n.fabricante, report::direccionCatalogo(calc, n.fabricante, paginaFabricante(n.fabricante)), n.rango);
     b.pageBreakAfter(word);
     return {b.build()};
 }
 
-} // namespace cx::estanque
+}  // namespace cx::estanque

@@ -9,4 +9,4 @@ namespace cx::estanque {
 
 std::vector<report::Section> estanqueReporte(const Calculadora& calc, report::Target target);
 
-} // namespace cx::estanque
+}  // namespace cx::estanque

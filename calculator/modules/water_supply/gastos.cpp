@@ -75,7 +75,7 @@ void refreshLists(Calculadora& calc)
     calc.notify(topics::UEH);
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<Fixture>& ARTS_BASE()
 {
@@ -83,7 +83,10 @@ const std::vector<Fixture>& ARTS_BASE()
     // flows carry the nearest equivalent where those standards have no row of their own.
     static const std::vector<Fixture> base = [] {
         struct Row {
-            const char* nombre; const char* simb; double qiAF, qiAC; std::array<double, 3> ueh;
+            const char* nombre;
+            const char* simb;
+            double qiAF, qiAC;
+            std::array<double, 3> ueh;
             double cesAF, cesAC, arAF, arAC, desc;
         };
         static const Row rows[] = {
@@ -252,12 +255,22 @@ void editarArtefacto(Calculadora& calc, std::size_t idx, const std::string& camp
     Fixture& f = calc.ARTS[idx];
     double* target = nullptr;
     std::string nombreCampo = campo;
-    if (campo == "qiAF") target = &f.qiAF;
-    else if (campo == "qiAC") target = &f.qiAC;
-    else if (campo == "desc") target = &f.desc;
-    else if (campo == "ueh1") { target = &f.ueh[0]; nombreCampo = "UEH Cl.1"; }
-    else if (campo == "ueh2") { target = &f.ueh[1]; nombreCampo = "UEH Cl.2"; }
-    else if (campo == "ueh3") { target = &f.ueh[2]; nombreCampo = "UEH Cl.3"; }
+    if (campo == "qiAF")
+        target = &f.qiAF;
+    else if (campo == "qiAC")
+        target = &f.qiAC;
+    else if (campo == "desc")
+        target = &f.desc;
+    else if (campo == "ueh1") {
+        target = &f.ueh[0];
+        nombreCampo = "UEH Cl.1";
+    } else if (campo == "ueh2") {
+        target = &f.ueh[1];
+        nombreCampo = "UEH Cl.2";
+    } else if (campo == "ueh3") {
+        target = &f.ueh[2];
+        nombreCampo = "UEH Cl.3";
+    }
     if (!target)
         throw std::invalid_argument("campo de artefacto desconocido: " + campo);
 
@@ -315,8 +328,8 @@ void toggleAddArtefacto(Calculadora& calc)
     FieldStore& fs = calc.fields();
     const bool open = !fs.visible("art-card");
     if (open) {
-        for (const char* id : {"art-nombre", "art-simb", "art-desc", "art-qiAF", "art-qiAC", "art-ueh1",
-                               "art-ueh2", "art-ueh3", "art-fab", "art-error"})
+        for (const char* id : {"art-nombre", "art-simb", "art-desc", "art-qiAF", "art-qiAC", "art-ueh1", "art-ueh2",
+                 "art-ueh3", "art-fab", "art-error"})
             fs.setText(id, "");
     }
     fs.setVisible("art-card", open);
@@ -354,7 +367,7 @@ void saveArtefacto(Calculadora& calc)
     f.qiAF = qiAF;
     f.qiAC = parseFirstNumber(fs.text("art-qiAC")).value_or(0.0);
     f.ueh = {parseFirstNumber(fs.text("art-ueh1")).value_or(0.0), parseFirstNumber(fs.text("art-ueh2")).value_or(0.0),
-             parseFirstNumber(fs.text("art-ueh3")).value_or(0.0)};
+        parseFirstNumber(fs.text("art-ueh3")).value_or(0.0)};
     f.desc = parseFirstNumber(fs.text("art-desc")).value_or(0.0);
     const std::string fab = trim(fs.text("art-fab"));
     if (!fab.empty())
@@ -389,9 +402,8 @@ void deleteCustomArt(Calculadora& calc, std::size_t idx)
         }
     };
     if (calc.services().prompt)
-        calc.services().prompt->confirm(question, [&calc, remove](bool yes) {
-            calc.guard("gastos: eliminar artefacto", [&] { remove(yes); });
-        });
+        calc.services().prompt->confirm(
+            question, [&calc, remove](bool yes) { calc.guard("gastos: eliminar artefacto", [&] { remove(yes); }); });
     else
         remove(true);
 }
@@ -404,23 +416,16 @@ Json catalogoPersonalizado(const Calculadora& calc)
     for (const Fixture& f : calc.ARTS) {
         if (!f.custom)
             continue;
-        artefactos.push_back({{"nombre", f.nombre},
-                              {"simb", f.simb},
-                              {"qiAF", f.qiAF},
-                              {"qiAC", f.qiAC},
-                              {"ueh", {f.ueh[0], f.ueh[1], f.ueh[2]}},
-                              {"desc", f.desc},
-                              {"fabricante", f.fabricante ? Json(*f.fabricante) : Json(nullptr)}});
+        artefactos.push_back({{"nombre", f.nombre}, {"simb", f.simb}, {"qiAF", f.qiAF}, {"qiAC", f.qiAC},
+            {"ueh", {f.ueh[0], f.ueh[1], f.ueh[2]}}, {"desc", f.desc},
+            {"fabricante", f.fabricante ? Json(*f.fabricante) : Json(nullptr)}});
     }
     Json materiales = Json::array();
     for (const Material& m : calc.MATERIALES) {
         if (!m.custom)
             continue;
-        materiales.push_back({{"label", m.label},
-                              {"familia", m.familia},
-                              {"dint", m.dint},
-                              {"C", m.C},
-                              {"fabricante", m.fabricante ? Json(*m.fabricante) : Json(nullptr)}});
+        materiales.push_back({{"label", m.label}, {"familia", m.familia}, {"dint", m.dint}, {"C", m.C},
+            {"fabricante", m.fabricante ? Json(*m.fabricante) : Json(nullptr)}});
     }
     return Json{{"artefactos", artefactos}, {"materiales", materiales}};
 }
@@ -441,14 +446,11 @@ void cxExportarCatalogo(Calculadora& calc)
         "Caudalix_Catalogo.json", doc.dump(2), [&calc, n, m](const DocumentResult& r) {
             switch (r.outcome) {
             case DocumentOutcome::Saved:
-                calc.showToast("Catálogo exportado: " + std::to_string(n) + " artefacto(s), " + std::to_string(m) +
-                               " material(es).");
+                calc.showToast("Catálogo exportado: " + std::to_string(n) + " artefacto(s), " + std::to_string(m)
+                    + " material(es).");
                 break;
-            case DocumentOutcome::Failed:
-                calc.showToast("No se pudo guardar el catálogo: " + r.error);
-                break;
-            case DocumentOutcome::Cancelled:
-                break;
+            case DocumentOutcome::Failed: calc.showToast("No se pudo guardar el catálogo: " + r.error); break;
+            case DocumentOutcome::Cancelled: break;
             }
         });
 }
@@ -474,25 +476,22 @@ void cxPublicarCatalogo(Calculadora& calc)
                 return;
             }
             calc.showToast("Publicando catálogo…");
-            Json body = {{"secret", secret},
-                         {"accion", "catalogo"},
-                         {"artefactos", doc["artefactos"]},
-                         {"materiales", doc["materiales"]}};
-            calc.services().platform->post(
-                "/api/calculadora/publicar", body, true, [&calc, n](const Result<Json>& r) {
-                    if (!r.ok()) {
-                        calc.showToast(r.error() == PLATFORM_OFFLINE ? r.error() : "No se pudo publicar: " + r.error());
-                        return;
-                    }
-                    const Json& a = r.value();
-                    if (a.value("ok", false) == true) {
-                        calc.showToast("✓ Catálogo publicado al equipo: " + std::to_string(n) + " artefacto(s).");
-                        return;
-                    }
-                    const auto err = a.find("error");
-                    calc.showToast("No se pudo publicar: " +
-                                   (err != a.end() && err->is_string() ? err->get<std::string>() : std::string()));
-                });
+            Json body = {{"secret", secret}, {"accion", "catalogo"}, {"artefactos", doc["artefactos"]},
+                {"materiales", doc["materiales"]}};
+            calc.services().platform->post("/api/calculadora/publicar", body, true, [&calc, n](const Result<Json>& r) {
+                if (!r.ok()) {
+                    calc.showToast(r.error() == PLATFORM_OFFLINE ? r.error() : "No se pudo publicar: " + r.error());
+                    return;
+                }
+                const Json& a = r.value();
+                if (a.value("ok", false) == true) {
+                    calc.showToast("✓ Catálogo publicado al equipo: " + std::to_string(n) + " artefacto(s).");
+                    return;
+                }
+                const auto err = a.find("error");
+                calc.showToast("No se pudo publicar: "
+                    + (err != a.end() && err->is_string() ? err->get<std::string>() : std::string()));
+            });
         });
     });
 }
@@ -568,8 +567,8 @@ void cxMergeCatalogo(Calculadora& calc)
         return;
     refreshLists(calc);
     calc.notify(topics::MATERIALES);
-    const std::string msg = "Catálogo del equipo: +" + std::to_string(addedArts) + " artefacto(s), +" +
-                            std::to_string(addedMats) + " material(es).";
+    const std::string msg = "Catálogo del equipo: +" + std::to_string(addedArts) + " artefacto(s), +"
+        + std::to_string(addedMats) + " material(es).";
     if (calc.services().scheduler)
         calc.services().scheduler->schedule(1200, [&calc, msg] { calc.showToast(msg); });
     else
@@ -582,11 +581,11 @@ void cargarEjemplo(Calculadora& calc)
         const Fixture* f = fixtureBySymbol(calc, simb);
         return FixtureRow{simb, f ? f->nombre : simb, cant, f ? (hot ? f->qiAC : f->qiAF) : 0};
     };
-    calc.STATE.gastos.af = {row("Wc", 9, false), row("Lo", 12, false), row("Bll", 6, false),
-                            row("Ur", 4, false), row("Llj13", 1, false), row("Lp", 1, false)};
+    calc.STATE.gastos.af = {row("Wc", 9, false), row("Lo", 12, false), row("Bll", 6, false), row("Ur", 4, false),
+        row("Llj13", 1, false), row("Lp", 1, false)};
     calc.STATE.gastos.ac = {row("Bll", 6, true)};
     calc.STATE.ueh = {{"Wc", "Inodoro corriente", 10}, {"Lo", "Lavatorio", 12}, {"Bll", "Baño lluvia", 6},
-                      {"Lp", "Lavaplatos", 2}, {"Ur", "Urinario corriente", 4}};
+        {"Lp", "Lavaplatos", 2}, {"Ur", "Urinario corriente", 4}};
     calc.STATE.tramos = Json::array();
     calc.STATE_CIN.tramos = Json::array();
 }
@@ -604,7 +603,8 @@ ModuleDecl gastosModule()
     BlockDecl banner;
     banner.kind = BlockDecl::Kind::Banner;
     banner.children.push_back(typedBlock(WidgetBlock{FORMULA_QMP}));
-    banner.title = "Ingrese los artefactos según Anexo 3 RIDAA. QMP se calcula con la fórmula oficial RIDAA / NCh 2485:";
+    banner.title =
+        "Ingrese los artefactos según Anexo 3 RIDAA. QMP se calcula con la fórmula oficial RIDAA / NCh 2485:";
     m.blocks.push_back(banner);
 
     for (const std::string tipo : {"af", "ac"}) {
@@ -619,7 +619,8 @@ ModuleDecl gastosModule()
         FieldDecl lbl{.id = "qmp-lbl-" + tipo, .label = "", .kind = FieldKind::Line, .initial = "QMP (NCh 2485)"};
         lbl.hidden = true;  // the caption of the QMP box; not drawn on its own
         card.fields.push_back(lbl);
-        card.fields.push_back(FieldDecl{.id = "qi-" + tipo, .label = "QI Total", .kind = FieldKind::Result, .unit = "L/min"});
+        card.fields.push_back(
+            FieldDecl{.id = "qi-" + tipo, .label = "QI Total", .kind = FieldKind::Result, .unit = "L/min"});
         FieldDecl qmp{.id = "qmp-" + tipo, .label = "", .kind = FieldKind::Result, .unit = "L/min"};
         qmp.captionField = "qmp-lbl-" + tipo;
         card.fields.push_back(qmp);
@@ -633,7 +634,8 @@ ModuleDecl gastosModule()
         {"↺ Restaurar todo", "Restaurar todos los valores RIDAA originales", "reset-all", false, ""},
         {"", "", "toggle-custom", false, "art-toggle"},
         {"⬇ Exportar catálogo", "Descarga tus artefactos/materiales personalizados como archivo", "export", false, ""},
-        {"☁ Publicar al equipo", "Publica tus artefactos/materiales al equipo (todos los reciben)", "publish", false, ""},
+        {"☁ Publicar al equipo", "Publica tus artefactos/materiales al equipo (todos los reciben)", "publish", false,
+            ""},
     };
     FieldDecl toggle{.id = "art-toggle", .kind = FieldKind::Line, .initial = TOGGLE_OPEN};
     toggle.hidden = true;
@@ -649,17 +651,26 @@ ModuleDecl gastosModule()
         FieldDecl{.id = "art-nombre", .label = "Nombre del artefacto *", .kind = FieldKind::Text},
         FieldDecl{.id = "art-simb", .label = "Simbología *", .kind = FieldKind::Text, .maxLength = 8},
         FieldDecl{.id = "art-desc", .label = "Ø descarga (mm)", .kind = FieldKind::Number, .step = 1, .min = 0},
-        FieldDecl{.id = "art-qiAF", .label = "QI Agua Fría (L/min) *", .kind = FieldKind::Number,
-                  .hint = "Según fabricante", .step = 0.1, .min = 0},
-        FieldDecl{.id = "art-qiAC", .label = "QI Agua Caliente (L/min)", .kind = FieldKind::Number,
-                  .placeholder = "0 si no usa AC", .step = 0.1, .min = 0},
+        FieldDecl{.id = "art-qiAF",
+            .label = "QI Agua Fría (L/min) *",
+            .kind = FieldKind::Number,
+            .hint = "Según fabricante",
+            .step = 0.1,
+            .min = 0},
+        FieldDecl{.id = "art-qiAC",
+            .label = "QI Agua Caliente (L/min)",
+            .kind = FieldKind::Number,
+            .placeholder = "0 si no usa AC",
+            .step = 0.1,
+            .min = 0},
         FieldDecl{.id = "art-fab", .label = "Fabricante / Referencia", .kind = FieldKind::Text},
         FieldDecl{.id = "art-ueh1", .label = "UEH Clase 1", .kind = FieldKind::Number, .step = 1, .min = 0},
         FieldDecl{.id = "art-ueh2", .label = "UEH Clase 2", .kind = FieldKind::Number, .step = 1, .min = 0},
         FieldDecl{.id = "art-ueh3", .label = "UEH Clase 3", .kind = FieldKind::Number, .step = 1, .min = 0},
         FieldDecl{.id = "art-error", .kind = FieldKind::Line},
     };
-    add.buttons = {{"✓ Agregar al catálogo", "", "save-custom", true, ""}, {"Cancelar", "", "toggle-custom", false, ""}};
+    add.buttons = {
+        {"✓ Agregar al catálogo", "", "save-custom", true, ""}, {"Cancelar", "", "toggle-custom", false, ""}};
     catalog.children.push_back(add);
 
     BlockDecl table;
@@ -692,4 +703,4 @@ ModuleDecl gastosModule()
     return m;
 }
 
-} // namespace cx::gastos
+}  // namespace cx::gastos

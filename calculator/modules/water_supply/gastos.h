@@ -11,10 +11,10 @@
 namespace cx::gastos {
 
 // Custom widgets of its panel.
-inline constexpr WidgetKind FILAS_AF{"gastos-rows:af"};  // the cold-water fixture rows
-inline constexpr WidgetKind FILAS_AC{"gastos-rows:ac"};  // the hot-water fixture rows
+inline constexpr WidgetKind FILAS_AF{"gastos-rows:af"};     // the cold-water fixture rows
+inline constexpr WidgetKind FILAS_AC{"gastos-rows:ac"};     // the hot-water fixture rows
 inline constexpr WidgetKind CATALOGO_ARTS{"arts-catalog"};  // the editable fixture catalog
-inline constexpr WidgetKind FORMULA_QMP{"qmp-formula"};  // the official QMP formula with its exponent raised
+inline constexpr WidgetKind FORMULA_QMP{"qmp-formula"};     // the official QMP formula with its exponent raised
 
 // The built-in fixtures of RIDAA Anexo 3, in catalog order.
 const std::vector<Fixture>& ARTS_BASE();
@@ -63,4 +63,4 @@ void cargarEjemplo(Calculadora& calc);
 
 ModuleDecl gastosModule();
 
-} // namespace cx::gastos
+}  // namespace cx::gastos

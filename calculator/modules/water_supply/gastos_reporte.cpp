@@ -32,8 +32,9 @@ void escribirLista(report::SectionBuilder& b, const Lista& l, Target target)
         b.h1(l.h1);
         b.kv({{"Norma:", "NCh 2485 · Anexo 3 RIDAA"}});
     } else {
-        b.heading(l.titulo, target == Target::Preview ? "QMP = 1.7391 × QI^0.6891 · NCh 2485"
-                                                      : "Gasto Instantáneo QI y QMP según NCh 2485 · Anexo 3 RIDAA");
+        b.heading(l.titulo,
+            target == Target::Preview ? "QMP = 1.7391 × QI^0.6891 · NCh 2485"
+                                      : "Gasto Instantáneo QI y QMP según NCh 2485 · Anexo 3 RIDAA");
     }
     if (l.filas->empty()) {
         b.line(report::SIN_DATOS_INGRESADOS, Tone::Grey);
@@ -45,7 +46,7 @@ void escribirLista(report::SectionBuilder& b, const Lista& l, Target target)
     for (const FixtureRow& f : *l.filas) {
         qi += f.cant * f.qi;
         filas.push_back({std::to_string(++n), nombreFila(f), f.simb, plainNumber(f.cant), plainNumber(f.qi),
-                         fixed(f.cant * f.qi, 1)});
+            fixed(f.cant * f.qi, 1)});
     }
     b.table({"N°", "Artefacto", "Símb.", "Cant.", "QI unit (L/min)", "QI Total (L/min)"}, std::move(filas), {5});
     // Always the NCh 2485 curve: the report documents the Chilean design whatever the country.
@@ -55,19 +56,18 @@ void escribirLista(report::SectionBuilder& b, const Lista& l, Target target)
         b.formula("QMP = 1.7391 × " + fixed(qi, 2), "0.6891", " = ", fixed(qmp, 4) + " L/min");
 }
 
-} // namespace
+}  // namespace
 
 std::vector<report::Section> gastosReporte(const Calculadora& calc, report::Target target)
 {
     report::SectionBuilder b("gastos");
-    escribirLista(b, {"Gastos por Artefacto — Agua Fría (AF)", "GASTOS POR ARTEFACTO — AGUA FRÍA", &calc.STATE.gastos.af},
-                  target);
     escribirLista(b,
-                  {"Gastos por Artefacto — Agua Caliente (AC)", "GASTOS POR ARTEFACTO — AGUA CALIENTE",
-                   &calc.STATE.gastos.ac},
-                  target);
+        {"Gastos por Artefacto — Agua Fría (AF)", "GASTOS POR ARTEFACTO — AGUA FRÍA", &calc.STATE.gastos.af}, target);
+    escribirLista(b,
+        {"Gastos por Artefacto — Agua Caliente (AC)", "GASTOS POR ARTEFACTO — AGUA CALIENTE", &calc.STATE.gastos.ac},
+        target);
     b.pageBreakAfter(target != Target::Print);
     return {b.build()};
 }
 
-} // namespace cx::gastos
+}  // namespace cx::gastos

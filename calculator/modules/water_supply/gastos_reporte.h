@@ -9,4 +9,4 @@ namespace cx::gastos {
 
 std::vector<report::Section> gastosReporte(const Calculadora& calc, report::Target target);
 
-} // namespace cx::gastos
+}  // namespace cx::gastos

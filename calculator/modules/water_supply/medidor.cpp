@@ -41,15 +41,19 @@ void agregarFila(Calculadora& calc)
     calc.mapUsos.push_back({{"tipo", USOS_MAP().front().valor}, {"dot", "150"}, {"n", "1"}});
 }
 
-} // namespace
+}  // namespace
 
 // ── tables ──
 
 const std::vector<FilaMap>& MAP_TBL()
 {
     static const std::vector<FilaMap> t = {
-        {"13 mm (½\")", 3, 50},   {"19 mm (¾\")", 5, 80},     {"25 mm (1\")", 7, 117},
-        {"38 mm (1½\")", 20, 333}, {"50 mm (2\")", 100, 1667}, {"75 mm (3\")", 275, 4583},
+        {"13 mm (½\")", 3, 50},
+        {"19 mm (¾\")", 5, 80},
+        {"25 mm (1\")", 7, 117},
+        {"38 mm (1½\")", 20, 333},
+        {"50 mm (2\")", 100, 1667},
+        {"75 mm (3\")", 275, 4583},
     };
     return t;
 }
@@ -167,7 +171,8 @@ Existente leerExistente(bool marcado, const std::string& eleccion, const std::st
     } else {
         const auto& t = MAP_TBL();
         const auto i = mmDeEtiqueta(eleccion);
-        const std::size_t fila = i && *i >= 0 && static_cast<std::size_t>(*i) < t.size() ? static_cast<std::size_t>(*i) : 1;
+        const std::size_t fila =
+            i && *i >= 0 && static_cast<std::size_t>(*i) < t.size() ? static_cast<std::size_t>(*i) : 1;
         e.etiqueta = t[fila].diam;
         e.mm = mmDeEtiqueta(e.etiqueta).value_or(0);
     }
@@ -187,8 +192,8 @@ Veredicto veredicto(const Dimensionamiento& d, const Existente& e)
     v.adoptado = e.etiqueta;
     v.insuficiente = e.mm < mmDeEtiqueta(proyectado).value_or(0);
     v.detalle = v.insuficiente
-                    ? "⚠ Proyectado " + proyectado + " · Existente " + e.etiqueta + " — INSUFICIENTE para el caudal"
-                    : "Proyectado " + proyectado + " · Existente " + e.etiqueta + " — cumple";
+        ? "⚠ Proyectado " + proyectado + " · Existente " + e.etiqueta + " — INSUFICIENTE para el caudal"
+        : "Proyectado " + proyectado + " · Existente " + e.etiqueta + " — cumple";
     return v;
 }
 
@@ -202,61 +207,61 @@ const std::vector<Medidor>& MEDIDORES_CATALOGO()
     static const char* ZENNER = "https://www.zenner.com";
     static const char* MADDALENA = "https://www.maddalena.it";
     static const std::vector<Medidor> t = {
-        {"Sensus", "iPERL 13", "Chorro único", 13, "½\"", 1.5, 15, 3.0, 0.5, 16, 110, "ISO 4064 Cl.C", "Vivienda unifamiliar",
-         "Transmisión magnética · Sin partes mecánicas en contacto agua · IP68", SENSUS},
+        {"Sensus", "iPERL 13", "Chorro único", 13, "½\"", 1.5, 15, 3.0, 0.5, 16, 110, "ISO 4064 Cl.C",
+            "Vivienda unifamiliar", "Transmisión magnética · Sin partes mecánicas en contacto agua · IP68", SENSUS},
         {"Elster", "V100 ½\"", "Chorro único", 13, "½\"", 1.5, 22.5, 3.0, 0.7, 16, 110, "NCh 1730 / ISO 4064",
-         "Vivienda unifamiliar", "Contador velocimétrico · Transmisión magnética · Clase C", ELSTER},
+            "Vivienda unifamiliar", "Contador velocimétrico · Transmisión magnética · Clase C", ELSTER},
         {"Itron", "Flostar M ½\"", "Chorro múltiple", 13, "½\"", 1.5, 30, 3.0, 0.6, 16, 110, "ISO 4064 Cl.B",
-         "Vivienda unifamiliar", "Multijet · Alta resistencia a sedimentos · Clase B", ITRON},
-        {"Tavira", "TVM-13", "Velocimétrico", 13, "½\"", 1.5, 22.5, 3.0, 0.8, 16, 115, "NCh 1730", "Vivienda unifamiliar",
-         "Fabricacion nacional · Certificado SISS · Homologado ESVAL/ESSAL", ""},
-        {"Lautaro", "ML-13", "Velocimétrico", 13, "½\"", 1.5, 22.5, 3.0, 0.8, 16, 110, "NCh 1730", "Vivienda unifamiliar",
-         "Fabricacion nacional · Ampliamente usado en empresas sanitarias Chile", ""},
+            "Vivienda unifamiliar", "Multijet · Alta resistencia a sedimentos · Clase B", ITRON},
+        {"Tavira", "TVM-13", "Velocimétrico", 13, "½\"", 1.5, 22.5, 3.0, 0.8, 16, 115, "NCh 1730",
+            "Vivienda unifamiliar", "Fabricacion nacional · Certificado SISS · Homologado ESVAL/ESSAL", ""},
+        {"Lautaro", "ML-13", "Velocimétrico", 13, "½\"", 1.5, 22.5, 3.0, 0.8, 16, 110, "NCh 1730",
+            "Vivienda unifamiliar", "Fabricacion nacional · Ampliamente usado en empresas sanitarias Chile", ""},
         {"Zenner", "MTKD-N ½\"", "Chorro múltiple", 13, "½\"", 1.5, 30, 3.0, 0.6, 16, 110, "ISO 4064 Cl.B",
-         "Vivienda unifamiliar", "Multijet seco · Alta durabilidad · Lectura por induccion", ZENNER},
+            "Vivienda unifamiliar", "Multijet seco · Alta durabilidad · Lectura por induccion", ZENNER},
         {"Maddalena", "CL-13", "Chorro múltiple", 13, "½\"", 1.5, 20, 3.0, 0.5, 16, 110, "ISO 4064 Cl.C",
-         "Vivienda unifamiliar", "Clase C · Consumo muy bajo detectable · Italia", MADDALENA},
+            "Vivienda unifamiliar", "Clase C · Consumo muy bajo detectable · Italia", MADDALENA},
         {"Sensus", "iPERL 19", "Chorro único", 19, "¾\"", 2.5, 25, 5.0, 0.8, 16, 130, "ISO 4064 Cl.C",
-         "Vivienda / Dpto. mediano", "Sin partes moviles en agua · Precision clase C · IP68", SENSUS},
+            "Vivienda / Dpto. mediano", "Sin partes moviles en agua · Precision clase C · IP68", SENSUS},
         {"Elster", "V100 ¾\"", "Chorro único", 19, "¾\"", 2.5, 37.5, 5.0, 0.9, 16, 130, "ISO 4064 Cl.B",
-         "Vivienda / Dpto. mediano", "Transmision magnetica · Clase B · Bajo mantenimiento", ELSTER},
+            "Vivienda / Dpto. mediano", "Transmision magnetica · Clase B · Bajo mantenimiento", ELSTER},
         {"Itron", "Flostar M ¾\"", "Chorro múltiple", 19, "¾\"", 2.5, 50, 5.0, 0.7, 16, 130, "ISO 4064 Cl.B",
-         "Vivienda / Comercio pequeno", "Multijet · Buena resistencia a turbulencias", ITRON},
-        {"Tavira", "TVM-19", "Velocimétrico", 19, "¾\"", 2.5, 37.5, 5.0, 0.9, 16, 135, "NCh 1730", "Vivienda / Dpto. mediano",
-         "Fabricacion nacional · Homologado empresas sanitarias", ""},
-        {"Lautaro", "ML-19", "Velocimétrico", 19, "¾\"", 2.5, 37.5, 5.0, 0.9, 16, 130, "NCh 1730", "Vivienda / Dpto. mediano",
-         "Fabricacion nacional · Amplio stock en distribuidores", ""},
+            "Vivienda / Comercio pequeno", "Multijet · Buena resistencia a turbulencias", ITRON},
+        {"Tavira", "TVM-19", "Velocimétrico", 19, "¾\"", 2.5, 37.5, 5.0, 0.9, 16, 135, "NCh 1730",
+            "Vivienda / Dpto. mediano", "Fabricacion nacional · Homologado empresas sanitarias", ""},
+        {"Lautaro", "ML-19", "Velocimétrico", 19, "¾\"", 2.5, 37.5, 5.0, 0.9, 16, 130, "NCh 1730",
+            "Vivienda / Dpto. mediano", "Fabricacion nacional · Amplio stock en distribuidores", ""},
         {"Zenner", "MTKD-N ¾\"", "Chorro múltiple", 19, "¾\"", 2.5, 50, 5.0, 0.7, 16, 130, "ISO 4064 Cl.B",
-         "Residencial / Comercio", "Multijet seco · Alta durabilidad", ZENNER},
+            "Residencial / Comercio", "Multijet seco · Alta durabilidad", ZENNER},
         {"Sensus", "620M 1\"", "Velocimétrico", 25, "1\"", 3.5, 52, 7.0, 1.5, 16, 165, "ISO 4064 Cl.B",
-         "Edificio pequeno / Comercio", "Chorro multiples · Adecuado instalaciones comerciales", SENSUS},
+            "Edificio pequeno / Comercio", "Chorro multiples · Adecuado instalaciones comerciales", SENSUS},
         {"Elster", "V200 1\"", "Chorro múltiple", 25, "1\"", 3.5, 52.5, 7.0, 1.2, 16, 160, "ISO 4064 Cl.B",
-         "Edificio pequeno / Comercio", "Multijet · Precision clase B · NCh 2459 compatible", ELSTER},
+            "Edificio pequeno / Comercio", "Multijet · Precision clase B · NCh 2459 compatible", ELSTER},
         {"Itron", "Cyble 1\"", "Chorro múltiple", 25, "1\"", 3.5, 70, 7.0, 1.0, 16, 165, "ISO 4064 Cl.B",
-         "Comercio / Multifamiliar", "Preparado telelectura CYBLE · Clase B", ITRON},
+            "Comercio / Multifamiliar", "Preparado telelectura CYBLE · Clase B", ITRON},
         {"Zenner", "MTKD-N 1\"", "Chorro múltiple", 25, "1\"", 3.5, 70, 7.0, 1.0, 16, 160, "ISO 4064 Cl.B",
-         "Comercio / Multifamiliar", "Multijet seco · Larga vida util", ZENNER},
+            "Comercio / Multifamiliar", "Multijet seco · Larga vida util", ZENNER},
         {"Maddalena", "CD-SD 1\"", "Chorro múltiple", 25, "1\"", 3.5, 70, 7.0, 1.0, 16, 165, "ISO 4064 Cl.C",
-         "Comercio / Edificio residencial", "Alta precision clase C · Baja perdida de carga", MADDALENA},
+            "Comercio / Edificio residencial", "Alta precision clase C · Baja perdida de carga", MADDALENA},
         {"Sensus", "620M 1½\"", "Velocimétrico", 38, "1½\"", 10, 150, 20, 2.0, 16, 200, "ISO 4064 Cl.B",
-         "Edificio mediano / Industrial leve", "Velocimetrico turbina · Robusto · Alta vida util", SENSUS},
-        {"Elster", "V300 1½\"", "Velocimétrico", 38, "1½\"", 10, 200, 20, 1.8, 16, 200, "ISO 4064 Cl.B", "Edificio mediano",
-         "Turbina de chorro axial · Alta precision", ELSTER},
+            "Edificio mediano / Industrial leve", "Velocimetrico turbina · Robusto · Alta vida util", SENSUS},
+        {"Elster", "V300 1½\"", "Velocimétrico", 38, "1½\"", 10, 200, 20, 1.8, 16, 200, "ISO 4064 Cl.B",
+            "Edificio mediano", "Turbina de chorro axial · Alta precision", ELSTER},
         {"Itron", "Multical 38", "Velocimétrico", 38, "1½\"", 10, 200, 20, 2.0, 16, 200, "ISO 4064 Cl.B",
-         "Edificio / Comercio grande", "Brida o rosca segun DN · Precision clase B", ITRON},
+            "Edificio / Comercio grande", "Brida o rosca segun DN · Precision clase B", ITRON},
         {"Zenner", "UPZ 1½\"", "Ultrasonido", 38, "1½\"", 10, 80, 20, 0.5, 16, 200, "ISO 4064 Cl.C",
-         "Edificio mediano / Riego", "Ultrasonico · Sin piezas moviles · Muy baja P.carga · Clase C", ZENNER},
+            "Edificio mediano / Riego", "Ultrasonico · Sin piezas moviles · Muy baja P.carga · Clase C", ZENNER},
         {"Sensus", "620M 2\"", "Velocimétrico", 50, "2\"", 15, 225, 30, 3.0, 16, 225, "ISO 4064 Cl.B",
-         "Edificio grande / Industrial", "Turbina · Bridas PN16 · Transmision magnetica blindada", SENSUS},
+            "Edificio grande / Industrial", "Turbina · Bridas PN16 · Transmision magnetica blindada", SENSUS},
         {"Elster", "H4000 2\"", "Velocimétrico", 50, "2\"", 15, 300, 30, 2.5, 16, 225, "ISO 4064 Cl.B",
-         "Edificio gran tamano / Industrial", "Woltman horizontal · Amplio rango medicion · Clase B", ELSTER},
+            "Edificio gran tamano / Industrial", "Woltman horizontal · Amplio rango medicion · Clase B", ELSTER},
         {"Itron", "Woltex 50", "Velocimétrico", 50, "2\"", 15, 375, 30, 2.8, 16, 225, "ISO 4064 Cl.B",
-         "Industrial / Comercial grande", "Woltman eje horizontal · Bridas PN16 · Alta robustez", ITRON},
+            "Industrial / Comercial grande", "Woltman eje horizontal · Bridas PN16 · Alta robustez", ITRON},
         {"Zenner", "UPZ 2\"", "Ultrasonido", 50, "2\"", 15, 100, 30, 0.5, 16, 225, "ISO 4064 Cl.C",
-         "Industrial / Grandes consumidores", "Ultrasonico · Sin partes moviles · Ideal para industria", ZENNER},
+            "Industrial / Grandes consumidores", "Ultrasonico · Sin partes moviles · Ideal para industria", ZENNER},
         {"Maddalena", "MCM 2\"", "Electromagnético", 50, "2\"", 15, 60, 30, 0.3, 16, 225, "ISO 4064 Cl.C+",
-         "Industrial / Mineria / Alto caudal", "Electromagnetico · Precision maxima · Sin partes moviles · Bidireccional",
-         MADDALENA},
+            "Industrial / Mineria / Alto caudal",
+            "Electromagnetico · Precision maxima · Sin partes moviles · Bidireccional", MADDALENA},
     };
     return t;
 }
@@ -414,7 +419,7 @@ void calcMAP(Calculadora& calc)
     fs.setText("map-result", v.adoptado);
     fs.setLevel("map-result", v.insuficiente ? Level::Red : Level::None);
     equipos::escribirMensaje(calc, "map-result-sub", v.detalle, v.insuficiente ? Level::Red : Level::None,
-                             v.insuficiente ? std::vector<std::string>{"INSUFICIENTE"} : std::vector<std::string>{});
+        v.insuficiente ? std::vector<std::string>{"INSUFICIENTE"} : std::vector<std::string>{});
     // For the reports: the projected meter, the existing one and whether it falls short.
     fs.setText("map-proyectado", MAP_TBL()[d.proyectado].diam);
     fs.setText("map-existente", e.declarado ? e.etiqueta : "");
@@ -488,17 +493,31 @@ ModuleDecl medidorModule()
     for (std::size_t i = 0; i < MAP_TBL().size(); ++i)
         existentes.push_back({std::to_string(i), MAP_TBL()[i].diam, ""});
     existentes.push_back({"manual", "Otro (manual)…", ""});
-    FieldDecl diam{.id = "map-exist-diam", .label = "Diámetro existente:", .kind = FieldKind::Choice, .initial = "1",
-                   .options = existentes};
+    FieldDecl diam{.id = "map-exist-diam",
+        .label = "Diámetro existente:",
+        .kind = FieldKind::Choice,
+        .initial = "1",
+        .options = existentes};
     diam.hidden = true;
-    FieldDecl mm{.id = "map-exist-mm", .label = "Diámetro existente", .kind = FieldKind::Number, .unit = "mm",
-                 .step = 1, .min = 1};
+    FieldDecl mm{.id = "map-exist-mm",
+        .label = "Diámetro existente",
+        .kind = FieldKind::Number,
+        .unit = "mm",
+        .step = 1,
+        .min = 1};
     mm.hidden = true;
     caudal.fields = {
-        FieldDecl{.id = "map-qmp-input", .label = "QMP General (L/min) — manual o desde Gastos AF",
-                  .kind = FieldKind::Number, .placeholder = "Ej: 88.98", .step = 0.01, .min = 0},
-        FieldDecl{.id = "map-exist-on", .label = "Medidor existente (distinto al proyectado)", .kind = FieldKind::Choice,
-                  .initial = "0", .options = {{"0", "No", ""}, {"1", "Sí", ""}}},
+        FieldDecl{.id = "map-qmp-input",
+            .label = "QMP General (L/min) — manual o desde Gastos AF",
+            .kind = FieldKind::Number,
+            .placeholder = "Ej: 88.98",
+            .step = 0.01,
+            .min = 0},
+        FieldDecl{.id = "map-exist-on",
+            .label = "Medidor existente (distinto al proyectado)",
+            .kind = FieldKind::Choice,
+            .initial = "0",
+            .options = {{"0", "No", ""}, {"1", "Sí", ""}}},
         diam,
         mm,
     };
@@ -538,17 +557,26 @@ ModuleDecl medidorModule()
                "(Art. 52 RIDAA).\n✅ = compatible con el diámetro calculado";
     cat.columns = 3;
     cat.fields = {
-        FieldDecl{.id = "map-cat-marca", .label = "Fabricante", .kind = FieldKind::Choice, .initial = "",
-                  .options = {{"", "Todos", ""}, {"Sensus", "Sensus", ""}, {"Elster", "Elster (Honeywell)", ""},
-                              {"Itron", "Itron", ""}, {"Tavira", "Tavira (Chile)", ""}, {"Lautaro", "Lautaro (Chile)", ""},
-                              {"Zenner", "Zenner", ""}, {"Maddalena", "Maddalena", ""}}},
-        FieldDecl{.id = "map-cat-tipo", .label = "Tipo", .kind = FieldKind::Choice, .initial = "",
-                  .options = {{"", "Todos", ""}, {"Chorro único", "Chorro único", ""},
-                              {"Chorro múltiple", "Chorro múltiple", ""}, {"Velocimétrico", "Velocimétrico", ""},
-                              {"Electromagnético", "Electromagnético", ""}, {"Ultrasonido", "Ultrasonido", ""}}},
-        FieldDecl{.id = "map-cat-compat", .label = "Solo compatibles", .kind = FieldKind::Choice, .initial = "todos",
-                  .hint = "💡 Calcule primero para ver compatibilidad con el diámetro adoptado",
-                  .options = {{"todos", "Mostrar todos", ""}, {"compat", "Solo ✅ compatibles", ""}}},
+        FieldDecl{.id = "map-cat-marca",
+            .label = "Fabricante",
+            .kind = FieldKind::Choice,
+            .initial = "",
+            .options = {{"", "Todos", ""}, {"Sensus", "Sensus", ""}, {"Elster", "Elster (Honeywell)", ""},
+                {"Itron", "Itron", ""}, {"Tavira", "Tavira (Chile)", ""}, {"Lautaro", "Lautaro (Chile)", ""},
+                {"Zenner", "Zenner", ""}, {"Maddalena", "Maddalena", ""}}},
+        FieldDecl{.id = "map-cat-tipo",
+            .label = "Tipo",
+            .kind = FieldKind::Choice,
+            .initial = "",
+            .options = {{"", "Todos", ""}, {"Chorro único", "Chorro único", ""},
+                {"Chorro múltiple", "Chorro múltiple", ""}, {"Velocimétrico", "Velocimétrico", ""},
+                {"Electromagnético", "Electromagnético", ""}, {"Ultrasonido", "Ultrasonido", ""}}},
+        FieldDecl{.id = "map-cat-compat",
+            .label = "Solo compatibles",
+            .kind = FieldKind::Choice,
+            .initial = "todos",
+            .hint = "💡 Calcule primero para ver compatibilidad con el diámetro adoptado",
+            .options = {{"todos", "Mostrar todos", ""}, {"compat", "Solo ✅ compatibles", ""}}},
     };
     FieldDecl sel{.id = SEL_FIELD, .kind = FieldKind::Line};
     sel.hidden = true;
@@ -557,8 +585,8 @@ ModuleDecl medidorModule()
     tabla.kind = BlockDecl::Kind::Typed;
     tabla.content = WidgetBlock{CATALOGO};
     cat.children.push_back(tabla);
-    cat.fields.push_back(FieldDecl{
-        .id = "map-cat-pie", .kind = FieldKind::Line,
+    cat.fields.push_back(FieldDecl{.id = "map-cat-pie",
+        .kind = FieldKind::Line,
         .initial = "El medidor lo suministra e instala la empresa sanitaria; el proyectista solo dimensiona el "
                    "diámetro. Los modelos son referencias técnicas. Fuentes: NCh 1730 · NCh 2459 · RIDAA Art. "
                    "40°-52° · Anexo 4 RIDAA · ISO 4064"});
@@ -606,4 +634,4 @@ ModuleDecl medidorModule()
     return m;
 }
 
-} // namespace cx::medidor
+}  // namespace cx::medidor

@@ -16,7 +16,7 @@
 namespace cx::medidor {
 
 // Custom widgets of its panel.
-inline constexpr WidgetKind USOS{"map-usos"};  // the uses rows
+inline constexpr WidgetKind USOS{"map-usos"};          // the uses rows
 inline constexpr WidgetKind CATALOGO{"map-catalogo"};  // the filterable meter catalog
 
 // ── sizing table ──
@@ -36,10 +36,10 @@ const equipos::TablaRef& TABLA_ANEXO4();
 std::optional<int> mmDeEtiqueta(const std::string& label);
 
 struct Dimensionamiento {
-    double cmd = 0;          // m³/day
-    double qmp = 0;          // L/min
-    std::size_t porDot = 0;  // row of MAP_TBL chosen by consumption
-    std::size_t porQmp = 0;  // row chosen by flow
+    double cmd = 0;              // m³/day
+    double qmp = 0;              // L/min
+    std::size_t porDot = 0;      // row of MAP_TBL chosen by consumption
+    std::size_t porQmp = 0;      // row chosen by flow
     std::size_t proyectado = 0;  // the one further down the table
 };
 // First row whose limit takes the value, the last row when none does.
@@ -57,12 +57,12 @@ const std::vector<OpcionUso>& USOS_MAP();
 struct Uso {
     std::string tipo;
     std::string dotTexto, nTexto;  // as typed
-    double dot = 0;  // L/user/day
-    double n = 0;    // users
+    double dot = 0;                // L/user/day
+    double n = 0;                  // users
 };
 Uso leerUso(const Json& rec);
 std::vector<Uso> leerUsos(const Json& list);
-double totalUso(const Uso& u);  // L/day
+double totalUso(const Uso& u);                       // L/day
 double volumenDiario(const std::vector<Uso>& usos);  // L/day
 
 // ── existing meter ──
@@ -142,4 +142,4 @@ inline constexpr const char* TOPIC_CATALOGO = "medidor.catalogo";
 
 ModuleDecl medidorModule();
 
-} // namespace cx::medidor
+}  // namespace cx::medidor

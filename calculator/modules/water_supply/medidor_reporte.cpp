@@ -45,18 +45,14 @@ report::Tile tileAdoptado(const Calculadora& calc)
     return t;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<report::Section> medidorReporte(const Calculadora& calc, report::Target target)
 {
     report::SectionBuilder b("medidor");
     switch (target) {
-    case Target::Print:
-        b.heading("Cálculo del Medidor MAP", "Art. 52 RIDAA — D.S. N°50 MINVU");
-        break;
-    case Target::Preview:
-        b.heading("Medidor de Agua Potable — MAP", "Art. 52 RIDAA · Anexo 4 RIDAA");
-        break;
+    case Target::Print: b.heading("Cálculo del Medidor MAP", "Art. 52 RIDAA — D.S. N°50 MINVU"); break;
+    case Target::Preview: b.heading("Medidor de Agua Potable — MAP", "Art. 52 RIDAA · Anexo 4 RIDAA"); break;
     case Target::Word:
         b.h1("MEDIDOR DE AGUA POTABLE — MAP");
         b.kv({{"Norma:", "Art. 52 RIDAA — D.S. N°50 MINVU · Anexo 4 RIDAA"}});
@@ -77,4 +73,4 @@ std::vector<report::Section> medidorReporte(const Calculadora& calc, report::Tar
     return {b.build()};
 }
 
-} // namespace cx::medidor
+}  // namespace cx::medidor

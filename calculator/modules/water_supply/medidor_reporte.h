@@ -9,4 +9,4 @@ namespace cx::medidor {
 
 std::vector<report::Section> medidorReporte(const Calculadora& calc, report::Target target);
 
-} // namespace cx::medidor
+}  // namespace cx::medidor

@@ -13,16 +13,16 @@ namespace cx::equipos {
 // A message block that declares the message field (with its initial text) and its "{id}-em"
 // companion, the title over the text and the note under it (both optional).
 inline BlockDecl bloqueMensaje(const std::string& id, const std::string& inicial = "", const std::string& titulo = "",
-                               const std::string& nota = "")
+    const std::string& nota = "")
 {
     return typedBlock(MessageBlock{.field = id, .title = titulo, .note = nota},
-                      {FieldDecl{.id = id, .kind = FieldKind::Line, .initial = inicial},
-                       FieldDecl{.id = id + "-em", .kind = FieldKind::Line}});
+        {FieldDecl{.id = id, .kind = FieldKind::Line, .initial = inicial},
+            FieldDecl{.id = id + "-em", .kind = FieldKind::Line}});
 }
 
 // Writes a message, its level and its emphasised words, and shows it.
 inline void escribirMensaje(Calculadora& calc, const std::string& id, const std::string& texto, Level nivel,
-                            const std::vector<std::string>& enfasis = {})
+    const std::vector<std::string>& enfasis = {})
 {
     FieldStore& fs = calc.fields();
     std::string em;
@@ -69,4 +69,4 @@ inline BlockDecl bloqueTablaRef(const std::string& nombre, const TablaRef& tabla
     return typedBlock(RefTableBlock{.name = nombre, .columns = tabla.columnas, .rows = tabla.filas});
 }
 
-} // namespace cx::equipos
+}  // namespace cx::equipos

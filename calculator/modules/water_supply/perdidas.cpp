@@ -41,7 +41,7 @@ void anotar(Json& l, const Cadena& c)
     }
 }
 
-} // namespace
+}  // namespace
 
 const tramos::Metodo& METODO()
 {
@@ -56,9 +56,8 @@ const tramos::Metodo& METODO()
         .materialGlobal = "material-global",
         .materialInicial = primerPpr,
         .conFittings = false,
-        .calcular = [](const std::vector<tramos::Tramo>& l, const tramos::Limites& lim, const Calculadora& c) {
-            return calcCadena(l, lim, c.MATERIALES);
-        },
+        .calcular = [](const std::vector<tramos::Tramo>& l, const tramos::Limites& lim,
+                        const Calculadora& c) { return calcCadena(l, lim, c.MATERIALES); },
         .anotar = anotar,
     };
     return m;
@@ -71,8 +70,8 @@ double jHazenWilliams(double qs, double C, double D)
     return 10.67 * std::pow(qs, 1.852) / (std::pow(C, 1.852) * std::pow(D, 4.87));
 }
 
-Cadena calcCadena(const std::vector<tramos::Tramo>& lista, const tramos::Limites& lim,
-                  const std::vector<Material>& catalogo)
+Cadena calcCadena(
+    const std::vector<tramos::Tramo>& lista, const tramos::Limites& lim, const std::vector<Material>& catalogo)
 {
     std::unordered_map<std::string, double> coef;
     for (const Material& m : catalogo)
@@ -130,12 +129,10 @@ std::vector<TramoExport> calcTramosExport(const Calculadora& calc)
 
 Json toJson(const TramoExport& t)
 {
-    return Json{{"de", t.de},       {"a", t.a},         {"lReal", t.lReal}, {"lEquiv", t.lEquiv},
-                {"mat", t.mat},     {"C", t.C},         {"dint", t.dint},   {"qi", t.qi},
-                {"qmp", t.qmp},     {"qmpV", t.qmpV},   {"qmpMode", t.qmpMode}, {"pIniT", t.pIniT},
-                {"alt", t.alt},     {"vel", t.vel},     {"J", t.J},         {"perd", t.perd},
-                {"pAcum", t.pAcum}, {"pFin", t.pFin},   {"velOK", t.velOK}, {"pOK", t.pOK},
-                {"estado", t.estado}};
+    return Json{{"de", t.de}, {"a", t.a}, {"lReal", t.lReal}, {"lEquiv", t.lEquiv}, {"mat", t.mat}, {"C", t.C},
+        {"dint", t.dint}, {"qi", t.qi}, {"qmp", t.qmp}, {"qmpV", t.qmpV}, {"qmpMode", t.qmpMode}, {"pIniT", t.pIniT},
+        {"alt", t.alt}, {"vel", t.vel}, {"J", t.J}, {"perd", t.perd}, {"pAcum", t.pAcum}, {"pFin", t.pFin},
+        {"velOK", t.velOK}, {"pOK", t.pOK}, {"estado", t.estado}};
 }
 
 void renderTramos(Calculadora& calc)
@@ -187,15 +184,30 @@ ModuleDecl perdidasModule()
     cond.columns = 4;
     cond.buttons = {{"↔ AF", "Usar QMP calculado de Gastos AF", "sync-qmp", false, ""}};
     cond.fields = {
-        FieldDecl{.id = "p-inicial", .label = "Presión en Nodo Inicial (mca)", .kind = FieldKind::Number,
-                  .initial = "20", .hint = "Presión disponible en inicio de red", .step = 0.1},
-        FieldDecl{.id = "p-minima", .label = "Presión Mínima Admisible (mca)", .kind = FieldKind::Number,
-                  .initial = "5", .hint = "P mín. en último artefacto (Art. 38 RIDAA)", .step = 0.1},
-        FieldDecl{.id = "qmp-inicial-p", .label = "QMP Tramo 1 — L/min (auto desde QI si vacío)",
-                  .kind = FieldKind::Number, .initial = "", .hint = "Cada tramo calcula su propio QMP desde QI ingresado",
-                  .placeholder = "Auto NCh2485", .step = 0.01},
-        FieldDecl{.id = "material-global", .label = "Material tubería global (nuevo tramo)", .kind = FieldKind::Choice,
-                  .initial = "PPR 40mm", .options = opcionesMaterialGlobal(true)},
+        FieldDecl{.id = "p-inicial",
+            .label = "Presión en Nodo Inicial (mca)",
+            .kind = FieldKind::Number,
+            .initial = "20",
+            .hint = "Presión disponible en inicio de red",
+            .step = 0.1},
+        FieldDecl{.id = "p-minima",
+            .label = "Presión Mínima Admisible (mca)",
+            .kind = FieldKind::Number,
+            .initial = "5",
+            .hint = "P mín. en último artefacto (Art. 38 RIDAA)",
+            .step = 0.1},
+        FieldDecl{.id = "qmp-inicial-p",
+            .label = "QMP Tramo 1 — L/min (auto desde QI si vacío)",
+            .kind = FieldKind::Number,
+            .initial = "",
+            .hint = "Cada tramo calcula su propio QMP desde QI ingresado",
+            .placeholder = "Auto NCh2485",
+            .step = 0.01},
+        FieldDecl{.id = "material-global",
+            .label = "Material tubería global (nuevo tramo)",
+            .kind = FieldKind::Choice,
+            .initial = "PPR 40mm",
+            .options = opcionesMaterialGlobal(true)},
     };
     cond.children.push_back(tramos::bloqueCopias("", "perd-cc-nota"));
     m.blocks.push_back(cond);
@@ -217,4 +229,4 @@ ModuleDecl perdidasModule()
     return m;
 }
 
-} // namespace cx::perdidas
+}  // namespace cx::perdidas

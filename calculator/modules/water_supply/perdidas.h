@@ -11,7 +11,7 @@
 namespace cx::perdidas {
 
 // Custom widgets of its panel.
-inline constexpr WidgetKind TABLA_TRAMOS{"tramos-perdidas"};  // the stretch table
+inline constexpr WidgetKind TABLA_TRAMOS{"tramos-perdidas"};     // the stretch table
 inline constexpr WidgetKind FORMULA{"formula-banner:perdidas"};  // the formula banner
 
 inline constexpr double FACTOR_LEQ = 1.5;
@@ -28,8 +28,8 @@ const tramos::Metodo& METODO();
 
 // The chain computed from plain values. The start pressure a stretch inherits is the end
 // pressure of the stretch before it (its rise and any fixed pressure included), P0 for the first.
-Cadena calcCadena(const std::vector<tramos::Tramo>& lista, const tramos::Limites& lim,
-                  const std::vector<Material>& catalogo);
+Cadena calcCadena(
+    const std::vector<tramos::Tramo>& lista, const tramos::Limites& lim, const std::vector<Material>& catalogo);
 
 // The chain of STATE.tramos with the panel's boundary conditions, without drawing anything.
 Cadena calcularTramosCompleto(const Calculadora& calc);
@@ -40,8 +40,8 @@ struct TramoExport {
     double lReal = 0, lEquiv = 0;
     std::string mat;  // "—" when empty
     double C = 0, dint = 0, qi = 0;
-    double qmp = 0;   // 4 decimals
-    double qmpV = 0;  // full precision
+    double qmp = 0;       // 4 decimals
+    double qmpV = 0;      // full precision
     std::string qmpMode;  // "NCh2485", "global" or "manual"
     double pIniT = 0, alt = 0, vel = 0, J = 0, perd = 0, pAcum = 0, pFin = 0;
     bool velOK = false, pOK = false;
@@ -68,4 +68,4 @@ inline constexpr const char* TOPIC = "perdidas.tramos";
 
 ModuleDecl perdidasModule();
 
-} // namespace cx::perdidas
+}  // namespace cx::perdidas

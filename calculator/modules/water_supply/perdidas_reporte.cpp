@@ -18,9 +18,9 @@ std::vector<std::vector<std::string>> filasCompletas(const std::vector<TramoExpo
     std::vector<std::vector<std::string>> filas;
     for (const TramoExport& t : tramos)
         filas.push_back({t.de, t.a, plainNumber(t.lReal), plainNumber(t.lEquiv), t.mat, plainNumber(t.C),
-                         plainNumber(t.dint), t.qi != 0 ? plainNumber(t.qi) : std::string(NOT_COMPUTED),
-                         fixed(t.qmpV, 2), plainNumber(t.alt), fixed(t.vel, 3), fixed(t.J, 5), fixed(t.perd, 4),
-                         fixed(t.pAcum, 4), fixed(t.pIniT, 3), fixed(t.pFin, 3), t.estado});
+            plainNumber(t.dint), t.qi != 0 ? plainNumber(t.qi) : std::string(NOT_COMPUTED), fixed(t.qmpV, 2),
+            plainNumber(t.alt), fixed(t.vel, 3), fixed(t.J, 5), fixed(t.perd, 4), fixed(t.pAcum, 4), fixed(t.pIniT, 3),
+            fixed(t.pFin, 3), t.estado});
     return filas;
 }
 
@@ -29,24 +29,19 @@ std::vector<std::vector<std::string>> filasResumidas(const std::vector<TramoExpo
     std::vector<std::vector<std::string>> filas;
     for (const TramoExport& t : tramos)
         filas.push_back({t.de, t.a, plainNumber(t.lReal), plainNumber(t.lEquiv), t.mat, plainNumber(t.C),
-                         plainNumber(t.dint), fixed(t.qmpV, 2), fixed(t.vel, 3), fixed(t.pAcum, 4), fixed(t.pFin, 3),
-                         t.estado});
+            plainNumber(t.dint), fixed(t.qmpV, 2), fixed(t.vel, 3), fixed(t.pAcum, 4), fixed(t.pFin, 3), t.estado});
     return filas;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<report::Section> perdidasReporte(const Calculadora& calc, report::Target target)
 {
     report::SectionBuilder b("perdidas");
     const std::string subtitulo = "Hazen-Williams · L_eq = L_real × 1.5 (mayoración 50%)";
     switch (target) {
-    case Target::Print:
-        b.heading("Pérdidas de Carga — Longitud Equivalente", subtitulo);
-        break;
-    case Target::Preview:
-        b.heading("Pérdidas de Carga — L.Equiv.", subtitulo);
-        break;
+    case Target::Print: b.heading("Pérdidas de Carga — Longitud Equivalente", subtitulo); break;
+    case Target::Preview: b.heading("Pérdidas de Carga — L.Equiv.", subtitulo); break;
     case Target::Word:
         b.h1("PÉRDIDAS DE CARGA — LONGITUD EQUIVALENTE");
         b.kv({{"Método:", subtitulo}});
@@ -65,13 +60,13 @@ std::vector<report::Section> perdidasReporte(const Calculadora& calc, report::Ta
         b.line(report::SIN_TRAMOS, Tone::Grey);
     } else {
         if (target == Target::Print)
-            b.table({"De", "A", "L real", "L equiv", "Material", "C", "Ø int", "QI", "QMP", "Δalt", "Vel", "J",
-                     "J×Leq", "P.acum", "P.Ini", "P.final", "Estado"},
-                    filasCompletas(tramos), {10, 11, 12, 13, 14, 15, 16});
+            b.table({"De", "A", "L real", "L equiv", "Material", "C", "Ø int", "QI", "QMP", "Δalt", "Vel", "J", "J×Leq",
+                        "P.acum", "P.Ini", "P.final", "Estado"},
+                filasCompletas(tramos), {10, 11, 12, 13, 14, 15, 16});
         else
             b.table({"De", "A", "L real", "L equiv", "Material", "C", "Ø int", "QMP", "Vel (m/s)", "P.acum", "P.final",
-                     "Estado"},
-                    filasResumidas(tramos), {8, 9, 10, 11});
+                        "Estado"},
+                filasResumidas(tramos), {8, 9, 10, 11});
         // The chain's totals, as the module computes them for its result boxes.
         const Cadena c = calcularTramosCompleto(calc);
         b.tiles({
@@ -84,4 +79,4 @@ std::vector<report::Section> perdidasReporte(const Calculadora& calc, report::Ta
     return {b.build()};
 }
 
-} // namespace cx::perdidas
+}  // namespace cx::perdidas

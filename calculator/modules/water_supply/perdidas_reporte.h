@@ -9,4 +9,4 @@ namespace cx::perdidas {
 
 std::vector<report::Section> perdidasReporte(const Calculadora& calc, report::Target target);
 
-} // namespace cx::perdidas
+}  // namespace cx::perdidas

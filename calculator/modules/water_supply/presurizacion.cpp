@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/format.h"
 #include "calculator/modules/water_supply/bomba.h"
 #include "calculator/modules/water_supply/mensajes.h"
+#include "common/format.h"
 
 namespace cx::presurizacion {
 
@@ -39,7 +39,7 @@ std::string conSigno(double v)
     return t.front() == '-' ? t : "+" + t;
 }
 
-} // namespace
+}  // namespace
 
 // ── answers and proposal ──
 
@@ -127,9 +127,9 @@ Propuesta proponer(const Respuestas& r, double pinstKw)
         out.solucion = Solucion::Combinado;
         out.titulo = "Estanque + electrónico (combinado)";
         std::vector<std::string> dos(p.razones.begin(), p.razones.begin() + std::min<std::size_t>(2, p.razones.size()));
-        out.razones = std::string("Caso equilibrado: un control electrónico (") +
-                      (out.pressControl ? "press control" : "variador") +
-                      ") con un estanque pequeño de estabilización suele ser lo más robusto. " + unir(dos, "; ") + ".";
+        out.razones = std::string("Caso equilibrado: un control electrónico (")
+            + (out.pressControl ? "press control" : "variador")
+            + ") con un estanque pequeño de estabilización suele ser lo más robusto. " + unir(dos, "; ") + ".";
     } else if (p.variador > p.tanque) {
         out.solucion = Solucion::Electronico;
         out.titulo = out.pressControl ? PRESS_CONTROL : VFD;
@@ -190,47 +190,80 @@ const std::vector<BombaCat>& BOMBAS_CATALOGO()
     static const char* S = "Sumergible";
     static const char* P = "Periférica";
     static const std::vector<BombaCat> t = {
-        {"Grundfos", "CM1-3", M, 25, 35, 12, 28, 0.25, 48, 2.0, 2850, "220/380V", "Agua potable domiciliaria · Acero inox AISI 304", GRU},
-        {"Grundfos", "CM3-5", M, 60, 62, 40, 50, 0.55, 55, 2.5, 2850, "220/380V", "Presurización edificios · IP55 Clase F", GRU},
-        {"Grundfos", "CM5-5", M, 100, 65, 70, 55, 0.75, 58, 2.5, 2850, "220/380V", "Edificios medianos · Motor IP55", GRU},
+        {"Grundfos", "CM1-3", M, 25, 35, 12, 28, 0.25, 48, 2.0, 2850, "220/380V",
+            "Agua potable domiciliaria · Acero inox AISI 304", GRU},
+        {"Grundfos", "CM3-5", M, 60, 62, 40, 50, 0.55, 55, 2.5, 2850, "220/380V",
+            "Presurización edificios · IP55 Clase F", GRU},
+        {"Grundfos", "CM5-5", M, 100, 65, 70, 55, 0.75, 58, 2.5, 2850, "220/380V", "Edificios medianos · Motor IP55",
+            GRU},
         {"Grundfos", "CM5-7", M, 100, 85, 70, 72, 1.10, 60, 2.8, 2850, "220/380V", "Alta presión · Acero inox", GRU},
-        {"Grundfos", "CM10-3", M, 200, 50, 150, 42, 1.10, 62, 3.0, 2850, "220/380V", "Alto caudal · Edificios comerciales", GRU},
+        {"Grundfos", "CM10-3", M, 200, 50, 150, 42, 1.10, 62, 3.0, 2850, "220/380V",
+            "Alto caudal · Edificios comerciales", GRU},
         {"Grundfos", "CM10-5", M, 200, 75, 150, 65, 1.50, 63, 3.0, 2850, "220/380V", "Presurización media-alta", GRU},
-        {"Grundfos", "CM15-3", M, 300, 52, 220, 44, 1.50, 64, 3.2, 2850, "380V", "Edificios de altura · Trifásico", GRU},
+        {"Grundfos", "CM15-3", M, 300, 52, 220, 44, 1.50, 64, 3.2, 2850, "380V", "Edificios de altura · Trifásico",
+            GRU},
         {"Grundfos", "CM25-2", M, 450, 38, 350, 30, 2.20, 65, 3.5, 2850, "380V", "Gran caudal · Trifásico IE3", GRU},
-        {"Grundfos", "CR3-10", M, 60, 95, 40, 80, 0.75, 56, 2.5, 2850, "220/380V", "Vertical · Presurización alta · Acero inox", GRU},
-        {"Grundfos", "CR5-8", M, 110, 110, 80, 95, 1.50, 60, 3.0, 2850, "380V", "Vertical · Edificios alta presión", GRU},
-        {"Grundfos", "SP5A-10", S, 120, 88, 80, 74, 1.10, 57, 0, 2850, "220/380V", "Pozo profundo · Acero inox 304", GRU},
+        {"Grundfos", "CR3-10", M, 60, 95, 40, 80, 0.75, 56, 2.5, 2850, "220/380V",
+            "Vertical · Presurización alta · Acero inox", GRU},
+        {"Grundfos", "CR5-8", M, 110, 110, 80, 95, 1.50, 60, 3.0, 2850, "380V", "Vertical · Edificios alta presión",
+            GRU},
+        {"Grundfos", "SP5A-10", S, 120, 88, 80, 74, 1.10, 57, 0, 2850, "220/380V", "Pozo profundo · Acero inox 304",
+            GRU},
         {"Grundfos", "SP8A-8", S, 180, 96, 140, 82, 2.20, 60, 0, 2850, "380V", "Pozo profundo · Trifásico", GRU},
-        {"Pedrollo", "CPm130", C, 100, 35, 60, 28, 0.37, 45, 2.0, 2850, "220V", "Domiciliario · Acero inox AISI 304 · IP44", PED},
+        {"Pedrollo", "CPm130", C, 100, 35, 60, 28, 0.37, 45, 2.0, 2850, "220V",
+            "Domiciliario · Acero inox AISI 304 · IP44", PED},
         {"Pedrollo", "CPm158", C, 120, 42, 80, 36, 0.55, 48, 2.0, 2850, "220V", "Domiciliario · Bajo nivel ruido", PED},
         {"Pedrollo", "CPm620", C, 120, 38, 80, 30, 0.75, 50, 2.5, 2850, "220V", "Residencial · 1 HP · 220V/60Hz", PED},
-        {"Pedrollo", "CPm650", C, 140, 45, 95, 38, 1.10, 52, 2.5, 2850, "220V", "Residencial · 1.5 HP · Boca 1¼\"", PED},
-        {"Pedrollo", "F32-160", C, 600, 52, 400, 44, 3.00, 65, 3.0, 2900, "380V", "Industrial · Alto caudal · IE3", PED},
-        {"Pedrollo", "F50-160", C, 900, 62, 650, 54, 5.50, 67, 3.5, 2900, "380V", "Industrial · Gran caudal · Trifásico IE3", PED},
-        {"Pedrollo", "HFm5A", C, 300, 50, 200, 42, 1.50, 58, 2.5, 2900, "220/380V", "Inox AISI 304 · Agua potable · IP55", PED},
-        {"Pedrollo", "HFm7A", C, 500, 60, 350, 52, 2.20, 61, 3.0, 2900, "380V", "Inox AISI 304 · Industrial · IP55", PED},
-        {"DAB", "JETCOM120M", P, 50, 48, 25, 38, 0.37, 38, 1.5, 2850, "220V", "Autocebante · Domiciliario · 220V monofásico", DAB},
-        {"DAB", "K35-100T", C, 250, 55, 170, 46, 1.50, 58, 2.5, 2850, "380V", "Monobloc · Hierro fund. · Uso civil", DAB},
+        {"Pedrollo", "CPm650", C, 140, 45, 95, 38, 1.10, 52, 2.5, 2850, "220V", "Residencial · 1.5 HP · Boca 1¼\"",
+            PED},
+        {"Pedrollo", "F32-160", C, 600, 52, 400, 44, 3.00, 65, 3.0, 2900, "380V", "Industrial · Alto caudal · IE3",
+            PED},
+        {"Pedrollo", "F50-160", C, 900, 62, 650, 54, 5.50, 67, 3.5, 2900, "380V",
+            "Industrial · Gran caudal · Trifásico IE3", PED},
+        {"Pedrollo", "HFm5A", C, 300, 50, 200, 42, 1.50, 58, 2.5, 2900, "220/380V",
+            "Inox AISI 304 · Agua potable · IP55", PED},
+        {"Pedrollo", "HFm7A", C, 500, 60, 350, 52, 2.20, 61, 3.0, 2900, "380V", "Inox AISI 304 · Industrial · IP55",
+            PED},
+        {"DAB", "JETCOM120M", P, 50, 48, 25, 38, 0.37, 38, 1.5, 2850, "220V",
+            "Autocebante · Domiciliario · 220V monofásico", DAB},
+        {"DAB", "K35-100T", C, 250, 55, 170, 46, 1.50, 58, 2.5, 2850, "380V", "Monobloc · Hierro fund. · Uso civil",
+            DAB},
         {"DAB", "K50-200T", C, 500, 70, 350, 60, 3.00, 63, 3.0, 2850, "380V", "Monobloc · Gran caudal · IE3", DAB},
-        {"DAB", "ESYBOX25", M, 120, 80, 80, 68, 1.50, 62, 2.5, 2850, "220V", "Variador integrado · Presión constante · Smart", DAB},
-        {"DAB", "ESYBOX45", M, 270, 95, 180, 80, 2.20, 65, 3.0, 2850, "220/380V", "Variador integrado · Presión constante", DAB},
-        {"DAB", "CM80-20T", M, 300, 130, 200, 110, 4.00, 64, 3.5, 2850, "380V", "Alta presión · Multietapa horizontal", DAB},
-        {"Ebara", "3M32-125", C, 250, 35, 150, 28, 0.75, 52, 2.0, 2900, "220/380V", "Monobloc · Hierro fund. · Agua potable AP", EBA},
-        {"Ebara", "3M40-160", C, 500, 55, 320, 46, 2.20, 62, 2.5, 2900, "380V", "Monobloc · Trifásico IE3 · Alta eficiencia", EBA},
+        {"DAB", "ESYBOX25", M, 120, 80, 80, 68, 1.50, 62, 2.5, 2850, "220V",
+            "Variador integrado · Presión constante · Smart", DAB},
+        {"DAB", "ESYBOX45", M, 270, 95, 180, 80, 2.20, 65, 3.0, 2850, "220/380V",
+            "Variador integrado · Presión constante", DAB},
+        {"DAB", "CM80-20T", M, 300, 130, 200, 110, 4.00, 64, 3.5, 2850, "380V", "Alta presión · Multietapa horizontal",
+            DAB},
+        {"Ebara", "3M32-125", C, 250, 35, 150, 28, 0.75, 52, 2.0, 2900, "220/380V",
+            "Monobloc · Hierro fund. · Agua potable AP", EBA},
+        {"Ebara", "3M40-160", C, 500, 55, 320, 46, 2.20, 62, 2.5, 2900, "380V",
+            "Monobloc · Trifásico IE3 · Alta eficiencia", EBA},
         {"Ebara", "3M50-200", C, 900, 68, 600, 58, 5.50, 65, 3.0, 2900, "380V", "Gran caudal · Industrial · IP55", EBA},
-        {"Ebara", "EVM5-5", M, 120, 120, 80, 100, 2.20, 60, 3.0, 2850, "380V", "Vertical multietapa · Alta presión", EBA},
-        {"Ebara", "3S4P-7", S, 150, 60, 100, 50, 1.10, 55, 0, 2850, "220/380V", "Sumergible pozo · 4\" · Acero inox", EBA},
-        {"Ebara", "3S4P-11", S, 150, 95, 100, 80, 2.20, 58, 0, 2850, "380V", "Sumergible pozo · 4\" · Alta presión", EBA},
-        {"Wilo", "PB201EA", C, 60, 35, 35, 28, 0.20, 42, 1.5, 2850, "220V", "Domiciliario · Autocebante · Compacta", WIL},
-        {"Wilo", "PB400EA", C, 100, 48, 60, 40, 0.37, 46, 2.0, 2850, "220V", "Domiciliario · Presurización pequeña", WIL},
-        {"Wilo", "Medana CH1-L.404", M, 200, 62, 130, 52, 1.10, 58, 2.5, 2850, "220/380V", "Horizontal multietapa · Agua potable · IE3", WIL},
-        {"Wilo", "Helix V1010", M, 350, 110, 250, 95, 3.00, 62, 3.0, 2850, "380V", "Vertical multietapa · Alta presión · IE3", WIL},
-        {"Wilo", "NL50-125", C, 600, 55, 420, 46, 4.00, 65, 3.0, 2900, "380V", "Normalizada ISO · Trifásico · Gran caudal", WIL},
-        {"Hidrostal", "S40-160B", C, 200, 38, 130, 30, 0.75, 52, 2.0, 2900, "220/380V", "Fabricación local · Agua potable · Monobloc", HID},
-        {"Hidrostal", "S50-160B", C, 350, 42, 230, 35, 1.50, 58, 2.5, 2900, "220/380V", "Fabricación local · Uso civil/industrial", HID},
-        {"Hidrostal", "S65-200B", C, 600, 58, 420, 50, 3.00, 63, 3.0, 2900, "380V", "Industrial · Trifásico · Gran caudal", HID},
-        {"Hidrostal", "S80-250B", C, 1000, 75, 720, 64, 7.50, 66, 3.5, 2900, "380V", "Gran industrial · Distribución red", HID},
+        {"Ebara", "EVM5-5", M, 120, 120, 80, 100, 2.20, 60, 3.0, 2850, "380V", "Vertical multietapa · Alta presión",
+            EBA},
+        {"Ebara", "3S4P-7", S, 150, 60, 100, 50, 1.10, 55, 0, 2850, "220/380V", "Sumergible pozo · 4\" · Acero inox",
+            EBA},
+        {"Ebara", "3S4P-11", S, 150, 95, 100, 80, 2.20, 58, 0, 2850, "380V", "Sumergible pozo · 4\" · Alta presión",
+            EBA},
+        {"Wilo", "PB201EA", C, 60, 35, 35, 28, 0.20, 42, 1.5, 2850, "220V", "Domiciliario · Autocebante · Compacta",
+            WIL},
+        {"Wilo", "PB400EA", C, 100, 48, 60, 40, 0.37, 46, 2.0, 2850, "220V", "Domiciliario · Presurización pequeña",
+            WIL},
+        {"Wilo", "Medana CH1-L.404", M, 200, 62, 130, 52, 1.10, 58, 2.5, 2850, "220/380V",
+            "Horizontal multietapa · Agua potable · IE3", WIL},
+        {"Wilo", "Helix V1010", M, 350, 110, 250, 95, 3.00, 62, 3.0, 2850, "380V",
+            "Vertical multietapa · Alta presión · IE3", WIL},
+        {"Wilo", "NL50-125", C, 600, 55, 420, 46, 4.00, 65, 3.0, 2900, "380V",
+            "Normalizada ISO · Trifásico · Gran caudal", WIL},
+        {"Hidrostal", "S40-160B", C, 200, 38, 130, 30, 0.75, 52, 2.0, 2900, "220/380V",
+            "Fabricación local · Agua potable · Monobloc", HID},
+        {"Hidrostal", "S50-160B", C, 350, 42, 230, 35, 1.50, 58, 2.5, 2900, "220/380V",
+            "Fabricación local · Uso civil/industrial", HID},
+        {"Hidrostal", "S65-200B", C, 600, 58, 420, 50, 3.00, 63, 3.0, 2900, "380V",
+            "Industrial · Trifásico · Gran caudal", HID},
+        {"Hidrostal", "S80-250B", C, 1000, 75, 720, 64, 7.50, 66, 3.5, 2900, "380V",
+            "Gran industrial · Distribución red", HID},
     };
     return t;
 }
@@ -313,11 +346,11 @@ std::vector<Verificacion> verificar(const BombaCat& b, const Diseno& d)
     return {
         {"H nominal vs HMT diseño", plainNumber(b.hNom) + " mca ≥ " + fixed(d.hmt, 1) + " mca", b.hNom >= 0.9 * d.hmt},
         {"Q nominal vs Q diseño", plainNumber(b.qNom) + " L/min ≥ " + fixed(d.q, 1) + " L/min",
-         b.qNom >= 0.8 * d.q && b.qMax >= d.q},
+            b.qNom >= 0.8 * d.q && b.qMax >= d.q},
         {"Potencia vs P.inst.", fixed(b.potKW, 2) + " kW vs " + fixed(d.pinst, 2) + " kW requeridos",
-         b.potKW >= 0.9 * d.pinst},
+            b.potKW >= 0.9 * d.pinst},
         {"NPSH disponible vs requerido", fixed(d.npshd, 2) + " m disp. vs " + plainNumber(b.npshR) + " m req.",
-         b.npshR == 0 || d.npshd > b.npshR + 0.5},
+            b.npshR == 0 || d.npshd > b.npshR + 0.5},
     };
 }
 
@@ -363,9 +396,9 @@ void calcPresurizacion(Calculadora& calc)
         for (const char* id : {"presur-vdraw", "presur-vtank", "presur-vpre"})
             fs.setText(id, NOT_COMPUTED);
         equipos::escribirMensaje(calc, "presur-tank-alert",
-                                 q == 0 ? "Calcula primero la bomba (necesito el caudal Q)."
-                                        : "Revisa las presiones: el corte OFF debe ser mayor que el ON.",
-                                 Level::Amber);
+            q == 0 ? "Calcula primero la bomba (necesito el caudal Q)."
+                   : "Revisa las presiones: el corte OFF debe ser mayor que el ON.",
+            Level::Amber);
     } else {
         const std::string vt = fixed(tanque->vt, 0);
         fs.setText("presur-vdraw", fixed(tanque->vd, 0));
@@ -374,15 +407,16 @@ void calcPresurizacion(Calculadora& calc)
         const std::string arranques = fixed(tanque->arranques, 0);
         if (tanque->vt > 500)
             equipos::escribirMensaje(calc, "presur-tank-alert",
-                                     "Estanque de " + vt + " L resulta voluminoso para Q=" + fixed(q, 0) +
-                                         " L/min → suele convenir un control electrónico (o subir el tiempo de marcha / "
-                                         "acercar las presiones). Arranques estimados: " + arranques + "/h.",
-                                     Level::Amber, {vt + " L", "control electrónico"});
+                "Estanque de " + vt + " L resulta voluminoso para Q=" + fixed(q, 0)
+                    + " L/min → suele convenir un control electrónico (o subir el tiempo de marcha / "
+                      "acercar las presiones). Arranques estimados: "
+                    + arranques + "/h.",
+                Level::Amber, {vt + " L", "control electrónico"});
         else
             equipos::escribirMensaje(calc, "presur-tank-alert",
-                                     "✓ Estanque de " + vt + " L · precarga " + fixed(tanque->precarga, 1) +
-                                         " bar · arranques ≈ " + arranques + "/h.",
-                                     Level::Green, {vt + " L"});
+                "✓ Estanque de " + vt + " L · precarga " + fixed(tanque->precarga, 1) + " bar · arranques ≈ "
+                    + arranques + "/h.",
+                Level::Green, {vt + " L"});
     }
 
     // NCh 2794 Table 1: duty pumps by the design flow, plus one standby.
@@ -390,19 +424,18 @@ void calcPresurizacion(Calculadora& calc)
     fs.setText("presur-nch-duty", n > 0 ? std::to_string(n) : std::string(NOT_COMPUTED));
     fs.setText("presur-nch-total", n > 0 ? std::to_string(n + 1) : std::string(NOT_COMPUTED));
     if (n == 0)
-        equipos::escribirMensaje(calc, "presur-nch-note", "Calcula la bomba para determinar el caudal de diseño (QMP).",
-                                 Level::Amber);
+        equipos::escribirMensaje(
+            calc, "presur-nch-note", "Calcula la bomba para determinar el caudal de diseño (QMP).", Level::Amber);
     else if (p.solucion == Solucion::Electronico && !p.pressControl)
         equipos::escribirMensaje(calc, "presur-nch-note",
-                                 "Con velocidad variable (VFD) la Tabla 1 no es exigible, pero la norma exige siempre 1 "
-                                 "bomba de reserva. Configuración típica: 1 en servicio + 1 de reserva en alternancia.",
-                                 Level::None, {"velocidad variable (VFD)", "siempre 1 bomba de reserva"});
+            "Con velocidad variable (VFD) la Tabla 1 no es exigible, pero la norma exige siempre 1 "
+            "bomba de reserva. Configuración típica: 1 en servicio + 1 de reserva en alternancia.",
+            Level::None, {"velocidad variable (VFD)", "siempre 1 bomba de reserva"});
     else
         equipos::escribirMensaje(calc, "presur-nch-note",
-                                 "Tabla 1 (QMP = " + fixed(q, 0) + " L/min): " + std::to_string(n) +
-                                     " bomba(s) en servicio + 1 de reserva = " + std::to_string(n + 1) + " en total.",
-                                 Level::None,
-                                 {" " + std::to_string(n) + " bomba", "1 de reserva", std::to_string(n + 1) + " en total"});
+            "Tabla 1 (QMP = " + fixed(q, 0) + " L/min): " + std::to_string(n)
+                + " bomba(s) en servicio + 1 de reserva = " + std::to_string(n + 1) + " en total.",
+            Level::None, {" " + std::to_string(n) + " bomba", "1 de reserva", std::to_string(n + 1) + " en total"});
 }
 
 FiltroBombas filtroActual(const Calculadora& calc)
@@ -459,7 +492,8 @@ void agregarBloques(ModuleDecl& m)
     BlockDecl reco;
     reco.kind = BlockDecl::Kind::Typed;
     reco.content = WidgetBlock{RECOMENDACION};
-    for (const char* id : {"presur-reco-title", "presur-reco-why", "presur-score-tank", "presur-score-vfd", "presur-reco-sol"})
+    for (const char* id :
+        {"presur-reco-title", "presur-reco-why", "presur-score-tank", "presur-score-vfd", "presur-reco-sol"})
         reco.fields.push_back(FieldDecl{.id = id, .kind = FieldKind::Line});
     prop.children.push_back(reco);
 
@@ -468,19 +502,31 @@ void agregarBloques(ModuleDecl& m)
     tanque.marker = "📦";
     tanque.columns = 3;
     tanque.fields = {
-        FieldDecl{.id = "presur-pon", .label = "Presión corte ON (bar)", .kind = FieldKind::Number, .initial = "2.0",
-                  .step = 0.1, .min = 0},
-        FieldDecl{.id = "presur-poff", .label = "Presión corte OFF (bar)", .kind = FieldKind::Number, .initial = "3.5",
-                  .step = 0.1, .min = 0},
-        FieldDecl{.id = "presur-trun", .label = "Tiempo mínimo de marcha por ciclo (seg)", .kind = FieldKind::Number,
-                  .initial = "60", .step = 5, .min = 10},
+        FieldDecl{.id = "presur-pon",
+            .label = "Presión corte ON (bar)",
+            .kind = FieldKind::Number,
+            .initial = "2.0",
+            .step = 0.1,
+            .min = 0},
+        FieldDecl{.id = "presur-poff",
+            .label = "Presión corte OFF (bar)",
+            .kind = FieldKind::Number,
+            .initial = "3.5",
+            .step = 0.1,
+            .min = 0},
+        FieldDecl{.id = "presur-trun",
+            .label = "Tiempo mínimo de marcha por ciclo (seg)",
+            .kind = FieldKind::Number,
+            .initial = "60",
+            .step = 5,
+            .min = 10},
         FieldDecl{.id = "presur-vdraw", .label = "Vol. útil", .kind = FieldKind::Result, .unit = "L"},
         FieldDecl{.id = "presur-vtank", .label = "Estanque", .kind = FieldKind::Result, .unit = "L"},
         FieldDecl{.id = "presur-vpre", .label = "Precarga", .kind = FieldKind::Result, .unit = "bar"},
     };
-    tanque.children.push_back(equipos::bloqueMensaje(
-        "presur-tank-alert", "", "",
-        "Supuesto: factor de aceptación (Boyle) con precarga ≈ ON−0,14 bar; arranques ≈ 15/(t_marcha en min) por hora."));
+    tanque.children.push_back(equipos::bloqueMensaje("presur-tank-alert", "", "",
+        "Supuesto: factor de aceptación (Boyle) con precarga ≈ ON−0,14 bar; arranques ≈ 15/(t_marcha en min) por "
+        "hora."));
     prop.children.push_back(tanque);
     m.blocks.push_back(prop);
 
@@ -488,11 +534,11 @@ void agregarBloques(ModuleDecl& m)
     num.title = "Número de bombas — NCh 2794 Of. 2003";
     num.marker = "🔢";
     num.fields = {
-        FieldDecl{.id = "presur-nch-duty", .label = "En servicio (Tabla 1)", .kind = FieldKind::Result, .unit = "bombas"},
+        FieldDecl{
+            .id = "presur-nch-duty", .label = "En servicio (Tabla 1)", .kind = FieldKind::Result, .unit = "bombas"},
         FieldDecl{.id = "presur-nch-total", .label = "Total con reserva", .kind = FieldKind::Result, .unit = "bombas"},
     };
-    num.children.push_back(equipos::bloqueMensaje(
-        "presur-nch-note", "", "",
+    num.children.push_back(equipos::bloqueMensaje("presur-nch-note", "", "",
         "NCh 2794 Of.2003, Tabla 1 (mínimo, excluida la de reserva): 0–180 L/min → 1 · 181–600 → 2 · 601–1 800 → 3 · "
         "> 1 800 → 4. Con bombas de velocidad variable la tabla no es exigible, pero siempre se considera 1 bomba de "
         "reserva."));
@@ -506,22 +552,31 @@ void agregarBloques(ModuleDecl& m)
     FieldDecl sel{.id = SEL_FIELD, .kind = FieldKind::Line};
     sel.hidden = true;
     cat.fields = {
-        FieldDecl{.id = "bom-cat-marca", .label = "Marca", .kind = FieldKind::Choice, .initial = "",
-                  .options = {{"", "Todas", ""}, {"Grundfos", "Grundfos", ""}, {"Pedrollo", "Pedrollo", ""},
-                              {"DAB", "DAB Pumps", ""}, {"Ebara", "Ebara", ""}, {"Wilo", "Wilo", ""},
-                              {"Hidrostal", "Hidrostal", ""}}},
-        FieldDecl{.id = "bom-cat-tipo", .label = "Tipo", .kind = FieldKind::Choice, .initial = "",
-                  .options = {{"", "Todos", ""}, {"Multietapa", "Multietapa", ""},
-                              {"Centrífuga", "Centrífuga monoetapa", ""}, {"Sumergible", "Sumergible", ""},
-                              {"Periférica", "Periférica", ""}}},
-        FieldDecl{.id = "bom-cat-compat", .label = "Solo compatibles", .kind = FieldKind::Choice, .initial = "todas",
-                  .hint = "💡 Calcule primero para ver compatibilidad con su punto de diseño",
-                  .options = {{"todas", "Mostrar todas", ""}, {"compat", "Solo compatibles ✅", ""}}},
+        FieldDecl{.id = "bom-cat-marca",
+            .label = "Marca",
+            .kind = FieldKind::Choice,
+            .initial = "",
+            .options = {{"", "Todas", ""}, {"Grundfos", "Grundfos", ""}, {"Pedrollo", "Pedrollo", ""},
+                {"DAB", "DAB Pumps", ""}, {"Ebara", "Ebara", ""}, {"Wilo", "Wilo", ""},
+                {"Hidrostal", "Hidrostal", ""}}},
+        FieldDecl{.id = "bom-cat-tipo",
+            .label = "Tipo",
+            .kind = FieldKind::Choice,
+            .initial = "",
+            .options = {{"", "Todos", ""}, {"Multietapa", "Multietapa", ""}, {"Centrífuga", "Centrífuga monoetapa", ""},
+                {"Sumergible", "Sumergible", ""}, {"Periférica", "Periférica", ""}}},
+        FieldDecl{.id = "bom-cat-compat",
+            .label = "Solo compatibles",
+            .kind = FieldKind::Choice,
+            .initial = "todas",
+            .hint = "💡 Calcule primero para ver compatibilidad con su punto de diseño",
+            .options = {{"todas", "Mostrar todas", ""}, {"compat", "Solo compatibles ✅", ""}}},
         sel,
-        FieldDecl{.id = "bom-cat-pie", .kind = FieldKind::Line,
-                  .initial = "Fuentes: catálogos técnicos Grundfos, Pedrollo, DAB Pumps, Ebara, Wilo e Hidrostal · "
-                             "Datos según catálogos técnicos 60 Hz · Verificar disponibilidad y curvas exactas con "
-                             "distribuidor"},
+        FieldDecl{.id = "bom-cat-pie",
+            .kind = FieldKind::Line,
+            .initial = "Fuentes: catálogos técnicos Grundfos, Pedrollo, DAB Pumps, Ebara, Wilo e Hidrostal · "
+                       "Datos según catálogos técnicos 60 Hz · Verificar disponibilidad y curvas exactas con "
+                       "distribuidor"},
     };
     BlockDecl tabla;
     tabla.kind = BlockDecl::Kind::Typed;
@@ -538,4 +593,4 @@ void agregarBloques(ModuleDecl& m)
         m.onInput[id] = [](Calculadora& c) { bomRenderCatalogo(c); };
 }
 
-} // namespace cx::presurizacion
+}  // namespace cx::presurizacion

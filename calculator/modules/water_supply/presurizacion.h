@@ -14,8 +14,8 @@ namespace cx::presurizacion {
 
 // Custom widgets of its panel.
 inline constexpr WidgetKind CUESTIONARIO{"presur-preguntas"};  // the six questions
-inline constexpr WidgetKind RECOMENDACION{"presur-reco"};  // the recommended solution and its schemes
-inline constexpr WidgetKind CATALOGO{"bom-catalogo"};  // the pump catalog
+inline constexpr WidgetKind RECOMENDACION{"presur-reco"};      // the recommended solution and its schemes
+inline constexpr WidgetKind CATALOGO{"bom-catalogo"};          // the pump catalog
 
 inline constexpr double P_ATM_BAR = 1.013;
 inline constexpr double PRESS_CONTROL_MAX_KW = 1.1;
@@ -56,11 +56,11 @@ Propuesta proponer(const Respuestas& r, double pinstKw);
 // ── hydropneumatic tank ──
 
 struct TanqueHidro {
-    double vd = 0;         // drawdown volume, L
-    double aceptacion = 0; // acceptance factor
-    double vt = 0;         // tank volume, L
-    double precarga = 0;   // bar
-    double arranques = 0;  // starts per hour
+    double vd = 0;          // drawdown volume, L
+    double aceptacion = 0;  // acceptance factor
+    double vt = 0;          // tank volume, L
+    double precarga = 0;    // bar
+    double arranques = 0;   // starts per hour
 };
 // None when the cut-out is not above the cut-in, the cut-in is not above 0 or there is no flow.
 std::optional<TanqueHidro> dimensionarTanque(double qLmin, double ponBar, double poffBar, double tSeg);
@@ -129,4 +129,4 @@ inline constexpr const char* TOPIC_CATALOGO = "presur.catalogo";
 // Appends the three cards of the pump panel: proposal, pump count and catalog.
 void agregarBloques(ModuleDecl& m);
 
-} // namespace cx::presurizacion
+}  // namespace cx::presurizacion

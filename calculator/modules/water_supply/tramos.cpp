@@ -79,7 +79,7 @@ std::string decimalComma(double v, int decimals)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 Tramo leerTramo(const Json& rec)
 {
@@ -226,8 +226,8 @@ Limites leerLimites(const Calculadora& calc, const IdsCondiciones& ids)
     return lim;
 }
 
-void escribirResultados(Calculadora& calc, const IdsResultados& ids, double perdTotal, double presFinal,
-                        double velMax, const Limites& lim)
+void escribirResultados(
+    Calculadora& calc, const IdsResultados& ids, double perdTotal, double presFinal, double velMax, const Limites& lim)
 {
     FieldStore& fs = calc.fields();
     fs.setText(ids.perd, fixed(perdTotal, 3));
@@ -236,8 +236,8 @@ void escribirResultados(Calculadora& calc, const IdsResultados& ids, double perd
 
     const PerfilPais& p = cxPerfil(calc);
     const Level lp = presFinal < lim.pmin ? Level::Red : presFinal < lim.pmin + 1 ? Level::Amber : Level::Green;
-    std::string tip = p.norma + " · presión mín. " + plainNumber(p.pmin.value_or(lim.pmin)) +
-                      " mca en el artefacto más desfavorable";
+    std::string tip =
+        p.norma + " · presión mín. " + plainNumber(p.pmin.value_or(lim.pmin)) + " mca en el artefacto más desfavorable";
     if (p.pminBomba)
         tip += " (" + plainNumber(*p.pminBomba) + " con bomba/elevación)";
     if (p.pini)
@@ -247,7 +247,7 @@ void escribirResultados(Calculadora& calc, const IdsResultados& ids, double perd
 
     const Level lv = cxSemLevel(velMax, std::nullopt, lim.vmax);
     cxSem(calc, ids.vel, lv,
-          p.norma + " · velocidad máxima ≤ " + decimalComma(lim.vmax, 1) + " m/s. Valor: " + fixed(velMax, 2) + " m/s");
+        p.norma + " · velocidad máxima ≤ " + decimalComma(lim.vmax, 1) + " m/s. Valor: " + fixed(velMax, 2) + " m/s");
 }
 
 void limpiarResultados(Calculadora& calc, const IdsResultados& ids)
@@ -268,20 +268,11 @@ Json numero(double v)
 Json nuevoTramo(const Material& m, bool conFittings)
 {
     if (!conFittings)
-        return Json{{"de", ""},       {"a", ""},         {"lreal", 0},         {"mat", m.label},
-                    {"dint", numero(m.dint)}, {"familia", m.familia}, {"qi", 0}, {"qmpManual", nullptr},
-                    {"pIniManual", nullptr}, {"alt", 0}};
-    return Json{{"de", ""},
-                {"a", ""},
-                {"mat", m.label},
-                {"dint", numero(m.dint)},
-                {"familia", m.familia},
-                {"qi", 0},
-                {"qmpManual", nullptr},
-                {"pIniManual", nullptr},
-                {"lreal", 0},
-                {"alt", 0},
-                {"fit", Json::array({slotVacio(), slotVacio(), slotVacio()})}};
+        return Json{{"de", ""}, {"a", ""}, {"lreal", 0}, {"mat", m.label}, {"dint", numero(m.dint)},
+            {"familia", m.familia}, {"qi", 0}, {"qmpManual", nullptr}, {"pIniManual", nullptr}, {"alt", 0}};
+    return Json{{"de", ""}, {"a", ""}, {"mat", m.label}, {"dint", numero(m.dint)}, {"familia", m.familia}, {"qi", 0},
+        {"qmpManual", nullptr}, {"pIniManual", nullptr}, {"lreal", 0}, {"alt", 0},
+        {"fit", Json::array({slotVacio(), slotVacio(), slotVacio()})}};
 }
 
 const Material& materialNuevoTramo(const Calculadora& calc, const char* fieldId, std::size_t fallback)
@@ -365,7 +356,8 @@ bool editarCantidad(Calculadora& calc, Json& lista, std::size_t i, std::size_t s
     if (!t.empty()) {
         const std::optional<double> v = parseTypedNumber(t);
         if (!v || *v < 0 || *v != std::floor(*v) || *v > 1000) {
-            calc.showToast("⚠ La cantidad de fittings debe ser un número entero entre 0 y 1000; se mantiene la anterior.");
+            calc.showToast(
+                "⚠ La cantidad de fittings debe ser un número entero entre 0 y 1000; se mantiene la anterior.");
             return false;
         }
         cant = *v;
@@ -461,7 +453,7 @@ bool siCambia(Calculadora& calc, const Metodo& m, bool ok)
     return ok;
 }
 
-} // namespace
+}  // namespace
 
 void agregar(Calculadora& calc, const Metodo& m)
 {
@@ -494,8 +486,8 @@ bool editarFitting(Calculadora& calc, const Metodo& m, std::size_t i, std::size_
     return siCambia(calc, m, elegirFitting(calc, m.lista(calc), i, slot, label));
 }
 
-bool editarCantidadFitting(Calculadora& calc, const Metodo& m, std::size_t i, std::size_t slot,
-                           const std::string& texto)
+bool editarCantidadFitting(
+    Calculadora& calc, const Metodo& m, std::size_t i, std::size_t slot, const std::string& texto)
 {
     return siCambia(calc, m, editarCantidad(calc, m.lista(calc), i, slot, texto));
 }
@@ -515,17 +507,18 @@ BlockDecl bloqueCopias(const std::string& sufijo, const char* notaId)
     copias.title = "Gastos de la instalación — desde módulo Gastos AF";
     copias.buttons = {{"↗ Gastos Artefactos", "Abrir el módulo Gastos Artefactos", "ir-gastos", false, ""}};
     auto copia = [&sufijo](const char* id, const char* label) {
-        return FieldDecl{.id = std::string("cc-") + id + sufijo, .label = label, .kind = FieldKind::Result,
-                         .unit = "L/min"};
+        return FieldDecl{
+            .id = std::string("cc-") + id + sufijo, .label = label, .kind = FieldKind::Result, .unit = "L/min"};
     };
     copias.fields = {
         copia(link::QI_AF, "QI Total — AF"),
         copia(link::QMP_AF, "QMP — AF"),
         copia(link::QI_AC, "QI Total — AC"),
         copia(link::QMP_AC, "QMP — AC"),
-        FieldDecl{.id = notaId, .kind = FieldKind::Line,
-                  .initial = "Los valores se actualizan al calcular en Gastos Artefactos — QMP = 1.7391 × QI^0.6891 "
-                             "(NCh 2485)"},
+        FieldDecl{.id = notaId,
+            .kind = FieldKind::Line,
+            .initial = "Los valores se actualizan al calcular en Gastos Artefactos — QMP = 1.7391 × QI^0.6891 "
+                       "(NCh 2485)"},
     };
     return copias;
 }
@@ -534,9 +527,10 @@ std::vector<FieldDecl> camposResultado(const Metodo& m, const char* leyendaId)
 {
     const IdsResultados& ids = m.resultados;
     return {
-        FieldDecl{.id = leyendaId, .kind = FieldKind::Line,
-                  .initial = "🟢 En norma   🟡 Al límite   🔴 Fuera de norma   · pasa el cursor sobre cada resultado "
-                             "para ver la norma"},
+        FieldDecl{.id = leyendaId,
+            .kind = FieldKind::Line,
+            .initial = "🟢 En norma   🟡 Al límite   🔴 Fuera de norma   · pasa el cursor sobre cada resultado "
+                       "para ver la norma"},
         FieldDecl{.id = ids.perd, .label = "Pérdida Total Acumulada", .kind = FieldKind::Result, .unit = "mca"},
         FieldDecl{.id = ids.pres, .label = "Presión Mínima en Destino", .kind = FieldKind::Result, .unit = "mca"},
         FieldDecl{.id = ids.vel, .label = "Velocidad Máxima", .kind = FieldKind::Result, .unit = "m/s"},
@@ -592,4 +586,4 @@ void declararHandlers(ModuleDecl& decl, const Metodo& m)
     decl.onInput[m.materialGlobal] = [](Calculadora& c) { c.autoSave(); };
 }
 
-} // namespace cx::tramos
+}  // namespace cx::tramos

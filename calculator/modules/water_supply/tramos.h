@@ -26,10 +26,10 @@ struct Slot {
 
 struct Tramo {
     std::string de, a, mat, familia;
-    double lreal = 0;  // m
-    double dint = 0;   // mm
-    double qi = 0;     // L/min
-    double alt = 0;    // m, positive up
+    double lreal = 0;                  // m
+    double dint = 0;                   // mm
+    double qi = 0;                     // L/min
+    double alt = 0;                    // m, positive up
     std::optional<double> qmpManual;   // L/min; none = automatic
     std::optional<double> pIniManual;  // mca; none = inherited
     std::optional<double> C;           // own coefficient, kept when its custom diameter was deleted
@@ -50,11 +50,11 @@ const char* estadoExport(Estado e);  // "OK", "P.INSUF", "VEL.ERR"
 
 // Boundary conditions of a chain and the velocity band it is checked against.
 struct Limites {
-    double p0 = 20;       // mca at the first node
-    double pmin = 5;      // mca required at the end
-    double qglobal = 0;   // L/min for stretches without flow of their own
-    double vmin = 0.3;    // m/s
-    double vmax = 3.0;    // m/s: the profile's largest network velocity, as the velocity box uses
+    double p0 = 20;      // mca at the first node
+    double pmin = 5;     // mca required at the end
+    double qglobal = 0;  // L/min for stretches without flow of their own
+    double vmin = 0.3;   // m/s
+    double vmax = 3.0;   // m/s: the profile's largest network velocity, as the velocity box uses
 };
 
 struct Flujo {
@@ -88,8 +88,8 @@ struct IdsResultados {
 };
 // Totals with 3 decimals, the pressure box (red below Pmin, amber within 1 mca above it) and the
 // velocity box (the profile's largest network velocity), each with the rule in its tooltip.
-void escribirResultados(Calculadora& calc, const IdsResultados& ids, double perdTotal, double presFinal,
-                        double velMax, const Limites& lim);
+void escribirResultados(
+    Calculadora& calc, const IdsResultados& ids, double perdTotal, double presFinal, double velMax, const Limites& lim);
 void limpiarResultados(Calculadora& calc, const IdsResultados& ids);
 
 // ── the chain ──
@@ -111,9 +111,9 @@ struct ResTramo {
     double hv = 0;                      // velocity head, m
     double hD = 0;                      // Darcy loss, m
     std::array<double, 3> hk{0, 0, 0};  // fitting losses, m
-    double h = 0;      // loss of the stretch, mca
-    double pAcum = 0;  // Σ losses up to this stretch, mca
-    double pf = 0;     // end pressure, mca
+    double h = 0;                       // loss of the stretch, mca
+    double pAcum = 0;                   // Σ losses up to this stretch, mca
+    double pf = 0;                      // end pressure, mca
     bool velOk = false;
     bool presionOk = false;
     Estado estado = Estado::Velocidad;
@@ -137,17 +137,17 @@ Cadena calcCadena(const std::vector<Tramo>& lista, const Limites& lim, const Reg
 
 // What tells one head-loss method from the other; everything else about a chain is shared.
 struct Metodo {
-    const char* key;    // module key
-    const char* topic;  // the stretch table listens to it
-    Json& (*lista)(Calculadora&);              // the method's stretch records in the project state
+    const char* key;                          // module key
+    const char* topic;                        // the stretch table listens to it
+    Json& (*lista)(Calculadora&);             // the method's stretch records in the project state
     const Json& (*leer)(const Calculadora&);  // the same, read only
     IdsCondiciones condiciones;
     IdsResultados resultados;
     // How a non-numeric boundary value is named in its warning: P0, Pmin and the global flow.
     std::array<const char*, 3> nombresCondiciones;
-    const char* materialGlobal;                           // field: the pipe of a new stretch
+    const char* materialGlobal;                          // field: the pipe of a new stretch
     std::size_t (*materialInicial)(const Calculadora&);  // catalog record when that field names none
-    bool conFittings;                                     // three fitting slots per stretch
+    bool conFittings;                                    // three fitting slots per stretch
     // The method's chain over the records read and the project's pipe catalog.
     Cadena (*calcular)(const std::vector<Tramo>& lista, const Limites& lim, const Calculadora& calc);
     // What a drawing of the visible panel leaves in the records; none when null.
@@ -165,8 +165,8 @@ void quitar(Calculadora& calc, const Metodo& m, std::size_t i);
 bool editar(Calculadora& calc, const Metodo& m, std::size_t i, const std::string& campo, const std::string& texto);
 bool editarMaterial(Calculadora& calc, const Metodo& m, std::size_t i, const std::string& label);
 bool editarFitting(Calculadora& calc, const Metodo& m, std::size_t i, std::size_t slot, const std::string& label);
-bool editarCantidadFitting(Calculadora& calc, const Metodo& m, std::size_t i, std::size_t slot,
-                           const std::string& texto);
+bool editarCantidadFitting(
+    Calculadora& calc, const Metodo& m, std::size_t i, std::size_t slot, const std::string& texto);
 // "↔ AF": the Gastos QMP becomes the global flow.
 void sincronizarQmp(Calculadora& calc, const Metodo& m);
 
@@ -205,4 +205,4 @@ bool copiarQmpGastos(Calculadora& calc, const char* fieldId);
 // A boundary field typed with something that is not a number: says which default applies.
 void avisarCondicion(Calculadora& calc, const char* fieldId, const char* nombre, const char* usa);
 
-} // namespace cx::tramos
+}  // namespace cx::tramos

@@ -41,4 +41,4 @@ QTableWidgetItem* celdaFija(const QString& text, Qt::Alignment align)
     return it;
 }
 
-} // namespace cx::ui
+}  // namespace cx::ui

@@ -17,4 +17,4 @@ protected:
 // A read-only cell.
 QTableWidgetItem* celdaFija(const QString& text, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 
-} // namespace cx::ui
+}  // namespace cx::ui

@@ -128,7 +128,8 @@ QWidget* leyendaNiveles(QWidget* parent)
     const std::pair<QColor, const char*> items[] = {
         {t.success, "En norma"}, {t.warning, "Al límite"}, {t.danger, "Fuera de norma"}};
     for (const auto& [color, texto] : items) {
-        auto* l = new QLabel(QString("<span style='color:%1; font-size:16px;'>●</span> %2").arg(color.name(), texto), w);
+        auto* l =
+            new QLabel(QString("<span style='color:%1; font-size:16px;'>●</span> %2").arg(color.name(), texto), w);
         l->setTextFormat(Qt::RichText);
         l->setObjectName("cxHint");
         h->addWidget(l);
@@ -138,4 +139,4 @@ QWidget* leyendaNiveles(QWidget* parent)
     return w;
 }
 
-} // namespace cx::ui
+}  // namespace cx::ui

@@ -33,4 +33,4 @@ QString conEnfasis(const std::string& texto, const std::string& enfasis);
 QWidget* leyendaNiveles(QWidget* parent);
 QWidget* tablaReferencia(const RefTableBlock& ref, QWidget* parent);
 
-} // namespace cx::ui
+}  // namespace cx::ui

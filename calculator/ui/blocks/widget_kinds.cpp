@@ -11,7 +11,7 @@ std::map<std::string, WidgetFactory, std::less<>>& kinds()
     static std::map<std::string, WidgetFactory, std::less<>> k;
     return k;
 }
-} // namespace
+}  // namespace
 
 void registerWidgetKind(WidgetKind kind, WidgetFactory factory)
 {
@@ -30,4 +30,4 @@ QWidget* makeWidgetOfKind(Calculadora& calc, WidgetKind kind, QWidget* parent)
     return w;
 }
 
-} // namespace cx::ui
+}  // namespace cx::ui

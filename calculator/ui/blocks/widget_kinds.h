@@ -18,4 +18,4 @@ QWidget* makeWidgetOfKind(Calculadora& calc, WidgetKind kind, QWidget* parent);
 // Registers every area's widget kinds once (calculator/ui/widget_areas.cpp).
 void registerWidgetAreas();
 
-} // namespace cx::ui
+}  // namespace cx::ui

@@ -5,9 +5,9 @@
 #include <QPainterPath>
 #include <cmath>
 
-#include "common/format.h"
 #include "calculator/modules/water_supply/bomba.h"
 #include "calculator/ui/calculator_view.h"
+#include "common/format.h"
 
 namespace cx::ui {
 
@@ -46,7 +46,7 @@ QString q(const std::string& s)
     return QString::fromStdString(s);
 }
 
-} // namespace
+}  // namespace
 
 BombaChart::BombaChart(Calculadora& calc, QWidget* parent) : QWidget(parent), m_calc(calc)
 {
@@ -95,11 +95,9 @@ void BombaChart::paintEvent(QPaintEvent*)
         QColor color;
         int estilo;  // 0 line, 1 dashed line, 2 dot, 3 diamond
     };
-    const Ley leyenda[] = {{"Curva sistema", col.sistema, 0},
-                           {"Curva bomba seleccionada", col.bomba, 0},
-                           {"Punto de operación", col.operacion, 2},
-                           {"Eficiencia η (%)", col.eficiencia, 1},
-                           {"Punto de diseño", col.diseno, 3}};
+    const Ley leyenda[] = {{"Curva sistema", col.sistema, 0}, {"Curva bomba seleccionada", col.bomba, 0},
+        {"Punto de operación", col.operacion, 2}, {"Eficiencia η (%)", col.eficiencia, 1},
+        {"Punto de diseño", col.diseno, 3}};
     int x = 64;
     for (const Ley& l : leyenda) {
         QPen pen(l.color, 3);
@@ -158,8 +156,8 @@ void BombaChart::paintEvent(QPaintEvent*)
         p.drawText(QRectF(area.left() - 50, fy - 8, 44, 16), Qt::AlignRight | Qt::AlignVCenter, hl);
         if (b) {
             p.setPen(col.eficiencia);
-            p.drawText(QRectF(area.right() + 6, fy - 8, 44, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                       QString::number(20 * i));
+            p.drawText(
+                QRectF(area.right() + 6, fy - 8, 44, 16), Qt::AlignLeft | Qt::AlignVCenter, QString::number(20 * i));
         }
     }
     p.setPen(col.texto);
@@ -226,8 +224,8 @@ void BombaChart::paintEvent(QPaintEvent*)
         p.setBrush(col.operacion);
         p.drawEllipse(o, 7, 7);
         etiqueta(QPointF(o.x(), o.y() + 34), q("(" + fixed(g.operacion->q, 0) + ", " + fixed(g.operacion->h, 1) + ")"),
-                 col.operacion);
+            col.operacion);
     }
 }
 
-} // namespace cx::ui
+}  // namespace cx::ui

@@ -28,5 +28,4 @@ private:
     int m_paints = 0;
 };
 
-
-} // namespace cx::ui
+}  // namespace cx::ui

@@ -1,11 +1,7 @@
 #include "equipos_widgets.h"
 
 #include <QComboBox>
-#include <algorithm>
-#include <map>
 #include <QEvent>
-#include <QResizeEvent>
-#include <cmath>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,11 +10,14 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 #include "calculator/core/links.h"
-#include "common/format.h"
 #include "calculator/modules/water_supply/arranque.h"
 #include "calculator/modules/water_supply/bomba.h"
 #include "calculator/modules/water_supply/estanque.h"
@@ -26,6 +25,7 @@
 #include "calculator/modules/water_supply/presurizacion.h"
 #include "calculator/ui/blocks/widget_kinds.h"
 #include "calculator/ui/water_supply/bomba_chart.h"
+#include "common/format.h"
 #include "common/ui/widgets.h"
 
 namespace cx::ui {
@@ -38,11 +38,21 @@ constexpr int ROW_HEIGHT = 40;
 QColor colorMarca(const QString& marca)
 {
     static const std::map<QString, QColor> colores = {
-        {"Sensus", QColor("#0e7490")},    {"Elster", QColor("#b45309")},    {"Itron", QColor("#15803d")},
-        {"Tavira", QColor("#be123c")},    {"Lautaro", QColor("#7c3aed")},   {"Zenner", QColor("#1d4ed8")},
-        {"Maddalena", QColor("#a16207")}, {"Grundfos", QColor("#1e40af")},  {"Pedrollo", QColor("#0f766e")},
-        {"DAB", QColor("#b91c1c")},       {"Ebara", QColor("#4338ca")},     {"Wilo", QColor("#15803d")},
-        {"Hidrostal", QColor("#9a3412")}, {"Bioplastic", QColor("#0369a1")}, {"Infraplast", QColor("#047857")},
+        {"Sensus", QColor("#0e7490")},
+        {"Elster", QColor("#b45309")},
+        {"Itron", QColor("#15803d")},
+        {"Tavira", QColor("#be123c")},
+        {"Lautaro", QColor("#7c3aed")},
+        {"Zenner", QColor("#1d4ed8")},
+        {"Maddalena", QColor("#a16207")},
+        {"Grundfos", QColor("#1e40af")},
+        {"Pedrollo", QColor("#0f766e")},
+        {"DAB", QColor("#b91c1c")},
+        {"Ebara", QColor("#4338ca")},
+        {"Wilo", QColor("#15803d")},
+        {"Hidrostal", QColor("#9a3412")},
+        {"Bioplastic", QColor("#0369a1")},
+        {"Infraplast", QColor("#047857")},
         {"Globalplast", QColor("#6d28d9")},
     };
     auto it = colores.find(marca);
@@ -63,14 +73,10 @@ QLabel* badge(const QString& texto, const QColor& color, QWidget* parent)
 QColor tonoColor(CeldaCat::Tono tono, const Theme& t)
 {
     switch (tono) {
-    case CeldaCat::Tono::Ok:
-        return t.dark ? QColor("#34d399") : t.success;
-    case CeldaCat::Tono::Mal:
-        return t.dark ? QColor("#f87171") : t.danger;
-    case CeldaCat::Tono::Suave:
-        return t.text3;
-    case CeldaCat::Tono::Normal:
-        break;
+    case CeldaCat::Tono::Ok: return t.dark ? QColor("#34d399") : t.success;
+    case CeldaCat::Tono::Mal: return t.dark ? QColor("#f87171") : t.danger;
+    case CeldaCat::Tono::Suave: return t.text3;
+    case CeldaCat::Tono::Normal: break;
     }
     return t.text;
 }
@@ -109,7 +115,8 @@ protected:
             p.setPen(QPen(acento, 2));
             p.drawRoundedRect(tanque, 14, 14);
             p.setPen(QPen(acento, 1.5, Qt::DashLine));
-            p.drawLine(QPointF(tanque.left() + 4, tanque.center().y() + 6), QPointF(tanque.right() - 4, tanque.center().y() + 6));
+            p.drawLine(QPointF(tanque.left() + 4, tanque.center().y() + 6),
+                QPointF(tanque.right() - 4, tanque.center().y() + 6));
             p.setPen(QPen(linea, 2));
             p.drawLine(QPointF(106, 64), QPointF(106, 70));
         } else {
@@ -134,13 +141,13 @@ private:
     bool m_electronico;
 };
 
-} // namespace
+}  // namespace
 
 // ── the meter's uses rows ──
 
 namespace {
 enum UsoCol { U_TIPO, U_DOT, U_N, U_TOTAL, U_DEL, U_COLS };
-} // namespace
+}  // namespace
 
 UsosTable::UsosTable(Calculadora& calc, QWidget* parent) : TablaAjustada(parent), m_calc(calc)
 {
@@ -213,9 +220,8 @@ void UsosTable::rebuild()
         del->setObjectName("cxRowDelete");
         del->setToolTip("Quitar uso");
         del->setCursor(Qt::PointingHandCursor);
-        connect(del, &QPushButton::clicked, del, [&calc, idx] {
-            calc.guard("medidor: quitar uso", [&] { medidor::delUsoRow(calc, idx); });
-        });
+        connect(del, &QPushButton::clicked, del,
+            [&calc, idx] { calc.guard("medidor: quitar uso", [&] { medidor::delUsoRow(calc, idx); }); });
         setCellWidget(r, U_DEL, del);
         fillRow(r);
     }
@@ -282,14 +288,17 @@ CatalogoWidget::CatalogoWidget(Calculadora& calc, Config config, QWidget* parent
         const FilaCat fila = m_filas[static_cast<std::size_t>(row)];
         const bool web = m_cfg.columnaWeb && column == m_tabla->columnCount() - 1;
         // The table is redrawn by the selection; let the click finish first.
-        QMetaObject::invokeMethod(this, [this, fila, web] {
-            m_calc.guard("catálogo", [&] {
-                if (web)
-                    equipos::abrirWeb(m_calc, fila.web.toStdString());
-                else if (m_cfg.seleccionar)
-                    m_cfg.seleccionar(fila.indice);
-            });
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, fila, web] {
+                m_calc.guard("catálogo", [&] {
+                    if (web)
+                        equipos::abrirWeb(m_calc, fila.web.toStdString());
+                    else if (m_cfg.seleccionar)
+                        m_cfg.seleccionar(fila.indice);
+                });
+            },
+            Qt::QueuedConnection);
     });
 
     m_ficha = new QFrame(this);
@@ -381,7 +390,8 @@ void CatalogoWidget::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::StyleChange)  // a new theme: the marks take its colours
-        QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { rebuild(); }, Qt::QueuedConnection);
 }
 
 bool CatalogoWidget::eventFilter(QObject* watched, QEvent* event)
@@ -389,7 +399,8 @@ bool CatalogoWidget::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_tabla && event->type() == QEvent::Resize) {
         auto* re = static_cast<QResizeEvent*>(event);
         if (re->size().width() != re->oldSize().width())
-            QMetaObject::invokeMethod(this, [this] { ajustarAnchos(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { ajustarAnchos(); }, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -401,8 +412,8 @@ void CatalogoWidget::ajustarAnchos()
     // The table fits the card: text columns give up width (and wrap) before anything scrolls.
     const int disponible = m_tabla->viewport()->width() - 2;
     std::vector<int> anchos = m_naturales;
-    constexpr int MINIMO = 84;   // a wrapped text column keeps a word per line
-    constexpr int ESTRECHO = 46; // a figure column keeps its figures
+    constexpr int MINIMO = 84;    // a wrapped text column keeps a word per line
+    constexpr int ESTRECHO = 46;  // a figure column keeps its figures
     auto reducir = [&](const std::vector<int>& cols, int minimo) {
         int suma = 0;
         for (int w : anchos)
@@ -424,8 +435,8 @@ void CatalogoWidget::ajustarAnchos()
     std::vector<int> resto;
     const int ultima = static_cast<int>(anchos.size()) - 1;
     for (int c = 1; c <= ultima; ++c)
-        if (c != m_cfg.veredicto && !(m_cfg.columnaWeb && c == ultima) &&
-            std::find(m_cfg.flexibles.begin(), m_cfg.flexibles.end(), c) == m_cfg.flexibles.end())
+        if (c != m_cfg.veredicto && !(m_cfg.columnaWeb && c == ultima)
+            && std::find(m_cfg.flexibles.begin(), m_cfg.flexibles.end(), c) == m_cfg.flexibles.end())
             resto.push_back(c);
     reducir(resto, ESTRECHO);
     for (int c = 0; c < static_cast<int>(anchos.size()); ++c)
@@ -531,9 +542,8 @@ void CatalogoWidget::rebuildFicha()
         auto* web = button("📄 " + ficha->web.toStdString(), m_ficha);
         web->setObjectName("cxFichaWeb");
         const std::string url = ficha->web.toStdString();
-        connect(web, &QPushButton::clicked, this, [this, url] {
-            m_calc.guard("ficha técnica", [&] { equipos::abrirWeb(m_calc, url); });
-        });
+        connect(web, &QPushButton::clicked, this,
+            [this, url] { m_calc.guard("ficha técnica", [&] { equipos::abrirWeb(m_calc, url); }); });
         auto* row = new QHBoxLayout();
         row->addWidget(web);
         row->addStretch();
@@ -548,8 +558,8 @@ CatalogoWidget* catalogoMedidores(Calculadora& calc, QWidget* parent)
     CatalogoWidget::Config cfg;
     cfg.nombre = "map-catalogo";
     cfg.columnas = {"Fabricante", "Modelo", "Tipo", "DN\n(mm)", "Pulg.", "Qn\nnominal\n(m³/h)", "Q mín.\n(L/h)",
-                    "Q máx.\n(m³/h)", "P.carga\na Qn\n(mca)", "P.tra-\nbajo\n(bar)", "Longi-\ntud\n(mm)", "Norma",
-                    "Uso típico", "Cumple DN"};
+        "Q máx.\n(m³/h)", "P.carga\na Qn\n(mca)", "P.tra-\nbajo\n(bar)", "Longi-\ntud\n(mm)", "Norma", "Uso típico",
+        "Cumple DN"};
     cfg.flexibles = {1, 2, 11, 12};
     cfg.veredicto = 13;
     cfg.topic = medidor::TOPIC_CATALOGO;
@@ -561,31 +571,21 @@ CatalogoWidget* catalogoMedidores(Calculadora& calc, QWidget* parent)
             const medidor::Medidor& m = medidor::MEDIDORES_CATALOGO()[f.indice];
             CeldaCat cumple;
             switch (f.compat) {
-            case medidor::Compat::Indeterminada:
-                cumple = {"Calcule primero", CeldaCat::Tono::Suave, false};
-                break;
+            case medidor::Compat::Indeterminada: cumple = {"Calcule primero", CeldaCat::Tono::Suave, false}; break;
             case medidor::Compat::Si:
                 cumple = {qs("✅ Sí\nDN" + std::to_string(m.dn) + " adoptado"), CeldaCat::Tono::Ok, true};
                 break;
             case medidor::Compat::No:
-                cumple = {qs("❌ No\nDN" + std::to_string(m.dn) + "≠DN" + std::to_string(*dn)), CeldaCat::Tono::Mal, false};
+                cumple = {
+                    qs("❌ No\nDN" + std::to_string(m.dn) + "≠DN" + std::to_string(*dn)), CeldaCat::Tono::Mal, false};
                 break;
             }
-            out.push_back(FilaCat{
-                f.indice, QString::fromUtf8(m.marca),
-                {{QString::fromUtf8(m.modelo), CeldaCat::Tono::Normal, true},
-                 {QString::fromUtf8(m.tipo)},
-                 {QString::number(m.dn)},
-                 {QString::fromUtf8(m.pulg)},
-                 {qs(plainNumber(m.qnM3h))},
-                 {qs(plainNumber(m.qMinLh))},
-                 {qs(plainNumber(m.qMaxM3h))},
-                 {qs(fixed(m.pcargaQn, 1))},
-                 {qs(plainNumber(m.ptrabBar))},
-                 {qs(plainNumber(m.longMm))},
-                 {QString::fromUtf8(m.norma)},
-                 {QString::fromUtf8(m.uso)},
-                 cumple},
+            out.push_back(FilaCat{f.indice, QString::fromUtf8(m.marca),
+                {{QString::fromUtf8(m.modelo), CeldaCat::Tono::Normal, true}, {QString::fromUtf8(m.tipo)},
+                    {QString::number(m.dn)}, {QString::fromUtf8(m.pulg)}, {qs(plainNumber(m.qnM3h))},
+                    {qs(plainNumber(m.qMinLh))}, {qs(plainNumber(m.qMaxM3h))}, {qs(fixed(m.pcargaQn, 1))},
+                    {qs(plainNumber(m.ptrabBar))}, {qs(plainNumber(m.longMm))}, {QString::fromUtf8(m.norma)},
+                    {QString::fromUtf8(m.uso)}, cumple},
                 QString::fromUtf8(m.web), f.compat == medidor::Compat::Si});
         }
         return out;
@@ -612,7 +612,7 @@ CatalogoWidget* catalogoEstanques(Calculadora& calc, QWidget* parent)
     CatalogoWidget::Config cfg;
     cfg.nombre = "est-catalogo";
     cfg.columnas = {"Fabricante", "Modelo / SKU", "Tipo", "Vol. (L)", "Alto (mm)", "Ø / Ancho\n(mm)", "Vol. (m³)",
-                    "Material", "Uso", "Cumple vol.", "Ficha / Web"};
+        "Material", "Uso", "Cumple vol.", "Ficha / Web"};
     cfg.columnaWeb = true;
     cfg.flexibles = {2, 7, 8};
     cfg.veredicto = 9;
@@ -625,27 +625,17 @@ CatalogoWidget* catalogoEstanques(Calculadora& calc, QWidget* parent)
             const estanque::Estanque& e = estanque::ESTANQUES_CATALOGO()[f.indice];
             CeldaCat cumple;
             switch (f.compat) {
-            case estanque::Compat::Indeterminada:
-                cumple = {"Calcule primero", CeldaCat::Tono::Suave, false};
-                break;
+            case estanque::Compat::Indeterminada: cumple = {"Calcule primero", CeldaCat::Tono::Suave, false}; break;
             case estanque::Compat::Si:
                 cumple = {qs("✅ Sí\n+" + std::to_string(f.margen.value_or(0)) + "% margen"), CeldaCat::Tono::Ok, true};
                 break;
-            case estanque::Compat::No:
-                cumple = {"❌ No\nVol. insuf.", CeldaCat::Tono::Mal, false};
-                break;
+            case estanque::Compat::No: cumple = {"❌ No\nVol. insuf.", CeldaCat::Tono::Mal, false}; break;
             }
-            out.push_back(FilaCat{
-                f.indice, QString::fromUtf8(e.marca),
-                {{qs(std::string(e.modelo) + "\n" + e.sku), CeldaCat::Tono::Normal, true},
-                 {QString::fromUtf8(e.tipo)},
-                 {qs(thousands(static_cast<long long>(e.volL)))},
-                 {qs(thousands(static_cast<long long>(e.alto)))},
-                 {qs(thousands(static_cast<long long>(e.diam)))},
-                 {qs(fixed(e.volL / 1000.0, 1))},
-                 {QString::fromUtf8(e.material)},
-                 {QString::fromUtf8(e.uso)},
-                 cumple},
+            out.push_back(FilaCat{f.indice, QString::fromUtf8(e.marca),
+                {{qs(std::string(e.modelo) + "\n" + e.sku), CeldaCat::Tono::Normal, true}, {QString::fromUtf8(e.tipo)},
+                    {qs(thousands(static_cast<long long>(e.volL)))}, {qs(thousands(static_cast<long long>(e.alto)))},
+                    {qs(thousands(static_cast<long long>(e.diam)))}, {qs(fixed(e.volL / 1000.0, 1))},
+                    {QString::fromUtf8(e.material)}, {QString::fromUtf8(e.uso)}, cumple},
                 QString::fromUtf8(e.web), f.compat == estanque::Compat::Si});
         }
         return out;
@@ -658,8 +648,8 @@ CatalogoWidget* catalogoBombas(Calculadora& calc, QWidget* parent)
     CatalogoWidget::Config cfg;
     cfg.nombre = "bom-catalogo";
     cfg.columnas = {"Marca", "Modelo", "Tipo", "Q máx\n(L/min)", "H máx\n(mca)", "Q\nnominal\n(L/min)",
-                    "H\nnominal\n(mca)", "Poten-\ncia\n(kW)", "Poten-\ncia\n(HP)", "η máx\n(%)", "NPSHr\n(m)", "Voltaje",
-                    "Cumple\ndiseño", "Ficha\ntécnica"};
+        "H\nnominal\n(mca)", "Poten-\ncia\n(kW)", "Poten-\ncia\n(HP)", "η máx\n(%)", "NPSHr\n(m)", "Voltaje",
+        "Cumple\ndiseño", "Ficha\ntécnica"};
     cfg.columnaWeb = true;
     cfg.flexibles = {1, 2, 11};
     cfg.veredicto = 12;
@@ -672,22 +662,15 @@ CatalogoWidget* catalogoBombas(Calculadora& calc, QWidget* parent)
             const presurizacion::BombaCat& b = presurizacion::BOMBAS_CATALOGO()[f.indice];
             const auto [arriba, abajo] = presurizacion::textoCumple(b, d);
             const CeldaCat::Tono tono = f.compat == presurizacion::Compat::Si ? CeldaCat::Tono::Ok
-                                        : f.compat == presurizacion::Compat::No ? CeldaCat::Tono::Mal
-                                                                                 : CeldaCat::Tono::Suave;
-            out.push_back(FilaCat{
-                f.indice, QString::fromUtf8(b.marca),
-                {{QString::fromUtf8(b.modelo), CeldaCat::Tono::Normal, true},
-                 {QString::fromUtf8(b.tipo)},
-                 {qs(plainNumber(b.qMax))},
-                 {qs(plainNumber(b.hMax))},
-                 {qs(plainNumber(b.qNom))},
-                 {qs(plainNumber(b.hNom))},
-                 {qs(fixed(b.potKW, 2))},
-                 {qs(fixed(b.potKW * bomba::KW_A_HP, 2))},
-                 {qs(plainNumber(b.etaMax))},
-                 {b.npshR > 0 ? qs(plainNumber(b.npshR)) : QString("—")},
-                 {QString::fromUtf8(b.voltaje)},
-                 {qs(abajo.empty() ? arriba : arriba + "\n" + abajo), tono, f.compat == presurizacion::Compat::Si}},
+                : f.compat == presurizacion::Compat::No                       ? CeldaCat::Tono::Mal
+                                                                              : CeldaCat::Tono::Suave;
+            out.push_back(FilaCat{f.indice, QString::fromUtf8(b.marca),
+                {{QString::fromUtf8(b.modelo), CeldaCat::Tono::Normal, true}, {QString::fromUtf8(b.tipo)},
+                    {qs(plainNumber(b.qMax))}, {qs(plainNumber(b.hMax))}, {qs(plainNumber(b.qNom))},
+                    {qs(plainNumber(b.hNom))}, {qs(fixed(b.potKW, 2))}, {qs(fixed(b.potKW * bomba::KW_A_HP, 2))},
+                    {qs(plainNumber(b.etaMax))}, {b.npshR > 0 ? qs(plainNumber(b.npshR)) : QString("—")},
+                    {QString::fromUtf8(b.voltaje)},
+                    {qs(abajo.empty() ? arriba : arriba + "\n" + abajo), tono, f.compat == presurizacion::Compat::Si}},
                 QString::fromUtf8(b.web), f.compat == presurizacion::Compat::Si});
         }
         return out;
@@ -723,7 +706,8 @@ public:
     {
         setObjectName("arr-recom");
         setColumnCount(6);
-        setHorizontalHeaderLabels({"DN propuesto", "Vel (m/s)", "J (m/m)", "hf arranque (mca)", "Total (mca)", "Estado"});
+        setHorizontalHeaderLabels(
+            {"DN propuesto", "Vel (m/s)", "J (m/m)", "hf arranque (mca)", "Total (mca)", "Estado"});
         horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_token = calc.subscribe([this](const std::string& topic) {
@@ -739,7 +723,8 @@ protected:
     {
         TablaAjustada::changeEvent(e);
         if (e->type() == QEvent::StyleChange)
-            QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { rebuild(); }, Qt::QueuedConnection);
     }
 
 private:
@@ -787,7 +772,7 @@ public:
         setObjectName("bom-tabla-tbody");
         setColumnCount(8);
         setHorizontalHeaderLabels({"Q (L/min)", "Q (m³/h)", "H sistema (mca)", "H bomba (mca)", "η bomba (%)",
-                                   "Ph (kW)", "Pb (kW)", "Estado"});
+            "Ph (kW)", "Pb (kW)", "Estado"});
         horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_token = calc.subscribe([this](const std::string& topic) {
@@ -803,7 +788,8 @@ protected:
     {
         TablaAjustada::changeEvent(e);
         if (e->type() == QEvent::StyleChange)
-            QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { rebuild(); }, Qt::QueuedConnection);
     }
 
 private:
@@ -855,7 +841,7 @@ private:
     int m_token = 0;
 };
 
-} // namespace
+}  // namespace
 
 // ── service connection diameter ──
 
@@ -869,9 +855,8 @@ ArrDnChoice::ArrDnChoice(Calculadora& calc, QWidget* parent) : QWidget(parent), 
     m_combo->setObjectName("arr-dn");
     m_combo->setMaximumWidth(520);
     v->addWidget(m_combo);
-    connect(m_combo, &QComboBox::activated, this, [this](int i) {
-        m_calc.typed("arr-dn", m_combo->itemData(i).toString().toStdString());
-    });
+    connect(m_combo, &QComboBox::activated, this,
+        [this](int i) { m_calc.typed("arr-dn", m_combo->itemData(i).toString().toStdString()); });
     m_token = calc.subscribe([this](const std::string& topic) {
         if (topic == arranque::TOPIC_DN)
             rebuild();
@@ -919,9 +904,9 @@ BombaLista::BombaLista(Calculadora& calc, QWidget* parent) : QWidget(parent), m_
         if (!idx.isValid())
             return;
         const auto i = static_cast<std::size_t>(idx.toULongLong());
-        QMetaObject::invokeMethod(this, [this, i] {
-            m_calc.guard("bomba: selección", [&] { bomba::selectBomba(m_calc, i); });
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, i] { m_calc.guard("bomba: selección", [&] { bomba::selectBomba(m_calc, i); }); },
+            Qt::QueuedConnection);
     });
     m_token = calc.subscribe([this](const std::string& topic) {
         if (topic == bomba::TOPIC_CURVAS)
@@ -941,10 +926,13 @@ void BombaLista::changeEvent(QEvent* event)
     if (event->type() == QEvent::StyleChange && !m_enCambio) {
         // A new theme: redraw with its colours (setting the list's own sheet must not loop).
         m_enCambio = true;
-        QMetaObject::invokeMethod(this, [this] {
-            rebuild();
-            m_enCambio = false;
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                rebuild();
+                m_enCambio = false;
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -1121,7 +1109,8 @@ void PresurReco::changeEvent(QEvent* event)
 {
     QFrame::changeEvent(event);
     if (event->type() == QEvent::StyleChange)
-        QMetaObject::invokeMethod(this, [this] { refrescar(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { refrescar(); }, Qt::QueuedConnection);
 }
 
 void PresurReco::refrescar()
@@ -1130,20 +1119,22 @@ void PresurReco::refrescar()
     const Theme& t = themeOf(this);
     m_titulo->setText(qs(fs.text("presur-reco-title")));
     m_porque->setText(qs(fs.text("presur-reco-why")));
-    m_puntajes->setText(qs("Estanque: " + fs.text("presur-score-tank") + "   ·   Variador: " + fs.text("presur-score-vfd")));
+    m_puntajes->setText(
+        qs("Estanque: " + fs.text("presur-score-tank") + "   ·   Variador: " + fs.text("presur-score-vfd")));
     const bool electronico = fs.text("presur-reco-sol") == "electronico";
     for (int i = 0; i < 2; ++i) {
         const bool recomendado = (i == 1) == electronico;
         const QColor borde = recomendado ? (t.dark ? QColor("#34d399") : t.success) : t.border;
-        m_esquemas[i]->setStyleSheet(QString("QFrame#%1 { background: %2; border: %3px solid %4; border-radius: 10px; }")
-                                         .arg(m_esquemas[i]->objectName(), t.surface.name())
-                                         .arg(recomendado ? 2 : 1)
-                                         .arg(borde.name()));
+        m_esquemas[i]->setStyleSheet(
+            QString("QFrame#%1 { background: %2; border: %3px solid %4; border-radius: 10px; }")
+                .arg(m_esquemas[i]->objectName(), t.surface.name())
+                .arg(recomendado ? 2 : 1)
+                .arg(borde.name()));
         m_badges[i]->setText(recomendado ? "Recomendado" : "Alternativa");
-        m_badges[i]->setStyleSheet(
-            recomendado ? QString("background: %1; color: #ffffff; border-radius: 9px; padding: 2px 10px; font-weight: 700;")
-                              .arg((t.dark ? QColor("#059669") : t.success).name())
-                        : QString("color: %1; font-weight: 600;").arg(t.text2.name()));
+        m_badges[i]->setStyleSheet(recomendado
+                ? QString("background: %1; color: #ffffff; border-radius: 9px; padding: 2px 10px; font-weight: 700;")
+                      .arg((t.dark ? QColor("#059669") : t.success).name())
+                : QString("color: %1; font-weight: 600;").arg(t.text2.name()));
     }
 }
 
@@ -1159,9 +1150,10 @@ void registerEquiposWidgets()
     registerWidgetKind(bomba::LISTA, [](Calculadora& c, QWidget* p) { return new BombaLista(c, p); });
     registerWidgetKind(bomba::CURVAS, [](Calculadora& c, QWidget* p) { return new BombaChart(c, p); });
     registerWidgetKind(bomba::TABLA_DUTY, [](Calculadora& c, QWidget* p) { return new DutyTable(c, p); });
-    registerWidgetKind(presurizacion::CUESTIONARIO, [](Calculadora& c, QWidget* p) { return new PresurPreguntas(c, p); });
+    registerWidgetKind(
+        presurizacion::CUESTIONARIO, [](Calculadora& c, QWidget* p) { return new PresurPreguntas(c, p); });
     registerWidgetKind(presurizacion::RECOMENDACION, [](Calculadora& c, QWidget* p) { return new PresurReco(c, p); });
     registerWidgetKind(presurizacion::CATALOGO, [](Calculadora& c, QWidget* p) { return catalogoBombas(c, p); });
 }
 
-} // namespace cx::ui
+}  // namespace cx::ui

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "calculator/core/calculadora.h"
-#include "calculator/ui/blocks/fitted_table.h"
 #include "calculator/modules/water_supply/mensajes.h"
+#include "calculator/ui/blocks/fitted_table.h"
 
 class QComboBox;
 class QGridLayout;
@@ -51,7 +51,7 @@ struct FilaCat {
     std::size_t indice = 0;
     QString marca;  // drawn as a coloured badge in the first column
     std::vector<CeldaCat> celdas;
-    QString web;    // address of the last column's link, empty for none
+    QString web;  // address of the last column's link, empty for none
     bool destacada = false;
 };
 struct FichaCat {
@@ -173,4 +173,4 @@ private:
     int m_token = 0;
 };
 
-} // namespace cx::ui
+}  // namespace cx::ui

@@ -10,9 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "common/format.h"
 #include "calculator/modules/water_supply/gastos.h"
 #include "calculator/ui/materiales_widgets.h"
+#include "common/format.h"
 #include "common/ui/widgets.h"
 
 namespace cx::ui {
@@ -30,7 +30,7 @@ QTableWidgetItem* readOnly(const QString& text, Qt::Alignment align = Qt::AlignL
     return it;
 }
 
-} // namespace
+}  // namespace
 
 // ── fixture rows ──
 
@@ -102,7 +102,8 @@ void GastosRowsTable::rebuild()
         connect(cant, &QLineEdit::editingFinished, cant, [&calc, cant, tipo, r] {
             const std::string text = cant->text().toStdString();
             auto& rows = gastos::rowsOf(calc, tipo);
-            if (static_cast<std::size_t>(r) < rows.size() && plainNumber(rows[static_cast<std::size_t>(r)].cant) == text)
+            if (static_cast<std::size_t>(r) < rows.size()
+                && plainNumber(rows[static_cast<std::size_t>(r)].cant) == text)
                 return;
             calc.guard("gastos: cantidad", [&] { gastos::updArtCant(calc, tipo, static_cast<std::size_t>(r), text); });
         });
@@ -156,14 +157,14 @@ void GastosRowsTable::fillRow(int r)
 namespace {
 enum CatCol { C_FUENTE, C_NOMBRE, C_SIMB, C_QIAF, C_QIAC, C_DESC, C_UEH1, C_UEH2, C_UEH3, C_ACT, CAT_COLS };
 const char* CAMPOS[] = {"", "", "", "qiAF", "qiAC", "desc", "ueh1", "ueh2", "ueh3"};
-} // namespace
+}  // namespace
 
 ArtsCatalogTable::ArtsCatalogTable(Calculadora& calc, QWidget* parent) : QTableWidget(parent), m_calc(calc)
 {
     setObjectName("arts-catalog");
     setColumnCount(CAT_COLS);
     setHorizontalHeaderLabels({"Fuente", "Artefacto", "Símb.", "QI AF (L/min)", "QI AC (L/min)", "Ø desc. (mm)",
-                               "UEH Cl.1", "UEH Cl.2", "UEH Cl.3", ""});
+        "UEH Cl.1", "UEH Cl.2", "UEH Cl.3", ""});
     verticalHeader()->hide();
     horizontalHeader()->setSectionResizeMode(C_NOMBRE, QHeaderView::Stretch);
     horizontalHeader()->setMinimumSectionSize(40);
@@ -174,8 +175,8 @@ ArtsCatalogTable::ArtsCatalogTable(Calculadora& calc, QWidget* parent) : QTableW
     for (int c = C_UEH1; c <= C_UEH3; ++c)
         setColumnWidth(c, 76);
     setColumnWidth(C_ACT, 44);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWordWrap(true);
@@ -186,14 +187,17 @@ ArtsCatalogTable::ArtsCatalogTable(Calculadora& calc, QWidget* parent) : QTableW
         const std::size_t idx = static_cast<std::size_t>(row);
         const bool custom = m_calc.ARTS[idx].custom;
         // The catalog is redrawn by the action; let the click finish first.
-        QMetaObject::invokeMethod(this, [this, idx, custom] {
-            m_calc.guard("gastos: catálogo", [&] {
-                if (custom)
-                    gastos::deleteCustomArt(m_calc, idx);
-                else
-                    gastos::resetArtefacto(m_calc, idx);
-            });
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, idx, custom] {
+                m_calc.guard("gastos: catálogo", [&] {
+                    if (custom)
+                        gastos::deleteCustomArt(m_calc, idx);
+                    else
+                        gastos::resetArtefacto(m_calc, idx);
+                });
+            },
+            Qt::QueuedConnection);
     });
     viewport()->setMouseTracking(true);
     m_token = calc.subscribe([this](const std::string& topic) {
@@ -267,9 +271,12 @@ void ArtsCatalogTable::cellEdited(QTableWidgetItem* item)
     const std::string campo = CAMPOS[item->column()];
     const std::string valor = item->text().toStdString();
     // The catalog is redrawn by the edit itself; let this edit finish first.
-    QMetaObject::invokeMethod(this, [this, idx, campo, valor] {
-        m_calc.guard("gastos: editar catálogo", [&] { gastos::editarArtefacto(m_calc, idx, campo, valor); });
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, idx, campo, valor] {
+            m_calc.guard("gastos: editar catálogo", [&] { gastos::editarArtefacto(m_calc, idx, campo, valor); });
+        },
+        Qt::QueuedConnection);
 }
 
 void registerGastosWidgets()
@@ -288,4 +295,4 @@ void registerGastosWidgets()
     });
 }
 
-} // namespace cx::ui
+}  // namespace cx::ui

@@ -43,4 +43,4 @@ private:
     bool m_filling = false;
 };
 
-} // namespace cx::ui
+}  // namespace cx::ui

@@ -15,10 +15,10 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "common/format.h"
 #include "calculator/core/materiales.h"
 #include "calculator/core/pais.h"
 #include "calculator/ui/materiales_widgets.h"
+#include "common/format.h"
 #include "common/ui/widgets.h"
 
 namespace cx::ui {
@@ -117,27 +117,19 @@ Colores coloresDe(Tone tone, const Theme& t)
     const bool d = t.dark;
     switch (tone) {
     case Tone::Input:
-    case Tone::Action:
-        return {t.surface, t.text};
-    case Tone::Auto:
-        return {t.muted, t.text2};
-    case Tone::Strong:
-        return {t.muted, t.text};
-    case Tone::Manual:
-        return {d ? QColor("#3a2f12") : QColor("#fff7e0"), d ? QColor("#fcd34d") : QColor("#92400e")};
-    case Tone::Highlight:
-        return {d ? QColor("#12323a") : QColor("#e3f8fc"), t.text};
-    case Tone::Green:
-        return {d ? QColor("#0f3325") : t.successBg, d ? QColor("#34d399") : QColor("#047857")};
-    case Tone::Amber:
-        return {d ? QColor("#3a2f12") : t.warningBg, d ? QColor("#fbbf24") : QColor("#b45309")};
-    case Tone::Red:
-        return {d ? QColor("#3d1719") : t.dangerBg, d ? QColor("#f87171") : QColor("#b91c1c")};
+    case Tone::Action: return {t.surface, t.text};
+    case Tone::Auto: return {t.muted, t.text2};
+    case Tone::Strong: return {t.muted, t.text};
+    case Tone::Manual: return {d ? QColor("#3a2f12") : QColor("#fff7e0"), d ? QColor("#fcd34d") : QColor("#92400e")};
+    case Tone::Highlight: return {d ? QColor("#12323a") : QColor("#e3f8fc"), t.text};
+    case Tone::Green: return {d ? QColor("#0f3325") : t.successBg, d ? QColor("#34d399") : QColor("#047857")};
+    case Tone::Amber: return {d ? QColor("#3a2f12") : t.warningBg, d ? QColor("#fbbf24") : QColor("#b45309")};
+    case Tone::Red: return {d ? QColor("#3d1719") : t.dangerBg, d ? QColor("#f87171") : QColor("#b91c1c")};
     }
     return {t.surface, t.text};
 }
 
-} // namespace
+}  // namespace
 
 // ── model ──
 
@@ -239,17 +231,13 @@ std::string TramosModel::display(int row, const Col& c, Tone& tone, bool& placeh
         return v.empty() ? (c.campo == Campo::De ? "N1" : "N2") : v;
     }
     case Campo::LReal: return plainNumber(t.lreal);
-    case Campo::LEquiv:
-        sub = "= " + plainNumber(t.lreal) + "×1.5";
-        return fixed(f.leq, 2);
+    case Campo::LEquiv: sub = "= " + plainNumber(t.lreal) + "×1.5"; return fixed(f.leq, 2);
     case Campo::Mat:
         if (!m_enCatalogo[static_cast<std::size_t>(row)] && !t.mat.empty())
             sub = "fuera del catálogo";
         return t.mat.empty() ? std::string(NOT_COMPUTED) : t.mat;
     case Campo::Dint: return plainNumber(f.d);
-    case Campo::QI:
-        placeholder = !(t.qi > 0);
-        return placeholder ? std::string(NOT_COMPUTED) : plainNumber(t.qi);
+    case Campo::QI: placeholder = !(t.qi > 0); return placeholder ? std::string(NOT_COMPUTED) : plainNumber(t.qi);
     case Campo::QMP:
         sub = tramos::modoEtiqueta(f.flujo.modo);
         if (f.flujo.modo == tramos::Modo::Manual) {
@@ -274,15 +262,9 @@ std::string TramosModel::display(int row, const Col& c, Tone& tone, bool& placeh
         placeholder = true;
         sub = "↑ auto";
         return fixed(f.piHeredada, 2);
-    case Campo::PFin:
-        tone = f.presionOk ? Tone::Green : Tone::Red;
-        return fixed(f.pf, 3);
-    case Campo::Estado:
-        tone = estadoTone(f.estado);
-        return tramos::estadoTexto(f.estado);
-    case Campo::Elim:
-        tone = Tone::Action;
-        return "✕";
+    case Campo::PFin: tone = f.presionOk ? Tone::Green : Tone::Red; return fixed(f.pf, 3);
+    case Campo::Estado: tone = estadoTone(f.estado); return tramos::estadoTexto(f.estado);
+    case Campo::Elim: tone = Tone::Action; return "✕";
     case Campo::FitTipo: {
         const tramos::Slot& s = t.fit[static_cast<std::size_t>(c.slot)];
         placeholder = s.label == FITTING_NINGUNO;
@@ -300,9 +282,7 @@ std::string TramosModel::display(int row, const Col& c, Tone& tone, bool& placeh
         return plainNumber(t.fit[static_cast<std::size_t>(c.slot)].cant);
     case Campo::HfD: return fixed(f.hD, 4);
     case Campo::HfFit: return fixed(f.hk[static_cast<std::size_t>(c.slot)], 4);
-    case Campo::HfTot:
-        tone = Tone::Strong;
-        return fixed(f.h, 4);
+    case Campo::HfTot: tone = Tone::Strong; return fixed(f.h, 4);
     }
     return "";
 }
@@ -344,8 +324,7 @@ QVariant TramosModel::data(const QModelIndex& index, int role) const
         case Campo::FitCant: return qs(plainNumber(t.fit[static_cast<std::size_t>(c.slot)].cant));
         default: return {};
         }
-    case RoleChoice:
-        return c.kind == Kind::Pipe || c.kind == Kind::Fitting;
+    case RoleChoice: return c.kind == Kind::Pipe || c.kind == Kind::Fitting;
     case Qt::TextAlignmentRole:
         if (c.kind == Kind::Text || c.kind == Kind::Pipe || c.kind == Kind::Fitting)
             return int(Qt::AlignLeft | Qt::AlignVCenter);
@@ -359,13 +338,12 @@ QVariant TramosModel::data(const QModelIndex& index, int role) const
             std::string sub;
             std::string text = display(index.row(), c, tone, placeholder, sub);
             if (c.campo == Campo::Mat && !m_enCatalogo[static_cast<std::size_t>(index.row())] && !t.mat.empty())
-                text += " — ya no está en el catálogo; conserva Ø " + plainNumber(tramos::diametroMm(t)) + " mm y C " +
-                        plainNumber(coefTramo(m_calc.MATERIALES, t.mat, t.familia, t.C));
+                text += " — ya no está en el catálogo; conserva Ø " + plainNumber(tramos::diametroMm(t)) + " mm y C "
+                    + plainNumber(coefTramo(m_calc.MATERIALES, t.mat, t.familia, t.C));
             return qs(text);
         }
         return *c.tip ? QVariant(QString::fromUtf8(c.tip)) : QVariant();
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -455,7 +433,8 @@ void TramosDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, cons
     QFont f = option.font;
     const bool numeric = (align & Qt::AlignRight) != 0;
     // Symbols of the cells (▶ ✎ ↑ ✓ ✗ ⚠) as text glyphs in the cell's colour, never as emoji.
-    f.setFamilies({numeric ? QStringLiteral("JetBrains Mono") : QStringLiteral("Barlow"), QStringLiteral("DejaVu Sans")});
+    f.setFamilies(
+        {numeric ? QStringLiteral("JetBrains Mono") : QStringLiteral("Barlow"), QStringLiteral("DejaVu Sans")});
     f.setPixelSize(numeric ? 13 : 14);
     if (tone == Tone::Strong || tone == Tone::Green || tone == Tone::Amber || tone == Tone::Red)
         f.setBold(true);
@@ -467,7 +446,7 @@ void TramosDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, cons
         main.setBottom(tr.top() + tr.height() * 3 / 5);
     const QFontMetrics fm(f);
     p->drawText(main, int(align & ~Qt::AlignVertical_Mask) | int(sub.isEmpty() ? Qt::AlignVCenter : Qt::AlignBottom),
-                fm.elidedText(text, Qt::ElideRight, main.width()));
+        fm.elidedText(text, Qt::ElideRight, main.width()));
     if (!sub.isEmpty()) {
         QFont sf = option.font;
         sf.setFamilies({QStringLiteral("Barlow"), QStringLiteral("DejaVu Sans")});
@@ -476,7 +455,7 @@ void TramosDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, cons
         p->setPen(tone == Tone::Manual ? col.fg : m_theme.text3);
         const QRect lower(tr.left(), main.bottom() + 2, tr.width(), tr.bottom() - main.bottom() - 2);
         p->drawText(lower, int(align & ~Qt::AlignVertical_Mask) | int(Qt::AlignTop),
-                    QFontMetrics(sf).elidedText(sub, Qt::ElideRight, lower.width()));
+            QFontMetrics(sf).elidedText(sub, Qt::ElideRight, lower.width()));
     }
     if (option.state & QStyle::State_HasFocus) {
         p->setPen(QPen(m_theme.accent, 2));
@@ -584,9 +563,9 @@ void TramosHeader::paintSection(QPainter* p, const QRect& rect, int logical) con
     bf.setPixelSize(11);
     const int mid = rect.top() + rect.height() / 2;
     auto same = [&](int other) {
-        return other >= 0 && other < count() && !isSectionHidden(other) &&
-               model()->headerData(other, Qt::Horizontal, RoleGroup).toBool() &&
-               model()->headerData(other, Qt::Horizontal, Qt::DisplayRole).toString() == top;
+        return other >= 0 && other < count() && !isSectionHidden(other)
+            && model()->headerData(other, Qt::Horizontal, RoleGroup).toBool()
+            && model()->headerData(other, Qt::Horizontal, Qt::DisplayRole).toString() == top;
     };
     bool lastOfGroup = true;
     if (group) {
@@ -615,11 +594,11 @@ void TramosHeader::paintSection(QPainter* p, const QRect& rect, int logical) con
         p->setFont(tf);
         p->setPen(m_theme.text);
         p->drawText(QRect(rect.left() + 4, rect.top() + 2, rect.width() - 8, mid - rect.top()),
-                    Qt::AlignHCenter | Qt::AlignBottom, top);
+            Qt::AlignHCenter | Qt::AlignBottom, top);
         p->setFont(bf);
         p->setPen(m_theme.text2);
         p->drawText(QRect(rect.left() + 2, mid + 2, rect.width() - 4, rect.bottom() - mid - 2),
-                    Qt::AlignHCenter | Qt::AlignTop, QFontMetrics(bf).elidedText(bottom, Qt::ElideRight, rect.width() - 4));
+            Qt::AlignHCenter | Qt::AlignTop, QFontMetrics(bf).elidedText(bottom, Qt::ElideRight, rect.width() - 4));
     }
     p->setPen(m_theme.border);
     p->drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
@@ -641,8 +620,8 @@ TramosGrid::TramosGrid(TramosTable* owner, int firstCol, int lastCol, QWidget* p
     verticalHeader()->setDefaultSectionSize(ROW_H);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+        | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setWordWrap(false);
@@ -662,8 +641,8 @@ QModelIndex TramosGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
             return target;
         const bool edit = m_editNext;
         const int row = target.row(), column = target.column();
-        QMetaObject::invokeMethod(m_owner, [owner = m_owner, row, column, edit] { owner->goTo(row, column, edit); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_owner, [owner = m_owner, row, column, edit] { owner->goTo(row, column, edit); }, Qt::QueuedConnection);
         return {};
     }
     return QTableView::moveCursor(action, modifiers);
@@ -701,7 +680,8 @@ void TramosGrid::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && plain) {
-        const QModelIndex target = m_owner->nextEditable(cur, key == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        const QModelIndex target =
+            m_owner->nextEditable(cur, key == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
         if (!target.isValid()) {
             event->ignore();  // past the last cell: the focus moves on
             return;
@@ -758,7 +738,8 @@ void TramosGrid::mouseReleaseEvent(QMouseEvent* event)
     if (kind == Kind::Delete) {
         // The table is rebuilt by the removal: let the click finish first.
         const int row = at.row();
-        QMetaObject::invokeMethod(m, [m, row] { m->removeRow(row); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m, [m, row] { m->removeRow(row); }, Qt::QueuedConnection);
     } else if ((kind == Kind::Pipe || kind == Kind::Fitting) && state() != QAbstractItemView::EditingState) {
         edit(at);  // a choice opens with one click
     }
@@ -824,8 +805,10 @@ TramosTable::TramosTable(Calculadora& calc, Metodo metodo, QWidget* parent) : QF
     m_left->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_left->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_right->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    connect(m_right->verticalScrollBar(), &QScrollBar::valueChanged, m_left->verticalScrollBar(), &QScrollBar::setValue);
-    connect(m_left->verticalScrollBar(), &QScrollBar::valueChanged, m_right->verticalScrollBar(), &QScrollBar::setValue);
+    connect(
+        m_right->verticalScrollBar(), &QScrollBar::valueChanged, m_left->verticalScrollBar(), &QScrollBar::setValue);
+    connect(
+        m_left->verticalScrollBar(), &QScrollBar::valueChanged, m_right->verticalScrollBar(), &QScrollBar::setValue);
     connect(m_right->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
         m_left->setBottomMargin(max > 0 ? m_right->horizontalScrollBar()->sizeHint().height() : 0);
         fitHeight();
@@ -834,8 +817,8 @@ TramosTable::TramosTable(Calculadora& calc, Metodo metodo, QWidget* parent) : QF
     h->addWidget(m_right, 1);
     v->addWidget(m_body);
 
-    m_empty = plainLabel("Sin tramos todavía: use \"+ Agregar tramo\" para comenzar la cadena desde el nodo inicial.",
-                         "cxHint", this);
+    m_empty = plainLabel(
+        "Sin tramos todavía: use \"+ Agregar tramo\" para comenzar la cadena desde el nodo inicial.", "cxHint", this);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setContentsMargins(0, 6, 0, 6);
     v->addWidget(m_empty);
@@ -876,13 +859,12 @@ void TramosTable::applyTheme()
     for (TramosGrid* g : {m_left, m_right})
         static_cast<TramosHeader*>(g->horizontalHeader())->setTheme(t);
     const QString manual = coloresDe(Tone::Manual, t).bg.name();
-    setStyleSheet(QStringLiteral(
-                      "QFrame#cxTramosBody { background: %1; border: 1px solid %2; border-radius: 8px; }"
-                      "QTableView { background: %1; border: none; gridline-color: %2; outline: 0; }"
-                      "QTableView#cxTramosFrozen { border-right: 2px solid %3; }"
-                      "QLabel#cxSwatch { border: 1px solid %3; border-radius: 3px; background: %1; }"
-                      "QLabel#cxSwatch[tone=\"1\"] { background: %4; }"
-                      "QLabel#cxSwatch[tone=\"2\"] { background: %5; }")
+    setStyleSheet(QStringLiteral("QFrame#cxTramosBody { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                                 "QTableView { background: %1; border: none; gridline-color: %2; outline: 0; }"
+                                 "QTableView#cxTramosFrozen { border-right: 2px solid %3; }"
+                                 "QLabel#cxSwatch { border: 1px solid %3; border-radius: 3px; background: %1; }"
+                                 "QLabel#cxSwatch[tone=\"1\"] { background: %4; }"
+                                 "QLabel#cxSwatch[tone=\"2\"] { background: %5; }")
                       .arg(t.surface.name(), t.border.name(), t.borderStrong.name(), t.muted.name(), manual));
     m_left->viewport()->update();
     m_right->viewport()->update();
@@ -966,12 +948,12 @@ void FormulaBanner::refresh()
     if (m_metodo == Metodo::Perdidas) {
         // The velocity band the stretches and the velocity box are checked against.
         const double vmax = cxPerfil(m_calc).vmaxRed.value_or(3.0);
-        m_text->setText(QStringLiteral(
-                            "Método longitud equivalente &nbsp;·&nbsp; <b>L equiv = L real × 1.5</b> "
-                            "(calculado automáticamente)<br>"
-                            "Hazen-Williams: <b>J = 10.67×Q<sup>1.852</sup>/(C<sup>1.852</sup>×d<sup>4.87</sup>)</b><br>"
-                            "Validación: vel 0.3–%1 m/s · P ≥ P mín.")
-                            .arg(QString::fromStdString(fixed(vmax, 1))));
+        m_text->setText(
+            QStringLiteral("Método longitud equivalente &nbsp;·&nbsp; <b>L equiv = L real × 1.5</b> "
+                           "(calculado automáticamente)<br>"
+                           "Hazen-Williams: <b>J = 10.67×Q<sup>1.852</sup>/(C<sup>1.852</sup>×d<sup>4.87</sup>)</b><br>"
+                           "Validación: vel 0.3–%1 m/s · P ≥ P mín.")
+                .arg(QString::fromStdString(fixed(vmax, 1))));
         return;
     }
     m_text->setText(QStringLiteral(
@@ -982,12 +964,16 @@ void FormulaBanner::refresh()
 
 void registerTramosWidgets()
 {
-    registerWidgetKind(perdidas::TABLA_TRAMOS, [](Calculadora& c, QWidget* p) { return new TramosTable(c, Metodo::Perdidas, p); });
-    registerWidgetKind(cinetico::TABLA_TRAMOS, [](Calculadora& c, QWidget* p) { return new TramosTable(c, Metodo::Cinetico, p); });
-    registerWidgetKind(perdidas::FORMULA, [](Calculadora& c, QWidget* p) { return new FormulaBanner(c, Metodo::Perdidas, p); });
-    registerWidgetKind(cinetico::FORMULA, [](Calculadora& c, QWidget* p) { return new FormulaBanner(c, Metodo::Cinetico, p); });
+    registerWidgetKind(
+        perdidas::TABLA_TRAMOS, [](Calculadora& c, QWidget* p) { return new TramosTable(c, Metodo::Perdidas, p); });
+    registerWidgetKind(
+        cinetico::TABLA_TRAMOS, [](Calculadora& c, QWidget* p) { return new TramosTable(c, Metodo::Cinetico, p); });
+    registerWidgetKind(
+        perdidas::FORMULA, [](Calculadora& c, QWidget* p) { return new FormulaBanner(c, Metodo::Perdidas, p); });
+    registerWidgetKind(
+        cinetico::FORMULA, [](Calculadora& c, QWidget* p) { return new FormulaBanner(c, Metodo::Cinetico, p); });
     registerWidgetKind(REF_DIAMETROS, [](Calculadora& c, QWidget* p) { return new RefDiametrosGrid(c, p); });
     registerWidgetKind(cinetico::TABLA_K, [](Calculadora&, QWidget* p) { return new FittingsKTable(p); });
 }
 
-} // namespace cx::ui
+}  // namespace cx::ui

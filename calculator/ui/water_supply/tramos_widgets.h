@@ -25,11 +25,11 @@ enum class Metodo { Perdidas, Cinetico };
 
 // Extra roles of the stretch model.
 enum TramoRole {
-    RoleSub = Qt::UserRole + 1,   // second line of a cell or a header
-    RoleTone,                     // Tone of the cell
-    RolePlaceholder,              // the main text is an automatic value shown in place of an input
-    RoleChoice,                   // the cell is a choice
-    RoleGroup,                    // header: the first line spans the columns that share it
+    RoleSub = Qt::UserRole + 1,  // second line of a cell or a header
+    RoleTone,                    // Tone of the cell
+    RolePlaceholder,             // the main text is an automatic value shown in place of an input
+    RoleChoice,                  // the cell is a choice
+    RoleGroup,                   // header: the first line spans the columns that share it
 };
 
 enum class Tone { Input, Auto, Manual, Green, Amber, Red, Action, Strong, Highlight };
@@ -38,8 +38,29 @@ class TramosModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum class Campo {
-        De, A, LReal, LEquiv, Mat, Dint, QI, QMP, Alt, Vel, J, H, PAcum, PIni, PFin, Estado, Elim,
-        FitTipo, FitK, FitCant, HfD, HfFit, HfTot,
+        De,
+        A,
+        LReal,
+        LEquiv,
+        Mat,
+        Dint,
+        QI,
+        QMP,
+        Alt,
+        Vel,
+        J,
+        H,
+        PAcum,
+        PIni,
+        PFin,
+        Estado,
+        Elim,
+        FitTipo,
+        FitK,
+        FitCant,
+        HfD,
+        HfFit,
+        HfTot,
     };
     enum class Kind { Text, Number, Pipe, Fitting, Count, Computed, Delete };
     struct Col {
@@ -97,7 +118,8 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void updateEditorGeometry(
+        QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     Calculadora& m_calc;
@@ -192,4 +214,4 @@ private:
     int m_token = 0;
 };
 
-} // namespace cx::ui
+}  // namespace cx::ui

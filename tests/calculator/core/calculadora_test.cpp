@@ -31,7 +31,7 @@ ModuleDecl brokenModule()
     return m;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Registry, ModulesAndCategories)
 {

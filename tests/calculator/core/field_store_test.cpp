@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "calculator/core/field_store.h"
-#include "strict_fields.h"
 #include "common/format.h"
+#include "strict_fields.h"
 
 using namespace cx;
 
@@ -68,7 +68,8 @@ TEST(FieldStore, ResultsAndInputs)
     // the unknown-field hook (which the test suites set to fail), so it is swapped for a recorder.
     static std::vector<std::string> unknown;
     unknown.clear();
-    FieldStore::setUnknownFieldHook([](const char* op, const std::string& id) { unknown.push_back(std::string(op) + ":" + id); });
+    FieldStore::setUnknownFieldHook(
+        [](const char* op, const std::string& id) { unknown.push_back(std::string(op) + ":" + id); });
     const auto before = changes.size();
     fs.setText("no-existe", "1");
     fs.setVisible("no-existe", false);
@@ -77,8 +78,8 @@ TEST(FieldStore, ResultsAndInputs)
     EXPECT_EQ(fs.text("no-existe"), "");
     EXPECT_FALSE(fs.computed("no-existe"));
     fs.setText("est-dot", "180");  // a declared field never reaches the hook
-    EXPECT_EQ(unknown, (std::vector<std::string>{"setText:no-existe", "setVisible:no-existe", "text:no-existe",
-                                                 "text:no-existe"}));
+    EXPECT_EQ(unknown,
+        (std::vector<std::string>{"setText:no-existe", "setVisible:no-existe", "text:no-existe", "text:no-existe"}));
     FieldStore::setUnknownFieldHook(nullptr);
     fs.setText("no-existe", "2");
     EXPECT_EQ(unknown.size(), 4u);

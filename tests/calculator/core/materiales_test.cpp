@@ -26,7 +26,7 @@ struct Materiales : test::CalculatorTest {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(Catalogo, BuiltInRecordsAndCoefficients)
 {
@@ -47,14 +47,11 @@ TEST(Catalogo, BuiltInRecordsAndCoefficients)
         double C;
     };
     const Case cases[] = {
-        {"PPR 40mm", "ppr", std::nullopt, 145},
-        {"Acero galv. 1\"", "acero", std::nullopt, 120},
+        {"PPR 40mm", "ppr", std::nullopt, 145}, {"Acero galv. 1\"", "acero", std::nullopt, 120},
         {"Cobre cu25 (1\")", "ppr", 99.0, 130},  // the record's C wins over anything the stretch says
-        {"Ya no existe", "ppr", std::nullopt, 145},
-        {"Ya no existe", "cu", std::nullopt, 130},
-        {"Ya no existe", "xyz", std::nullopt, 150},
-        {"Ya no existe", "", std::nullopt, 145},  // no family: ppr
-        {"Ya no existe", "otro", 140.0, 140},     // its own C, kept when its diameter was deleted
+        {"Ya no existe", "ppr", std::nullopt, 145}, {"Ya no existe", "cu", std::nullopt, 130},
+        {"Ya no existe", "xyz", std::nullopt, 150}, {"Ya no existe", "", std::nullopt, 145},  // no family: ppr
+        {"Ya no existe", "otro", 140.0, 140},  // its own C, kept when its diameter was deleted
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mat) + " / " + c.familia);
@@ -76,8 +73,8 @@ TEST(Catalogo, FittingsAndCollectors)
     EXPECT_EQ(opciones[1].text, "Codo 90° (K=0.9)");
 
     // The first collector whose u2 takes the load; the largest when none does.
-    const std::pair<double, int> cases[] = {{0, 50}, {3, 50}, {4, 75}, {45, 100}, {46, 125},
-                                            {216, 150}, {217, 200}, {575, 200}, {900, 200}};
+    const std::pair<double, int> cases[] = {
+        {0, 50}, {3, 50}, {4, 75}, {45, 100}, {46, 125}, {216, 150}, {217, 200}, {575, 200}, {900, 200}};
     for (const auto& [carga, d] : cases) {
         SCOPED_TRACE(carga);
         EXPECT_EQ(colectorPara(carga).d, d);
@@ -134,9 +131,19 @@ TEST(Catalogo, Reference)
 TEST(Catalogo, TypedNumbers)
 {
     const std::pair<const char*, std::optional<double>> cases[] = {
-        {"32.6", 32.6}, {" 32,6 ", 32.6}, {"-2", -2.0}, {"1e3", 1000.0}, {"", std::nullopt}, {"abc", std::nullopt},
-        {"12 mm", std::nullopt}, {"1.2.3", std::nullopt}, {"1,234.5", std::nullopt}, {"nan", std::nullopt},
-        {"inf", std::nullopt}, {"0x10", std::nullopt}, {"1e999", std::nullopt},
+        {"32.6", 32.6},
+        {" 32,6 ", 32.6},
+        {"-2", -2.0},
+        {"1e3", 1000.0},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"12 mm", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"1,234.5", std::nullopt},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1e999", std::nullopt},
     };
     for (const auto& [t, v] : cases) {
         SCOPED_TRACE(t);
@@ -217,7 +224,7 @@ TEST_F(Materiales, DeletingAnUnusedDiameterAsksTheQuestionAsWritten)
     deleteCustomDiam(*calc, "DN40");
     ASSERT_EQ(fake.prompt.questions.size(), 1u);
     EXPECT_EQ(fake.prompt.questions[0],
-              "¿Eliminar \"DN40\" del catálogo?\nSi hay tramos usando este diámetro, quedarán con el valor previo.");
+        "¿Eliminar \"DN40\" del catálogo?\nSi hay tramos usando este diámetro, quedarán con el valor previo.");
     EXPECT_EQ(calc->MATERIALES.size(), 47u);  // "no" keeps it
     fake.prompt.answer = true;
     deleteCustomDiam(*calc, "DN40");
@@ -251,9 +258,9 @@ TEST_F(Materiales, DeletingADiameterInUseKeepsTheStretchesAsTheyWere)
     deleteCustomDiam(*calc, "DN40");
     ASSERT_EQ(fake.prompt.questions.size(), 1u);
     EXPECT_EQ(fake.prompt.questions[0],
-              "¿Eliminar \"DN40\" del catálogo?\n"
-              "Lo usan 3 tramo(s): P.Carga L.Equiv. n.º 1 (N1 → N2), n.º 2; P.Carga Cinético n.º 1.\n"
-              "Esos tramos conservarán su Ø interior (38 mm) y su C (140).");
+        "¿Eliminar \"DN40\" del catálogo?\n"
+        "Lo usan 3 tramo(s): P.Carga L.Equiv. n.º 1 (N1 → N2), n.º 2; P.Carga Cinético n.º 1.\n"
+        "Esos tramos conservarán su Ø interior (38 mm) y su C (140).");
     EXPECT_EQ(materialPorLabel(calc->MATERIALES, "DN40"), nullptr);
     const Json& rec = calc->STATE.tramos[0];
     EXPECT_EQ(rec["mat"], "DN40");

@@ -16,7 +16,7 @@ std::unique_ptr<Calculadora> started(test::FakeServices& fake)
     return c;
 }
 
-} // namespace
+}  // namespace
 
 // RNE IS.010 Anexo 3 tables; expected values by hand from the interpolation rule.
 TEST(CxInterp, BelowInsideAbove)
@@ -40,7 +40,7 @@ TEST(QmpMethods, SpainAndArgentina)
     EXPECT_EQ(qmpEspana(0.0001), 0);  // negative simultaneous flow counts 0
     EXPECT_EQ(qmpEspana(0), 0);
     EXPECT_EQ(qmpArgentina(0.5, 0, 3), 0);
-    EXPECT_NEAR(qmpArgentina(0.5, 1, 4), 30, 1e-12);            // one fixture: S × 60 whatever a
+    EXPECT_NEAR(qmpArgentina(0.5, 1, 4), 30, 1e-12);                  // one fixture: S × 60 whatever a
     EXPECT_NEAR(qmpArgentina(0.5, 5, 2), 0.5 * 0.5 * 2 * 60, 1e-12);  // Kc = 1/√4
 }
 
@@ -52,9 +52,15 @@ TEST(CxSemLevel, Table)
         Level level;
     };
     const Case cases[] = {
-        {2.9, O(), 3.0, Level::Amber}, {3.1, O(), 3.0, Level::Red}, {2.5, O(), 3.0, Level::Green},
-        {0.65, 0.6, 2.0, Level::Amber}, {0.59, 0.6, 2.0, Level::Red}, {1.2, 0.6, 2.0, Level::Green},
-        {O(), 0.6, 2.0, Level::None}, {5.0, 4.0, O(), Level::Green}, {4.05, 4.0, O(), Level::Amber},
+        {2.9, O(), 3.0, Level::Amber},
+        {3.1, O(), 3.0, Level::Red},
+        {2.5, O(), 3.0, Level::Green},
+        {0.65, 0.6, 2.0, Level::Amber},
+        {0.59, 0.6, 2.0, Level::Red},
+        {1.2, 0.6, 2.0, Level::Green},
+        {O(), 0.6, 2.0, Level::None},
+        {5.0, 4.0, O(), Level::Green},
+        {4.05, 4.0, O(), Level::Amber},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.val.value_or(-1));
@@ -71,8 +77,12 @@ TEST(Pais, MinimumPressureAndPrefill)
         const char* pini;
     };
     const Case cases[] = {
-        {"cl", false, false, "4", "14"}, {"cl", true, false, "7", "14"}, {"cl", true, true, "7", "14"},
-        {"co", false, true, "24.6", "20"}, {"xx", false, false, "4", "14"}, {"es", false, true, "15.3", "20"},
+        {"cl", false, false, "4", "14"},
+        {"cl", true, false, "7", "14"},
+        {"cl", true, true, "7", "14"},
+        {"co", false, true, "24.6", "20"},
+        {"xx", false, false, "4", "14"},
+        {"es", false, true, "15.3", "20"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pais) + (c.bomba ? " bomba" : "") + (c.flux ? " flux" : ""));

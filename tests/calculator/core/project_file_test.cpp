@@ -36,8 +36,7 @@ struct Project : ::testing::Test {
         gastos::addArtRow(c, "af");  // a row with no fixture chosen
         c.STATE.ueh = {{"Wc", "Inodoro corriente", 4}};
         c.STATE.tramos = Json::array({{{"de", "A"}, {"a", "B"}, {"lreal", 10}, {"mat", "PPR 40mm"}, {"dint", 32.6},
-                                       {"familia", "ppr"}, {"qi", 302}, {"qmpManual", nullptr},
-                                       {"pIniManual", nullptr}, {"alt", 3}}});
+            {"familia", "ppr"}, {"qi", 302}, {"qmpManual", nullptr}, {"pIniManual", nullptr}, {"alt", 3}}});
         c.STATE_CIN.tramos = Json::array({{{"de", "B"}, {"a", "C"}, {"fit", Json::array()}}});
         c.typed("art-nombre", "Ducha Teka");
         c.typed("art-simb", "DT1");
@@ -48,14 +47,14 @@ struct Project : ::testing::Test {
         c.nchRecintos = Json::array({{{"nombre", "Baño 1"}}});
         c.cubicacion = Json::array({{{"fuente", "Manual"}, {"item", "Llave de paso"}}});
         c.MATERIALES.push_back({"PEX 16mm", "otro", 12, 140, std::string("Uponor"), true, false});
-        for (const auto& [id, text] : std::vector<std::pair<const char*, const char*>>{
-                 {"p-inicial", "25"}, {"p-minima", "7"}, {"qmp-inicial-p", "90"}, {"material-global", "PPR 50mm"},
-                 {"cin-p-inicial", "22"}, {"cin-p-minima", "6"}, {"cin-qmp-ini", "80"},
-                 {"cin-material-global", "HDPE 32mm"}, {"map-qmp-input", "88.98"}, {"map-exist-on", "1"},
-                 {"map-exist-diam", "manual"}, {"map-exist-mm", "32"}, {"ueh-clase", "2"}, {"fosa-hab", "10"},
-                 {"fosa-dot", "150"}, {"fosa-sobredim", "20"}, {"fosa-absorcion", "45"}, {"fosa-ramales", "3"},
-                 {"fosa-ancho-dren", "0.6"}, {"est-usuarios", "90"}, {"est-dot", "150"}, {"est-tipo", "2"},
-                 {"est-qi", "302"}, {"est-qmp", "88.98"}})
+        for (const auto& [id, text] :
+            std::vector<std::pair<const char*, const char*>>{{"p-inicial", "25"}, {"p-minima", "7"},
+                {"qmp-inicial-p", "90"}, {"material-global", "PPR 50mm"}, {"cin-p-inicial", "22"},
+                {"cin-p-minima", "6"}, {"cin-qmp-ini", "80"}, {"cin-material-global", "HDPE 32mm"},
+                {"map-qmp-input", "88.98"}, {"map-exist-on", "1"}, {"map-exist-diam", "manual"}, {"map-exist-mm", "32"},
+                {"ueh-clase", "2"}, {"fosa-hab", "10"}, {"fosa-dot", "150"}, {"fosa-sobredim", "20"},
+                {"fosa-absorcion", "45"}, {"fosa-ramales", "3"}, {"fosa-ancho-dren", "0.6"}, {"est-usuarios", "90"},
+                {"est-dot", "150"}, {"est-tipo", "2"}, {"est-qi", "302"}, {"est-qmp", "88.98"}})
             c.fields().setText(id, text);
         c.mapUsos = Json::array({{{"tipo", "150"}, {"dot", "150"}, {"n", "20"}}});
     }
@@ -67,7 +66,7 @@ struct Project : ::testing::Test {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Project, SnapshotKeysInOrder)
 {
@@ -75,10 +74,9 @@ TEST_F(Project, SnapshotKeysInOrder)
     std::vector<std::string> keys;
     for (auto it = s.begin(); it != s.end(); ++it)
         keys.push_back(it.key());
-    const std::vector<std::string> expected = {"version", "timestamp", "app", "proyecto", "gastos", "ueh",
-                                               "tramos", "tramosC", "artsCustom", "nchRecintos", "cubicacion",
-                                               "materialesCustom", "condiciones", "map", "uehClase", "fosa",
-                                               "estanque", "mapUsos"};
+    const std::vector<std::string> expected = {"version", "timestamp", "app", "proyecto", "gastos", "ueh", "tramos",
+        "tramosC", "artsCustom", "nchRecintos", "cubicacion", "materialesCustom", "condiciones", "map", "uehClase",
+        "fosa", "estanque", "mapUsos"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(s["timestamp"], "2025-12-15T10:35:25.000Z");
     EXPECT_EQ(s["condiciones"]["matGlobal"], "PPR 40mm");
@@ -238,7 +236,8 @@ TEST(RecoveryOffer, RestoresTheCopyThatWasOffered)
     fake.scheduler.advance(800);
     ASSERT_TRUE(calc->recoveryOffer().visible);
     EXPECT_EQ(calc->recoveryOffer().nombre, "Sesión anterior");
-    EXPECT_EQ(calc->recoveryOffer().fecha, "15-12-2025, 07:35:26");  // written 1.5 s after the change, local time (UTC−3)
+    EXPECT_EQ(
+        calc->recoveryOffer().fecha, "15-12-2025, 07:35:26");  // written 1.5 s after the change, local time (UTC−3)
 
     // New work writes its own recovery copy while the banner is up.
     calc->typed("globalProjectName", "Trabajo nuevo");

@@ -2,6 +2,7 @@
 // the calculator and how each document words or trims it.
 #include <gtest/gtest.h>
 
+#include "calculator/core/pais.h"
 #include "calculator/modules/modules.h"
 #include "calculator/modules/water_supply/arranque.h"
 #include "calculator/modules/water_supply/arranque_reporte.h"
@@ -15,7 +16,6 @@
 #include "calculator/modules/water_supply/medidor_reporte.h"
 #include "calculator/modules/water_supply/perdidas.h"
 #include "calculator/modules/water_supply/perdidas_reporte.h"
-#include "calculator/core/pais.h"
 #include "calculator_fixture.h"
 #include "fake_services.h"
 
@@ -28,8 +28,7 @@ using Rows = std::vector<std::vector<std::string>>;
 
 namespace {
 
-struct Secciones : test::CalculatorTest {
-};
+struct Secciones : test::CalculatorTest {};
 
 // The one section a module returns for a document.
 Section unica(const std::vector<Section>& s)
@@ -85,8 +84,8 @@ std::vector<std::string> titulos(const Section& s, Kind kind)
 // A stretch record of the file's format: PPR 40 mm, 88.98 L/min by hand, 10 m level.
 Json ppr40(Json fit = nullptr)
 {
-    Json t{{"de", "N1"},       {"a", "N2"},   {"mat", "PPR 40mm"}, {"dint", 32.6},        {"familia", "ppr"},
-           {"qi", 0},          {"qmpManual", 88.98}, {"pIniManual", nullptr}, {"lreal", 10}, {"alt", 0}};
+    Json t{{"de", "N1"}, {"a", "N2"}, {"mat", "PPR 40mm"}, {"dint", 32.6}, {"familia", "ppr"}, {"qi", 0},
+        {"qmpManual", 88.98}, {"pIniManual", nullptr}, {"lreal", 10}, {"alt", 0}};
     if (!fit.is_null())
         t["fit"] = fit;
     return t;
@@ -97,7 +96,7 @@ Json slot(const char* label, double K, double cant)
     return Json{{"label", label}, {"K", K}, {"cant", cant}};
 }
 
-} // namespace
+}  // namespace
 
 // ── gastos ──
 
@@ -109,11 +108,12 @@ TEST_F(Secciones, GastosPrintRecomputesQiAndQmpByNCh2485WhateverTheCountry)
     calc->STATE.gastos.ac.clear();
     const Section s = unica(gastos::gastosReporte(*calc, Target::Print));
 
-    EXPECT_EQ(titulos(s, Kind::Heading), (std::vector<std::string>{"Gastos por Artefacto — Agua Fría (AF)",
-                                                                    "Gastos por Artefacto — Agua Caliente (AC)"}));
+    EXPECT_EQ(titulos(s, Kind::Heading),
+        (std::vector<std::string>{
+            "Gastos por Artefacto — Agua Fría (AF)", "Gastos por Artefacto — Agua Caliente (AC)"}));
     const Block& t = bloque(s, Kind::Table);
-    EXPECT_EQ(t.columns, (std::vector<std::string>{"N°", "Artefacto", "Símb.", "Cant.", "QI unit (L/min)",
-                                                   "QI Total (L/min)"}));
+    EXPECT_EQ(t.columns,
+        (std::vector<std::string>{"N°", "Artefacto", "Símb.", "Cant.", "QI unit (L/min)", "QI Total (L/min)"}));
     EXPECT_EQ(t.rows, (Rows{{"1", "Lavatorio", "Lo", "3", "8", "24.0"}}));
     EXPECT_EQ(t.computed, (std::vector<int>{5}));
 
@@ -151,8 +151,8 @@ TEST_F(Secciones, GastosRowWithoutFixtureAndTheOtherDocuments)
 
     const Section word = unica(gastos::gastosReporte(*calc, Target::Word));
     EXPECT_TRUE(bloques(word, Kind::Heading).empty());
-    EXPECT_EQ(titulos(word, Kind::H1), (std::vector<std::string>{"GASTOS POR ARTEFACTO — AGUA FRÍA",
-                                                                 "GASTOS POR ARTEFACTO — AGUA CALIENTE"}));
+    EXPECT_EQ(titulos(word, Kind::H1),
+        (std::vector<std::string>{"GASTOS POR ARTEFACTO — AGUA FRÍA", "GASTOS POR ARTEFACTO — AGUA CALIENTE"}));
     EXPECT_EQ(kv(word, "Norma:"), "NCh 2485 · Anexo 3 RIDAA");
     EXPECT_EQ(bloques(word, Kind::Formula).size(), 2u);
 }
@@ -172,7 +172,7 @@ TEST_F(Secciones, EstanquePrintRecomputesFromTheInputsAndListsTheTanksThatHoldIt
     EXPECT_EQ(kv(s, "Factor instalación:"), "Sin arranque público (Factor 1.0)");
     EXPECT_EQ(kv(s, "Normativa:"), "NCh 2794 Of. 1999");
     EXPECT_EQ(lineas(s),
-              (std::vector<std::string>{"CMD: 1500 L/día | Vol. mínimo: 1.50 m³ | Vol. recomendado (+20%): 1.80 m³"}));
+        (std::vector<std::string>{"CMD: 1500 L/día | Vol. mínimo: 1.50 m³ | Vol. recomendado (+20%): 1.80 m³"}));
     const Block& r = bloque(s, Kind::Tiles);
     ASSERT_EQ(r.tiles.size(), 3u);
     EXPECT_EQ(r.tiles[0].value, "1500");
@@ -184,18 +184,19 @@ TEST_F(Secciones, EstanquePrintRecomputesFromTheInputsAndListsTheTanksThatHoldIt
     // Of the catalog, only tanks of 1800 L or more, smallest first (catalog order between equals), five.
     const Block& t = bloque(s, Kind::Table);
     EXPECT_EQ(t.columns.back(), "Uso");
-    EXPECT_EQ(t.rows, (Rows{
-                          {"Bioplastic", "EVS-2000 (EVS2000)", "Vertical superficie", "2000", "2.0", "1600", "1350",
-                           "Polietileno LLDPE", "Comercial/Edificios"},
-                          {"Infraplast", "AQT-2000 (AQUATANK-2000)", "Vertical superficie", "2000", "2.0", "1650",
-                           "1380", "Polietileno LLDPE", "Agua potable"},
-                          {"Infraplast", "AQH-2000 (AQUAHORIZ-2000)", "Horizontal superficie", "2000", "2.0", "1200",
-                           "1600", "Polietileno LLDPE", "Agua potable"},
-                          {"Globalplast", "GPEVS-2000 (GPEVS2000)", "Vertical superficie", "2000", "2.0", "1580",
-                           "1350", "Polietileno PEAD", "Comercial"},
-                          {"Bioplastic", "EVS-2400 (EVS2400)", "Vertical superficie", "2400", "2.4", "1700", "1450",
-                           "Polietileno LLDPE", "Comercial/Edificios"},
-                      }));
+    EXPECT_EQ(t.rows,
+        (Rows{
+            {"Bioplastic", "EVS-2000 (EVS2000)", "Vertical superficie", "2000", "2.0", "1600", "1350",
+                "Polietileno LLDPE", "Comercial/Edificios"},
+            {"Infraplast", "AQT-2000 (AQUATANK-2000)", "Vertical superficie", "2000", "2.0", "1650", "1380",
+                "Polietileno LLDPE", "Agua potable"},
+            {"Infraplast", "AQH-2000 (AQUAHORIZ-2000)", "Horizontal superficie", "2000", "2.0", "1200", "1600",
+                "Polietileno LLDPE", "Agua potable"},
+            {"Globalplast", "GPEVS-2000 (GPEVS2000)", "Vertical superficie", "2000", "2.0", "1580", "1350",
+                "Polietileno PEAD", "Comercial"},
+            {"Bioplastic", "EVS-2400 (EVS2400)", "Vertical superficie", "2400", "2.4", "1700", "1450",
+                "Polietileno LLDPE", "Comercial/Edificios"},
+        }));
 
     // The catalog pages are settings; Infraplast keeps the page its catalog lists.
     const auto notas = bloques(s, Kind::CatalogNote);
@@ -214,8 +215,8 @@ TEST_F(Secciones, EstanqueOtherDocumentsAndWithoutInputs)
     const Section word = unica(estanque::estanqueReporte(*calc, Target::Word));
     EXPECT_EQ(kv(word, "Normativa:"), "(ausente)");
     EXPECT_EQ(bloque(word, Kind::Table).columns,
-              (std::vector<std::string>{"Fabricante", "Modelo / SKU", "Tipo", "Vol. (L)", "Vol. (m³)", "Alto (mm)",
-                                        "Ø/Ancho (mm)", "Material"}));
+        (std::vector<std::string>{
+            "Fabricante", "Modelo / SKU", "Tipo", "Vol. (L)", "Vol. (m³)", "Alto (mm)", "Ø/Ancho (mm)", "Material"}));
     EXPECT_EQ(bloque(word, Kind::Table).rows.front().size(), 8u);
 
     // The preview shows what the module computed, not the recomputation, and no catalog.
@@ -237,7 +238,8 @@ TEST_F(Secciones, BombaNeverComputed)
 {
     for (Target t : {Target::Print, Target::Preview, Target::Word}) {
         const Section s = unica(bomba::bombaReporte(*calc, t));
-        EXPECT_EQ(lineas(s), (std::vector<std::string>{"Sin datos calculados — calcule primero en el módulo Bomba AP."}));
+        EXPECT_EQ(
+            lineas(s), (std::vector<std::string>{"Sin datos calculados — calcule primero en el módulo Bomba AP."}));
         EXPECT_TRUE(bloques(s, Kind::Tiles).empty());
     }
 }
@@ -258,17 +260,17 @@ TEST_F(Secciones, BombaSelectedPumpAgainstTheDesignPoint)
     };
     const Caso casos[] = {
         {"Ebara 3M40-160",
-         {{"H nominal vs HMT diseño", "40 mca ≥ 42.0 mca", "✓ OK"},
-          {"Q nominal vs Q diseño", "220 L/min ≥ 100.0 L/min", "✓ OK"},
-          {"NPSHd vs NPSHr", "7.09 m > 2.5 m", "✓ OK"}}},
+            {{"H nominal vs HMT diseño", "40 mca ≥ 42.0 mca", "✓ OK"},
+                {"Q nominal vs Q diseño", "220 L/min ≥ 100.0 L/min", "✓ OK"},
+                {"NPSHd vs NPSHr", "7.09 m > 2.5 m", "✓ OK"}}},
         {"Hidrostal S50-160",
-         {{"H nominal vs HMT diseño", "27 mca ≥ 42.0 mca", "✗ Insuf."},
-          {"Q nominal vs Q diseño", "120 L/min ≥ 100.0 L/min", "✓ OK"},
-          {"NPSHd vs NPSHr", "7.09 m > 2 m", "✓ OK"}}},
+            {{"H nominal vs HMT diseño", "27 mca ≥ 42.0 mca", "✗ Insuf."},
+                {"Q nominal vs Q diseño", "120 L/min ≥ 100.0 L/min", "✓ OK"},
+                {"NPSHd vs NPSHr", "7.09 m > 2 m", "✓ OK"}}},
         {"DAB JETCOM 132M",
-         {{"H nominal vs HMT diseño", "32 mca ≥ 42.0 mca", "✗ Insuf."},
-          {"Q nominal vs Q diseño", "25 L/min ≥ 100.0 L/min", "✗ Insuf."},
-          {"NPSHd vs NPSHr", "7.09 m > 1.5 m", "✓ OK"}}},
+            {{"H nominal vs HMT diseño", "32 mca ≥ 42.0 mca", "✗ Insuf."},
+                {"Q nominal vs Q diseño", "25 L/min ≥ 100.0 L/min", "✗ Insuf."},
+                {"NPSHd vs NPSHr", "7.09 m > 1.5 m", "✓ OK"}}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.bomba);
@@ -319,10 +321,12 @@ TEST_F(Secciones, BombaWithoutSelectionListsTheNearestCatalogPumps)
     std::vector<std::string> modelos;
     for (const auto& f : t.rows)
         modelos.push_back(f[0] + " " + f[1]);
-    EXPECT_EQ(modelos, (std::vector<std::string>{"Ebara 3S4P-7", "Pedrollo CPm650", "Ebara 3S4P-11",
-                                                 "Wilo Medana CH1-L.404", "DAB ESYBOX25"}));
-    EXPECT_EQ(t.rows[0], (std::vector<std::string>{"Ebara", "3S4P-7", "Sumergible", "100", "50", "150", "60", "1.10",
-                                                   "55", "220/380V"}));
+    EXPECT_EQ(modelos,
+        (std::vector<std::string>{
+            "Ebara 3S4P-7", "Pedrollo CPm650", "Ebara 3S4P-11", "Wilo Medana CH1-L.404", "DAB ESYBOX25"}));
+    EXPECT_EQ(t.rows[0],
+        (std::vector<std::string>{
+            "Ebara", "3S4P-7", "Sumergible", "100", "50", "150", "60", "1.10", "55", "220/380V"}));
     EXPECT_EQ(bloque(unica(bomba::bombaReporte(*calc, Target::Word)), Kind::Table).columns.size(), 8u);
 }
 
@@ -338,12 +342,13 @@ TEST_F(Secciones, PerdidasPrintTableOfSeventeenColumnsAndTheChainTotals)
 
     EXPECT_EQ(kv(s, "Presión inicial (mca):"), "14");
     const Block& t = bloque(s, Kind::Table);
-    EXPECT_EQ(t.columns, (std::vector<std::string>{"De", "A", "L real", "L equiv", "Material", "C", "Ø int", "QI",
-                                                   "QMP", "Δalt", "Vel", "J", "J×Leq", "P.acum", "P.Ini", "P.final",
-                                                   "Estado"}));
+    EXPECT_EQ(t.columns,
+        (std::vector<std::string>{"De", "A", "L real", "L equiv", "Material", "C", "Ø int", "QI", "QMP", "Δalt", "Vel",
+            "J", "J×Leq", "P.acum", "P.Ini", "P.final", "Estado"}));
     EXPECT_EQ(t.computed, (std::vector<int>{10, 11, 12, 13, 14, 15, 16}));
-    EXPECT_EQ(t.rows, (Rows{{"N1", "N2", "10", "15", "PPR 40mm", "145", "32.6", "—", "88.98", "0", "1.777",
-                             "0.10639", "1.5958", "1.5958", "14.000", "12.404", "OK"}}));
+    EXPECT_EQ(t.rows,
+        (Rows{{"N1", "N2", "10", "15", "PPR 40mm", "145", "32.6", "—", "88.98", "0", "1.777", "0.10639", "1.5958",
+            "1.5958", "14.000", "12.404", "OK"}}));
 
     // The same totals as the panel's result boxes.
     const Block& r = bloque(s, Kind::Tiles);
@@ -355,14 +360,14 @@ TEST_F(Secciones, PerdidasPrintTableOfSeventeenColumnsAndTheChainTotals)
     EXPECT_EQ(r.tiles[2].tone, Tone::Green);
 
     // Preview and Word: twelve columns, the preview without the boundary conditions.
-    const std::vector<std::string> doce = {"De", "A", "L real", "L equiv", "Material", "C", "Ø int", "QMP",
-                                           "Vel (m/s)", "P.acum", "P.final", "Estado"};
+    const std::vector<std::string> doce = {
+        "De", "A", "L real", "L equiv", "Material", "C", "Ø int", "QMP", "Vel (m/s)", "P.acum", "P.final", "Estado"};
     const Section previa = unica(perdidas::perdidasReporte(*calc, Target::Preview));
     EXPECT_EQ(bloque(previa, Kind::Heading).title, "Pérdidas de Carga — L.Equiv.");
     EXPECT_TRUE(bloques(previa, Kind::KeyValues).empty());
     EXPECT_EQ(bloque(previa, Kind::Table).columns, doce);
     EXPECT_EQ(bloque(previa, Kind::Table).rows,
-              (Rows{{"N1", "N2", "10", "15", "PPR 40mm", "145", "32.6", "88.98", "1.777", "1.5958", "12.404", "OK"}}));
+        (Rows{{"N1", "N2", "10", "15", "PPR 40mm", "145", "32.6", "88.98", "1.777", "1.5958", "12.404", "OK"}}));
     const Section word = unica(perdidas::perdidasReporte(*calc, Target::Word));
     EXPECT_EQ(bloque(word, Kind::Table).columns, doce);
     EXPECT_EQ(titulos(word, Kind::H1), (std::vector<std::string>{"PÉRDIDAS DE CARGA — LONGITUD EQUIVALENTE"}));
@@ -375,8 +380,8 @@ TEST_F(Secciones, CineticoTablesPerDocument)
 {
     calc->typed("cin-p-inicial", "14");
     calc->typed("cin-p-minima", "");  // the module's 5 mca
-    calc->STATE_CIN.tramos = Json::array({ppr40(Json::array(
-        {slot("Codo 90°", 0.9, 2), slot("T, paso directo", 0.6, 1), slot(FITTING_NINGUNO, 0, 0)}))});
+    calc->STATE_CIN.tramos = Json::array(
+        {ppr40(Json::array({slot("Codo 90°", 0.9, 2), slot("T, paso directo", 0.6, 1), slot(FITTING_NINGUNO, 0, 0)}))});
     calc->run("cinetico", "calcular");
 
     const Section s = unica(cinetico::cineticoReporte(*calc, Target::Print));
@@ -386,23 +391,23 @@ TEST_F(Secciones, CineticoTablesPerDocument)
     ASSERT_EQ(t.rows.size(), 1u);
     // hv = 1.7767² / 19.62 = 0.16089: fittings 0.9 × 2 × hv = 0.2896 and 0.6 × hv = 0.0965; the empty slot
     // reads "—", 0, 0.
-    EXPECT_EQ(t.rows[0], (std::vector<std::string>{"N1", "N2", "PPR 40mm", "32.6", "88.98", "10", "0", "14.000",
-                                                   "Codo 90°", "0.9", "2", "T, paso directo", "0.6", "1", "—", "0",
-                                                   "0", "1.777", "0.9871", "0.2896", "0.0965", "0.0000", "1.3732",
-                                                   "12.627", "1.373", "OK"}));
+    EXPECT_EQ(t.rows[0],
+        (std::vector<std::string>{"N1", "N2", "PPR 40mm", "32.6", "88.98", "10", "0", "14.000", "Codo 90°", "0.9", "2",
+            "T, paso directo", "0.6", "1", "—", "0", "0", "1.777", "0.9871", "0.2896", "0.0965", "0.0000", "1.3732",
+            "12.627", "1.373", "OK"}));
     EXPECT_EQ(bloque(s, Kind::Tiles).tiles[0].value, calc->fields().text("cin-perd-total"));
 
     const Section word = unica(cinetico::cineticoReporte(*calc, Target::Word));
     EXPECT_EQ(bloque(word, Kind::Table).columns,
-              (std::vector<std::string>{"De", "A", "Mat.", "Ø", "QMP", "Lreal", "Vel", "hfDarcy", "hfFit", "hfTotal",
-                                        "P.final", "Estado"}));
+        (std::vector<std::string>{
+            "De", "A", "Mat.", "Ø", "QMP", "Lreal", "Vel", "hfDarcy", "hfFit", "hfTotal", "P.final", "Estado"}));
     EXPECT_EQ(bloque(word, Kind::Table).rows[0][8], "0.3861");
 
     const Section previa = unica(cinetico::cineticoReporte(*calc, Target::Preview));
     EXPECT_EQ(kv(previa, "Presión inicial (mca):"), "14.00");
     EXPECT_EQ(kv(previa, "Presión mínima (mca):"), "5.00");
     EXPECT_EQ(bloque(previa, Kind::Table).rows[0],
-              (std::vector<std::string>{"N1", "N2", "PPR 40mm", "32.60", "88.98", "10.00", "1.373", "12.627", "OK"}));
+        (std::vector<std::string>{"N1", "N2", "PPR 40mm", "32.60", "88.98", "10.00", "1.373", "12.627", "OK"}));
     const Block& r = bloque(previa, Kind::Tiles);
     ASSERT_EQ(r.tiles.size(), 2u);
     EXPECT_EQ(r.tiles[1].tone, Tone::Green);
@@ -444,8 +449,7 @@ TEST_F(Secciones, MedidorUsesTableAndTheExistingMeterInWord)
     calc->run("medidor", "calcular");
 
     const Section print = unica(medidor::medidorReporte(*calc, Target::Print));
-    EXPECT_EQ(bloque(print, Kind::Table).rows,
-              (Rows{{"Local industrial/oficina — 150 L/emp/día", "150", "1", "150"}}));
+    EXPECT_EQ(bloque(print, Kind::Table).rows, (Rows{{"Local industrial/oficina — 150 L/emp/día", "150", "1", "150"}}));
     EXPECT_EQ(kv(print, "QMP (L/min):"), "88.98");
     EXPECT_EQ(bloque(print, Kind::Band).title, "Diámetro Medidor Adoptado (Anexo 4 RIDAA)");
 
@@ -530,8 +534,9 @@ TEST_F(Secciones, ArranqueRowsPerDocument)
     EXPECT_EQ(titulos(previa, Kind::H1), (std::vector<std::string>{"ARRANQUE DE AGUA POTABLE — PERDIDA DE CARGA"}));
     EXPECT_EQ(kv(previa, "C Hazen-Williams:"), "130");
     EXPECT_EQ(bloque(previa, Kind::Tiles).tiles.size(), 4u);
-    EXPECT_EQ(lineas(previa), (std::vector<std::string>{"TOTAL: " + calc->fields().text("arr-r-total") + " mca — " +
-                                                        calc->fields().text("arr-badge")}));
+    EXPECT_EQ(lineas(previa),
+        (std::vector<std::string>{
+            "TOTAL: " + calc->fields().text("arr-r-total") + " mca — " + calc->fields().text("arr-badge")}));
 }
 
 // ── page breaks ──
@@ -539,12 +544,15 @@ TEST_F(Secciones, ArranqueRowsPerDocument)
 TEST_F(Secciones, PageBreaksPerDocument)
 {
     // Stretches, so that the preview has a kinetic section too.
-    calc->STATE_CIN.tramos = Json::array({ppr40(Json::array(
-        {slot(FITTING_NINGUNO, 0, 0), slot(FITTING_NINGUNO, 0, 0), slot(FITTING_NINGUNO, 0, 0)}))});
+    calc->STATE_CIN.tramos = Json::array(
+        {ppr40(Json::array({slot(FITTING_NINGUNO, 0, 0), slot(FITTING_NINGUNO, 0, 0), slot(FITTING_NINGUNO, 0, 0)}))});
     const std::pair<const char*, report::SectionsFn> modulos[] = {
-        {"gastos", gastos::gastosReporte},       {"medidor", medidor::medidorReporte},
-        {"arranque", arranque::arranqueReporte}, {"perdidas", perdidas::perdidasReporte},
-        {"cinetico", cinetico::cineticoReporte}, {"bomba", bomba::bombaReporte},
+        {"gastos", gastos::gastosReporte},
+        {"medidor", medidor::medidorReporte},
+        {"arranque", arranque::arranqueReporte},
+        {"perdidas", perdidas::perdidasReporte},
+        {"cinetico", cinetico::cineticoReporte},
+        {"bomba", bomba::bombaReporte},
         {"estanque", estanque::estanqueReporte},
     };
     for (const auto& [clave, fn] : modulos) {

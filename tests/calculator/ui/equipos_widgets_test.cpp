@@ -66,15 +66,15 @@ struct Equipos : ::testing::Test {
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x) {
                 const QColor p = img.pixelColor(x, y);
-                if (std::abs(p.red() - c.red()) < 24 && std::abs(p.green() - c.green()) < 24 &&
-                    std::abs(p.blue() - c.blue()) < 24)
+                if (std::abs(p.red() - c.red()) < 24 && std::abs(p.green() - c.green()) < 24
+                    && std::abs(p.blue() - c.blue()) < 24)
                     ++n;
             }
         return n;
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Equipos, MeterUsesRowsAndCatalogThroughTheWidgets)
 {

@@ -37,7 +37,7 @@ struct View : ::testing::Test {
     QString shown(const char* fieldId) { return find<QLabel>(fieldId)->text(); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(View, AddingAFixtureRowThroughTheWidgetsUpdatesQi)
 {

@@ -20,9 +20,8 @@ namespace {
 
 Json ppr40(const char* de, const char* a, double lreal, double alt, Json qmp)
 {
-    return Json{{"de", de},         {"a", a},          {"lreal", lreal},    {"mat", "PPR 40mm"},
-                {"dint", 32.6},     {"familia", "ppr"}, {"qi", 0},          {"qmpManual", qmp},
-                {"pIniManual", nullptr}, {"alt", alt}};
+    return Json{{"de", de}, {"a", a}, {"lreal", lreal}, {"mat", "PPR 40mm"}, {"dint", 32.6}, {"familia", "ppr"},
+        {"qi", 0}, {"qmpManual", qmp}, {"pIniManual", nullptr}, {"alt", alt}};
 }
 
 struct TramosView : ::testing::Test {
@@ -84,7 +83,7 @@ struct TramosView : ::testing::Test {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TramosView, TypingACellRecomputesTheChainAtOnce)
 {
@@ -147,13 +146,15 @@ TEST_F(TramosView, NodeColumnsStayWhileTheRestScrolls)
     EXPECT_FALSE(left->isColumnHidden(column(TramosModel::Campo::De)));
     EXPECT_TRUE(right->isColumnHidden(column(TramosModel::Campo::De)));
     EXPECT_EQ(model()->headerData(column(TramosModel::Campo::PIni), Qt::Horizontal, ui::RoleSub).toString(),
-              "(mca) editable");
+        "(mca) editable");
 }
 
 TEST_F(TramosView, StateCellsCarryTheirColour)
 {
     // Stretch 2 climbs 3 m from 18.404 mca: still fine against 4 mca. Asking for 17 makes it short.
-    const auto tone = [&](int row, TramosModel::Campo c) { return static_cast<ui::Tone>(at(row, c).data(ui::RoleTone).toInt()); };
+    const auto tone = [&](int row, TramosModel::Campo c) {
+        return static_cast<ui::Tone>(at(row, c).data(ui::RoleTone).toInt());
+    };
     EXPECT_EQ(tone(1, TramosModel::Campo::Estado), ui::Tone::Green);
     calc->typed("p-minima", "17");
     EXPECT_EQ(tone(0, TramosModel::Campo::Estado), ui::Tone::Green);
@@ -233,9 +234,12 @@ TEST_F(TramosView, CineticoFittingsThroughTheTable)
     for (int c = 0; c < m->columnCount(); ++c) {
         if (m->col(c).slot != 1)
             continue;
-        if (m->col(c).campo == TramosModel::Campo::FitTipo) tipo = c;
-        if (m->col(c).campo == TramosModel::Campo::FitCant) cant = c;
-        if (m->col(c).campo == TramosModel::Campo::FitK) k = c;
+        if (m->col(c).campo == TramosModel::Campo::FitTipo)
+            tipo = c;
+        if (m->col(c).campo == TramosModel::Campo::FitCant)
+            cant = c;
+        if (m->col(c).campo == TramosModel::Campo::FitK)
+            k = c;
     }
     ASSERT_GE(tipo, 0);
     EXPECT_EQ(m->headerData(tipo, Qt::Horizontal, Qt::DisplayRole).toString(), "Fitting 2");

@@ -23,7 +23,7 @@ struct Arranque : test::CalculatorTest {
     }
 };
 
-} // namespace
+}  // namespace
 
 // Hazen–Williams J = 10.67 Q^1.852 / (C^1.852 D^4.87); the expected values were computed with
 // a calculator from that formula (Q in m³/s, D in m).
@@ -56,10 +56,10 @@ TEST(MeterLoss, FlowInLitresPerMinute)
         double K, qLmin, J;
     };
     const Case cases[] = {
-        {0.000070, 88.98, 0.285225},  // 0.00007 × 88.98^1.852
-        {0.000070, 58.3333, 0.130490}, // DN 25 at Qn 3.5 m³/h
-        {0.000300, 25.0, 0.116441},   // DN 13 at Qn 1.5 m³/h
-        {0.000020, 166.667, 0.260552}, // DN 38 at Qn 10 m³/h
+        {0.000070, 88.98, 0.285225},    // 0.00007 × 88.98^1.852
+        {0.000070, 58.3333, 0.130490},  // DN 25 at Qn 3.5 m³/h
+        {0.000300, 25.0, 0.116441},     // DN 13 at Qn 1.5 m³/h
+        {0.000020, 166.667, 0.260552},  // DN 38 at Qn 10 m³/h
         {0.000070, 0, 0},
     };
     for (const Case& c : cases) {
@@ -99,24 +99,25 @@ TEST_F(Arranque, WorkedExampleWithTheMeterLossInLitresPerMinute)
     ejemploCobre();
     calcArranque(*calc);
     EXPECT_EQ(text("arr-r-qmp"), "88.98");
-    EXPECT_EQ(text("arr-r-leq"), "7.80");      // 6 × 1.30
+    EXPECT_EQ(text("arr-r-leq"), "7.80");  // 6 × 1.30
     EXPECT_EQ(text("arr-r-vel"), "2.629");
     EXPECT_EQ(text("arr-r-J"), "0.338126");
-    EXPECT_EQ(text("arr-r-hfarr"), "2.637");   // 0.338126 × 7.8
+    EXPECT_EQ(text("arr-r-hfarr"), "2.637");  // 0.338126 × 7.8
     EXPECT_EQ(text("arr-r-hfcot"), "0.000");
     EXPECT_EQ(text("arr-r-K"), "0.000070");
-    EXPECT_EQ(text("arr-r-Jmap"), "0.285");    // 0.00007 × 88.98^1.852
-    EXPECT_EQ(text("arr-r-total"), "2.923");   // 2.6374 + 0.2852
+    EXPECT_EQ(text("arr-r-Jmap"), "0.285");   // 0.00007 × 88.98^1.852
+    EXPECT_EQ(text("arr-r-total"), "2.923");  // 2.6374 + 0.2852
     EXPECT_EQ(text("arr-badge"), "✓ CUMPLE — Margen: 2.077 mca");
     EXPECT_EQ(calc->fields().level("arr-badge"), Level::Green);
     EXPECT_EQ(calc->toastText(), "✓ Arranque CUMPLE ≤ 5 mca");
 
     // 2.629 m/s is above Chile's 2.0 m/s: out of the norm, and larger diameters are proposed.
     EXPECT_EQ(calc->fields().level("arr-r-vel"), Level::Red);
-    EXPECT_EQ(calc->fields().tooltip("arr-r-vel"),
-              "RIDAA · NCh 2485 · velocidad admisible 0,6 – 2,0 m/s. Valor: 2.629 m/s");
-    EXPECT_EQ(text("arr-vel-box"), "Velocidad en arranque: 2.629 m/s — ✗ Fuera de norma (0,6 – 2,0 m/s · RIDAA · NCh "
-                                   "2485) (según la normativa del país)");
+    EXPECT_EQ(
+        calc->fields().tooltip("arr-r-vel"), "RIDAA · NCh 2485 · velocidad admisible 0,6 – 2,0 m/s. Valor: 2.629 m/s");
+    EXPECT_EQ(text("arr-vel-box"),
+        "Velocidad en arranque: 2.629 m/s — ✗ Fuera de norma (0,6 – 2,0 m/s · RIDAA · NCh "
+        "2485) (según la normativa del país)");
     EXPECT_TRUE(calc->fields().visible("arr-rec-card"));
     EXPECT_EQ(text("arr-ref-qmp"), "88.98");
 }
@@ -321,9 +322,16 @@ TEST_F(Arranque, ClearPutsInputsBackAndResultsToDash)
     calc->answerClear(true);
     EXPECT_EQ(calc->toastText(), "✓ Módulo limpiado correctamente");
     const std::pair<const char*, const char*> entradas[] = {
-        {"arr-material", "cu"}, {"arr-dn", "26.2"},      {"arr-lreal", "6"},    {"arr-mayor", "1.30"},
-        {"arr-qmp", ""},        {"arr-alt", "0"},         {"arr-dn-map", "25"},  {"arr-map-modo", "formula"},
-        {"arr-jmap-manual", "1.5"}, {"arr-mayor-custom", "1.30"},
+        {"arr-material", "cu"},
+        {"arr-dn", "26.2"},
+        {"arr-lreal", "6"},
+        {"arr-mayor", "1.30"},
+        {"arr-qmp", ""},
+        {"arr-alt", "0"},
+        {"arr-dn-map", "25"},
+        {"arr-map-modo", "formula"},
+        {"arr-jmap-manual", "1.5"},
+        {"arr-mayor-custom", "1.30"},
     };
     for (const auto& [id, v] : entradas)
         EXPECT_EQ(text(id), v) << id;

@@ -37,7 +37,7 @@ Calculo disenoEjemplo()
     return calcular(e);
 }
 
-} // namespace
+}  // namespace
 
 // HMT = 10 + 2 + 5; Ph = 9810 × (88.98/60000) × 17 / 1000 = 0.2473 kW; Pb = Ph / 0.7 = 0.3533;
 // Pinst = Pb × 1.2 = 0.4240 kW = 0.5686 HP; NPSHd = 10.33 − 3 − 0.3 × 2 − 0.24 = 6.49 m;
@@ -100,9 +100,20 @@ TEST(PresionVapor, Table)
         std::optional<double> pv;
     };
     const Case cases[] = {
-        {0, 0.06},  {4.9, 0.06},  {5, 0.12},  {20, 0.24},  {64, 2.0},   {65, 3.1},
-        {90, 7.1},  {94.9, 7.1},  {95, 10.33}, {96, 10.33}, {100, 10.33}, {-0.5, std::nullopt},
-        {100.1, std::nullopt}, {150, std::nullopt},
+        {0, 0.06},
+        {4.9, 0.06},
+        {5, 0.12},
+        {20, 0.24},
+        {64, 2.0},
+        {65, 3.1},
+        {90, 7.1},
+        {94.9, 7.1},
+        {95, 10.33},
+        {96, 10.33},
+        {100, 10.33},
+        {-0.5, std::nullopt},
+        {100.1, std::nullopt},
+        {150, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
@@ -173,12 +184,10 @@ TEST(Curvas, Interpolation)
         double q, h, eta;
     };
     const Case cases[] = {
-        {-5, 72, 0},    // before the first point: the first values
-        {0, 72, 0},
-        {75, 60, 60},   // 65 + (55 − 65)·15/30 and 55 + (65 − 55)·15/30
-        {90, 55, 65},
-        {135, 29, 55},  // 40 + (18 − 40)·0.5 and 62 + (48 − 62)·0.5
-        {200, 18, 48},  // beyond the last point: the last values
+        {-5, 72, 0},                  // before the first point: the first values
+        {0, 72, 0}, {75, 60, 60},     // 65 + (55 − 65)·15/30 and 55 + (65 − 55)·15/30
+        {90, 55, 65}, {135, 29, 55},  // 40 + (18 − 40)·0.5 and 62 + (48 − 62)·0.5
+        {200, 18, 48},                // beyond the last point: the last values
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.q);
@@ -290,9 +299,9 @@ TEST(SeleccionBombas, OrderForTheWorkedExample)
 {
     const auto lista = poblarCatalogo(disenoEjemplo(), "", "");
     ASSERT_EQ(lista.size(), 18u);
-    const char* orden[] = {"Stratos25-1-4", "S50-160", "3D32-125", "CM5-7", "3S4P-11", "SP5A-12", "CM10-3",
-                           "K36-500T", "CM80-20T", "CM15-3", "3M40-160", "S65-160", "F25-160B", "VeroLine40-115",
-                           "S80-200", "CM3-5", "JETCOM 132M", "CPm132"};
+    const char* orden[] = {"Stratos25-1-4", "S50-160", "3D32-125", "CM5-7", "3S4P-11", "SP5A-12", "CM10-3", "K36-500T",
+        "CM80-20T", "CM15-3", "3M40-160", "S65-160", "F25-160B", "VeroLine40-115", "S80-200", "CM3-5", "JETCOM 132M",
+        "CPm132"};
     for (std::size_t i = 0; i < 18; ++i) {
         SCOPED_TRACE(i);
         EXPECT_STREQ(BOMBAS_CAT()[lista[i].indice].modelo, orden[i]);
@@ -310,8 +319,9 @@ TEST_F(Bomba, SelectingAPump)
     EXPECT_EQ(text("bom-selected-info"), "");
     ejemplo();
     EXPECT_TRUE(calc->fields().visible("bom-selected-info"));
-    EXPECT_EQ(text("bom-selected-info"), "Grundfos CM5-7\nTipo: Multietapa · Vel.: 2850 rpm · Q nom.: 80 L/min · H "
-                                         "nom.: 58 mca · Potencia: 0.75 kW (1.01 HP) · NPSHr: 2.8 m");
+    EXPECT_EQ(text("bom-selected-info"),
+        "Grundfos CM5-7\nTipo: Multietapa · Vel.: 2850 rpm · Q nom.: 80 L/min · H "
+        "nom.: 58 mca · Potencia: 0.75 kW (1.01 HP) · NPSHr: 2.8 m");
     EXPECT_EQ(text("bom-op-detail"), "Q = 144.2 L/min · H = 21.3 mca · η = 51%");
 
     EXPECT_EQ(text("bom-sel"), "Grundfos CM5-7");
@@ -347,12 +357,12 @@ TEST_F(Bomba, Clear)
     selectBomba(*calc, 1);
     calc->openClear("bomba");
     calc->answerClear(true);
-    for (const auto& [id, v] : std::vector<std::pair<const char*, const char*>>{
-             {"bom-hg", "10"}, {"bom-hf", ""}, {"bom-pmin", "5"}, {"bom-q", ""}, {"bom-hs", "3"}, {"bom-temp", "20"},
+    for (const auto& [id, v] : std::vector<std::pair<const char*, const char*>>{{"bom-hg", "10"}, {"bom-hf", ""},
+             {"bom-pmin", "5"}, {"bom-q", ""}, {"bom-hs", "3"}, {"bom-temp", "20"},
              {"bom-eta", "65"}})  // efficiency and safety factor are not among the cleared inputs
         EXPECT_EQ(text(id), v) << id;
     for (const char* id : {"bom-hmt", "bom-qr", "bom-ph", "bom-pb", "bom-pinst", "bom-pinst-hp", "bom-npshd", "bom-ns",
-                           "bom-serie", "bom-paralelo"})
+             "bom-serie", "bom-paralelo"})
         EXPECT_EQ(text(id), "—") << id;
     for (const char* id : {"bom-tipo-rec", "bom-npsh-alert", "bom-op-point", "bom-selected-info"})
         EXPECT_FALSE(calc->fields().visible(id)) << id;
@@ -373,8 +383,8 @@ TEST_F(Bomba, ReferenceDiagram)
     EXPECT_NE(d.scheme.find("HMT = Hg + hf_total + P_serv"), std::string::npos);
     EXPECT_NE(d.scheme.find("(Altura Manométrica Total)"), std::string::npos);
     for (const char* nota : {"HMT (Altura Manométrica Total): Suma de altura geométrica Hg",
-                             "NPSH disponible: P_atm/γ − h_asp − hf_asp − P_vapor/γ.",
-                             "Velocidad recomendada: 0.8–2.5 m/s en aspiración"})
+             "NPSH disponible: P_atm/γ − h_asp − hf_asp − P_vapor/γ.",
+             "Velocidad recomendada: 0.8–2.5 m/s en aspiración"})
         EXPECT_NE(d.note.find(nota), std::string::npos) << nota;
     calc->run("bomba", "diagrama");
     EXPECT_EQ(calc->openDiagram(), "diag-bomba");

@@ -18,9 +18,8 @@ Json slot(const char* label, double K, double cant)
 
 Json tramoC(const char* mat, double dint, double lreal, double alt, Json qmpManual, Json fit)
 {
-    return Json{{"de", "N1"},       {"a", "N2"},     {"mat", mat},   {"dint", dint},
-                {"familia", "ppr"}, {"qi", 0},       {"qmpManual", qmpManual},
-                {"pIniManual", nullptr}, {"lreal", lreal}, {"alt", alt}, {"fit", fit}};
+    return Json{{"de", "N1"}, {"a", "N2"}, {"mat", mat}, {"dint", dint}, {"familia", "ppr"}, {"qi", 0},
+        {"qmpManual", qmpManual}, {"pIniManual", nullptr}, {"lreal", lreal}, {"alt", alt}, {"fit", fit}};
 }
 
 Json sinFittings()
@@ -28,10 +27,9 @@ Json sinFittings()
     return Json::array({slot(FITTING_NINGUNO, 0, 0), slot(FITTING_NINGUNO, 0, 0), slot(FITTING_NINGUNO, 0, 0)});
 }
 
-struct Cinetico : test::CalculatorTest {
-};
+struct Cinetico : test::CalculatorTest {};
 
-} // namespace
+}  // namespace
 
 // V = Qs / (π D²/4), hv = V²/(2 × 9.81), hD = 0.02 × (L/D) × hv, computed with Python.
 TEST(Darcy, TableOfCases)
@@ -62,7 +60,8 @@ TEST(CadenaC, WorkedExample)
 {
     tramos::Limites lim;
     lim.p0 = 14;
-    const Json fit = Json::array({slot("Codo 90°", 0.9, 2), slot("T, paso directo", 0.6, 1), slot(FITTING_NINGUNO, 0, 0)});
+    const Json fit =
+        Json::array({slot("Codo 90°", 0.9, 2), slot("T, paso directo", 0.6, 1), slot(FITTING_NINGUNO, 0, 0)});
     const Cadena c = calcCadena({tramos::leerTramo(tramoC("PPR 40mm", 32.6, 10, 0, 88.98, fit))}, lim);
     const ResTramo& r = c.tramos[0];
     EXPECT_NEAR(r.V, 1.776708048, 1e-8);
@@ -80,14 +79,16 @@ TEST(CadenaC, EdgeCases)
 {
     tramos::Limites lim;
     lim.p0 = 20;
-    const Json codos = Json::array({slot("Codo 90°", 0.9, 2), slot(FITTING_NINGUNO, 0, 0), slot(FITTING_NINGUNO, 0, 0)});
+    const Json codos =
+        Json::array({slot("Codo 90°", 0.9, 2), slot(FITTING_NINGUNO, 0, 0), slot(FITTING_NINGUNO, 0, 0)});
     // Length 0: no Darcy loss, the fittings still count (0.9 × 2 × hv at 88.98 L/min in d 32.6).
     Cadena c = calcCadena({tramos::leerTramo(tramoC("PPR 40mm", 32.6, 0, 0, 88.98, codos))}, lim);
     EXPECT_EQ(c.tramos[0].hD, 0);
     EXPECT_NEAR(c.tramos[0].h, 0.2896047236, 1e-9);
 
     // A fitting with K above 0 and count 0 adds nothing.
-    const Json cero = Json::array({slot("Válvula de retención", 2.5, 0), slot(FITTING_NINGUNO, 0, 0), slot(FITTING_NINGUNO, 0, 0)});
+    const Json cero =
+        Json::array({slot("Válvula de retención", 2.5, 0), slot(FITTING_NINGUNO, 0, 0), slot(FITTING_NINGUNO, 0, 0)});
     c = calcCadena({tramos::leerTramo(tramoC("PPR 40mm", 32.6, 10, 0, 88.98, cero))}, lim);
     EXPECT_NEAR(c.tramos[0].h, 0.9870644975, 1e-9);
 
@@ -119,9 +120,8 @@ TEST(CadenaC, RiserCarriesEveryRise)
 TEST_F(Cinetico, WorkedExampleThroughTheModuleAndItsExport)
 {
     calc->typed("cin-p-inicial", "14");
-    calc->STATE_CIN.tramos = Json::array(
-        {tramoC("PPR 40mm", 32.6, 10, 0, 88.98,
-                Json::array({slot("Codo 90°", 0.9, 2), slot("T, paso directo", 0.6, 1), slot(FITTING_NINGUNO, 0, 0)}))});
+    calc->STATE_CIN.tramos = Json::array({tramoC("PPR 40mm", 32.6, 10, 0, 88.98,
+        Json::array({slot("Codo 90°", 0.9, 2), slot("T, paso directo", 0.6, 1), slot(FITTING_NINGUNO, 0, 0)}))});
     calc->run("cinetico", "calcular");
     EXPECT_EQ(text("cin-perd-total"), "1.373");
     EXPECT_EQ(text("cin-pres-min-r"), "12.627");
@@ -161,7 +161,7 @@ TEST_F(Cinetico, NewStretchesAndFittingEdits)
         EXPECT_FALSE(updFitCant(*calc, 0, 1, bad));
         EXPECT_EQ(calc->STATE_CIN.tramos[0]["fit"][1]["cant"], 2);
         EXPECT_EQ(calc->toastText(),
-                  "⚠ La cantidad de fittings debe ser un número entero entre 0 y 1000; se mantiene la anterior.");
+            "⚠ La cantidad de fittings debe ser un número entero entre 0 y 1000; se mantiene la anterior.");
     }
 
     // A record from a file with a short `fit` list gets its three slots when edited.

@@ -10,10 +10,9 @@ using namespace cx::estanque;
 
 namespace {
 
-struct EstanqueAP : test::CalculatorTest {
-};
+struct EstanqueAP : test::CalculatorTest {};
 
-} // namespace
+}  // namespace
 
 // CMD = N × D; Vmin = CMD/1000 × f; Vrec = 1.2 Vmin; L = Vrec / (1.5 × 1.2).
 TEST(Estanque, Sizing)
@@ -23,9 +22,12 @@ TEST(Estanque, Sizing)
         const char *cmd, *vol, *rec, *dims;
     };
     const Case cases[] = {
-        {90, 150, 1.0, "13500", "13.50", "16.20", "Dimensiones sugeridas: L=9.00 m · An=1.50 m · H=1.20 m · Vol adoptado: 16.20 m³"},
-        {90, 150, 0.5, "13500", "6.75", "8.10", "Dimensiones sugeridas: L=4.50 m · An=1.50 m · H=1.20 m · Vol adoptado: 8.10 m³"},
-        {20, 150, 1.0, "3000", "3.00", "3.60", "Dimensiones sugeridas: L=2.00 m · An=1.50 m · H=1.20 m · Vol adoptado: 3.60 m³"},
+        {90, 150, 1.0, "13500", "13.50", "16.20",
+            "Dimensiones sugeridas: L=9.00 m · An=1.50 m · H=1.20 m · Vol adoptado: 16.20 m³"},
+        {90, 150, 0.5, "13500", "6.75", "8.10",
+            "Dimensiones sugeridas: L=4.50 m · An=1.50 m · H=1.20 m · Vol adoptado: 8.10 m³"},
+        {20, 150, 1.0, "3000", "3.00", "3.60",
+            "Dimensiones sugeridas: L=2.00 m · An=1.50 m · H=1.20 m · Vol adoptado: 3.60 m³"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cmd);
@@ -50,8 +52,9 @@ TEST_F(EstanqueAP, OneHourOfPumping)
     calcEstanque(*calc);
     EXPECT_EQ(text("est-vol-1h"), "—");
     EXPECT_EQ(calc->fields().level("est-nch-check"), Level::Amber);
-    EXPECT_EQ(text("est-nch-check"), "⚠ Ingresa el QMP para corroborar el volumen mínimo según NCh 2794 (1 h de "
-                                     "bombeo del caudal de diseño).");
+    EXPECT_EQ(text("est-nch-check"),
+        "⚠ Ingresa el QMP para corroborar el volumen mínimo según NCh 2794 (1 h de "
+        "bombeo del caudal de diseño).");
 
     // 88.98 L/min × 60 / 1000 = 5.34 m³ ≤ 13.50 m³.
     calc->typed("est-qmp", "88.98");
@@ -59,15 +62,15 @@ TEST_F(EstanqueAP, OneHourOfPumping)
     EXPECT_EQ(text("est-vol-1h"), "5.34");
     EXPECT_EQ(calc->fields().level("est-nch-check"), Level::Green);
     EXPECT_EQ(text("est-nch-check"),
-              "✓ Cumple NCh 2794: el volumen mínimo (13.50 m³) supera 1 h de bombeo del QMP (5.34 m³).");
+        "✓ Cumple NCh 2794: el volumen mínimo (13.50 m³) supera 1 h de bombeo del QMP (5.34 m³).");
 
     // 20 users: 3.00 m³ < 5.34 m³.
     calc->typed("est-usuarios", "20");
     calcEstanque(*calc);
     EXPECT_EQ(calc->fields().level("est-nch-check"), Level::Red);
     EXPECT_EQ(text("est-nch-check"),
-              "✗ No cumple NCh 2794: el volumen mínimo (3.00 m³) es inferior a 1 h de bombeo del QMP (5.34 m³). El "
-              "volumen mínimo adoptado debe elevarse a al menos 5.34 m³.");
+        "✗ No cumple NCh 2794: el volumen mínimo (3.00 m³) es inferior a 1 h de bombeo del QMP (5.34 m³). El "
+        "volumen mínimo adoptado debe elevarse a al menos 5.34 m³.");
 }
 
 TEST_F(EstanqueAP, EmptyFieldsTakeTheirDefaultsAndNegativesAreRefused)
@@ -99,7 +102,11 @@ TEST(EstanqueCatalogo, CompatibleWithThirteenAndAHalfCubicMetres)
         int margen;  // (volL − 13500) / 13500 × 100, to the nearest whole number
     };
     const Esperada compatibles[] = {
-        {"AQT-20000", 48}, {"EGV-25000", 85}, {"EHER-25000", 85}, {"AQT-35000", 159}, {"EGV-40000", 196},
+        {"AQT-20000", 48},
+        {"EGV-25000", 85},
+        {"EHER-25000", 85},
+        {"AQT-35000", 159},
+        {"EGV-40000", 196},
     };
     for (std::size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(compatibles[i].modelo);

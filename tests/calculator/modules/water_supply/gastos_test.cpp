@@ -29,7 +29,7 @@ struct Gastos : test::CalculatorTest {
     }
 };
 
-} // namespace
+}  // namespace
 
 // NCh 2485: QMP = 1.7391 × QI^0.6891 L/min; expected values computed with a calculator
 // from the formula.
@@ -39,7 +39,13 @@ TEST(QmpHunter, Table)
         double qi, qmp;
     };
     const Case cases[] = {
-        {0, 0}, {-5, 0}, {1, 1.7391}, {100, 41.5456}, {302, 88.9810}, {60, 29.2179}, {10000, 992.486},
+        {0, 0},
+        {-5, 0},
+        {1, 1.7391},
+        {100, 41.5456},
+        {302, 88.9810},
+        {60, 29.2179},
+        {10000, 992.486},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.qi);
@@ -82,7 +88,6 @@ TEST_F(Gastos, RowEditing)
     delArtRow(*calc, "ac", 7);  // out of range: nothing
     EXPECT_EQ(text("qi-ac"), "0.0");
     EXPECT_EQ(text("qmp-ac"), "0.00");
-
 }
 
 TEST_F(Gastos, FixtureChoiceIsGrouped)
@@ -189,7 +194,7 @@ TEST_F(Gastos, CustomFixtureAddedAndDeleted)
     EXPECT_EQ(calc->ARTS.size(), 20u);
     EXPECT_EQ(calc->toastText(), "Artefacto eliminado del catálogo");
     EXPECT_DOUBLE_EQ(calc->STATE.gastos.af[6].qi, 7.5);  // rows that used it keep their values
-    deleteCustomArt(*calc, 0);  // built-in fixtures are never deleted
+    deleteCustomArt(*calc, 0);                           // built-in fixtures are never deleted
     EXPECT_EQ(calc->ARTS.size(), 20u);
 }
 
@@ -231,7 +236,7 @@ TEST_F(Gastos, PublishCatalog)
     fillCustom("Ducha Teka", "DT1", "9.5");
     saveArtefacto(*calc);
     fake.platform.calls.clear();  // the visit count asked at start-up
-    cxPublicarCatalogo(*calc);  // no key: nothing is sent
+    cxPublicarCatalogo(*calc);    // no key: nothing is sent
     EXPECT_EQ(calc->toastText(), "Publicar al equipo está reservado a administradores.");
     EXPECT_TRUE(fake.platform.calls.empty());
 

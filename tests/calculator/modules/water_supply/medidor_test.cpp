@@ -19,7 +19,7 @@ struct MedidorMAP : test::CalculatorTest {
     }
 };
 
-} // namespace
+}  // namespace
 
 // MAP_TBL (RIDAA Anexo 4): the first row whose limit takes the value, the last when none does.
 TEST(MapTbl, SizingByConsumptionAndFlow)
@@ -29,12 +29,12 @@ TEST(MapTbl, SizingByConsumptionAndFlow)
         std::size_t porDot, porQmp, proyectado;
     };
     const Case cases[] = {
-        {0, 88.98, 0, 2, 2},        // 80 < 88.98 ≤ 117 → 25 mm; CMD 0 → 13 mm
-        {9000, 0, 3, 0, 3},         // CMD 9 → 7 < 9 ≤ 20 → 38 mm
-        {0, 5000, 0, 5, 5},         // above 4583 → the last row, 75 mm
-        {3000, 50, 0, 0, 0},        // both limits taken exactly
-        {3001, 50.01, 1, 1, 1},     // just above them
-        {400000, 10, 5, 0, 5},      // CMD 400 beyond every row → the last one
+        {0, 88.98, 0, 2, 2},     // 80 < 88.98 ≤ 117 → 25 mm; CMD 0 → 13 mm
+        {9000, 0, 3, 0, 3},      // CMD 9 → 7 < 9 ≤ 20 → 38 mm
+        {0, 5000, 0, 5, 5},      // above 4583 → the last row, 75 mm
+        {3000, 50, 0, 0, 0},     // both limits taken exactly
+        {3001, 50.01, 1, 1, 1},  // just above them
+        {400000, 10, 5, 0, 5},   // CMD 400 beyond every row → the last one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.litrosDia) + " L/d, " + std::to_string(c.qmp) + " L/min");
@@ -53,8 +53,13 @@ TEST(MapTbl, DiametersAreMatchedAsNumbers)
         std::optional<int> mm;
     };
     const Case cases[] = {
-        {"25 mm (1\")", 25}, {"125 mm", 125}, {"150 mm", 150}, {"13 mm (½\")", 13}, {"—", std::nullopt},
-        {"", std::nullopt},  {"DN 25", std::nullopt},
+        {"25 mm (1\")", 25},
+        {"125 mm", 125},
+        {"150 mm", 150},
+        {"13 mm (½\")", 13},
+        {"—", std::nullopt},
+        {"", std::nullopt},
+        {"DN 25", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -182,11 +187,11 @@ TEST_F(MedidorMAP, ExistingMeter)
     const Case cases[] = {
         // Projected 25 mm (QMP 88.98) against an existing 19 mm: insufficient, shown in red.
         {"1", "1", "", "19 mm (¾\")", "⚠ Proyectado 25 mm (1\") · Existente 19 mm (¾\") — INSUFICIENTE para el caudal",
-         Level::Red},
+            Level::Red},
         {"1", "3", "", "38 mm (1½\")", "Proyectado 25 mm (1\") · Existente 38 mm (1½\") — cumple", Level::None},
         {"1", "manual", "32", "32 mm", "Proyectado 25 mm (1\") · Existente 32 mm — cumple", Level::None},
         {"1", "manual", "20", "20 mm", "⚠ Proyectado 25 mm (1\") · Existente 20 mm — INSUFICIENTE para el caudal",
-         Level::Red},
+            Level::Red},
         // Not ticked: the existing choice is ignored.
         {"0", "0", "", "25 mm (1\")", "CMD=0.000 m³/d · QMP=88.98 L/min", Level::None},
     };

@@ -14,13 +14,10 @@ namespace {
 
 // A stretch record in the project file's format.
 Json tramo(const char* mat, double dint, const char* familia, double lreal, double alt, Json qmpManual = nullptr,
-           double qi = 0, Json pIniManual = nullptr)
+    double qi = 0, Json pIniManual = nullptr)
 {
-    return Json{{"de", ""},          {"a", ""},
-                {"lreal", lreal},    {"mat", mat},
-                {"dint", dint},      {"familia", familia},
-                {"qi", qi},          {"qmpManual", qmpManual},
-                {"pIniManual", pIniManual}, {"alt", alt}};
+    return Json{{"de", ""}, {"a", ""}, {"lreal", lreal}, {"mat", mat}, {"dint", dint}, {"familia", familia}, {"qi", qi},
+        {"qmpManual", qmpManual}, {"pIniManual", pIniManual}, {"alt", alt}};
 }
 
 Json ppr40(double lreal, double alt, Json qmpManual = 88.98)
@@ -32,7 +29,7 @@ struct Perdidas : test::CalculatorTest {
     Level level(const char* id) { return calc->fields().level(id); }
 };
 
-} // namespace
+}  // namespace
 
 // Expected J computed with Python from J = 10.67 × Qs^1.852 / (C^1.852 × D^4.87), Qs in m³/s and
 // D in m. EPANET writes the same Hazen–Williams loss with the exponent 4.871, which reads
@@ -43,8 +40,12 @@ TEST(HazenWilliams, TableOfCases)
         double qLmin, dMm, C, J;
     };
     const Case cases[] = {
-        {88.98, 32.6, 145, 0.1063884738}, {30, 20.4, 145, 0.1392850203}, {300, 57.0, 150, 0.06243459639},
-        {10, 14.46, 130, 0.1191202589},   {1200, 99.4, 150, 0.05423495293}, {45, 27.3, 120, 0.101396303},
+        {88.98, 32.6, 145, 0.1063884738},
+        {30, 20.4, 145, 0.1392850203},
+        {300, 57.0, 150, 0.06243459639},
+        {10, 14.46, 130, 0.1191202589},
+        {1200, 99.4, 150, 0.05423495293},
+        {45, 27.3, 120, 0.101396303},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.qLmin);
@@ -86,7 +87,7 @@ TEST(Cadena, RiserCarriesEveryRise)
     EXPECT_NEAR(c.tramos[0].pf, 16.52125187, 1e-7);
     EXPECT_NEAR(c.tramos[1].piHeredada, 16.52125187, 1e-7);
     EXPECT_NEAR(c.tramos[2].pf, 9.563755604, 1e-7);  // 20 − 3h − 9, not 20 − 3h − 3
-    EXPECT_NEAR(c.perdTotal, 1.436244396, 1e-8);      // friction only
+    EXPECT_NEAR(c.perdTotal, 1.436244396, 1e-8);     // friction only
     EXPECT_NEAR(c.presFinal, 9.563755604, 1e-7);
     // The top cannot deliver 14 mca: the last two stretches say so.
     EXPECT_EQ(c.tramos[0].estado, tramos::Estado::Ok);
@@ -152,8 +153,8 @@ TEST(Cadena, DesignFlowAndVelocityStates)
         tramos::Limites lim;
         lim.p0 = 30;
         lim.qglobal = c.qglobal;
-        const Cadena r = calcCadena({tramos::leerTramo(tramo("PPR 40mm", 32.6, "ppr", 1, 0, c.qmpManual, c.qi))}, lim,
-                                    MATERIALES_BASE());
+        const Cadena r = calcCadena(
+            {tramos::leerTramo(tramo("PPR 40mm", 32.6, "ppr", 1, 0, c.qmpManual, c.qi))}, lim, MATERIALES_BASE());
         EXPECT_NEAR(r.tramos[0].flujo.q, c.q, 1e-7);
         EXPECT_EQ(r.tramos[0].flujo.modo, c.modo);
         EXPECT_EQ(r.tramos[0].estado, c.estado);
@@ -172,8 +173,8 @@ TEST_F(Perdidas, WorkedExampleThroughTheModule)
     EXPECT_EQ(level("pres-min-r"), Level::Green);
     EXPECT_EQ(level("vel-max-r"), Level::Green);
     EXPECT_EQ(calc->fields().tooltip("pres-min-r"),
-              "RIDAA · NCh 2485 · presión mín. 4 mca en el artefacto más desfavorable (7 con bomba/elevación); "
-              "presión inicial 14 mca. Valor: 12.40 mca");
+        "RIDAA · NCh 2485 · presión mín. 4 mca en el artefacto más desfavorable (7 con bomba/elevación); "
+        "presión inicial 14 mca. Valor: 12.40 mca");
     EXPECT_EQ(calc->fields().tooltip("vel-max-r"), "RIDAA · NCh 2485 · velocidad máxima ≤ 3,0 m/s. Valor: 1.78 m/s");
 
     const auto rows = calcTramosExport(*calc);
@@ -344,7 +345,8 @@ TEST_F(Perdidas, ProjectSavedAndOpenedGivesTheSameTotals)
 {
     calc->typed("p-inicial", "25");
     calc->typed("qmp-inicial-p", "70");
-    calc->STATE.tramos = Json::array({ppr40(10, 0), ppr40(3, 3, nullptr), tramo("HDPE 32mm", 27.4, "hdpe", 6, -1, nullptr, 50)});
+    calc->STATE.tramos =
+        Json::array({ppr40(10, 0), ppr40(3, 3, nullptr), tramo("HDPE 32mm", 27.4, "hdpe", 6, -1, nullptr, 50)});
     calc->navGo("perdidas", "ap");
     const Json file = buildSnapshot(*calc);
 
@@ -384,7 +386,7 @@ TEST_F(Perdidas, LenientRecordsFromAFile)
 {
     // Members of the wrong type count as missing; a numeric text reads as its number.
     calc->STATE.tramos = Json::array({Json{{"lreal", "10"}, {"dint", "x"}, {"qmpManual", 88.98}, {"alt", true}},
-                                      Json::array({1, 2}), Json{{"mat", 7}}});
+        Json::array({1, 2}), Json{{"mat", 7}}});
     calc->run("perdidas", "calcular");
     const auto rows = calcTramosExport(*calc);
     ASSERT_EQ(rows.size(), 3u);

@@ -32,7 +32,7 @@ Respuestas respuestas(bool constP, bool varQ, bool hours, bool hammer, bool spac
     return Respuestas{constP, varQ, hours, hammer, space, budget};
 }
 
-} // namespace
+}  // namespace
 
 TEST(Propuesta, Table)
 {
@@ -46,27 +46,29 @@ TEST(Propuesta, Table)
     };
     const Case cases[] = {
         {respuestas(false, false, false, false, false, true), 0.42, 4, 0, Solucion::Estanque, "Estanque hidroneumático",
-         "Porque demanda estable/intermitente → el estanque absorbe bien los pulsos; inversión inicial acotada → el "
-         "estanque es más económico."},
+            "Porque demanda estable/intermitente → el estanque absorbe bien los pulsos; inversión inicial acotada → el "
+            "estanque es más económico."},
         {respuestas(true, true, false, false, false, false), 0.42, 0, 5, Solucion::Electronico,
-         "Controlador electrónico de presión (press control)",
-         "Porque se exige presión constante → el variador la mantiene punto a punto; caudal variable → el variador "
-         "ajusta velocidad a la demanda. Apto para esta potencia (0.42 kW ≤ 1,1 kW)."},
+            "Controlador electrónico de presión (press control)",
+            "Porque se exige presión constante → el variador la mantiene punto a punto; caudal variable → el variador "
+            "ajusta velocidad a la demanda. Apto para esta potencia (0.42 kW ≤ 1,1 kW)."},
         {respuestas(true, true, true, true, true, false), 2.5, 0, 11, Solucion::Electronico,
-         "Variador de frecuencia (VFD)",
-         "Porque se exige presión constante → el variador la mantiene punto a punto; caudal variable → el variador "
-         "ajusta velocidad a la demanda; muchas horas de uso → ahorro energético en carga parcial. Para 2.50 kW "
-         "conviene variador (excede el press control)."},
+            "Variador de frecuencia (VFD)",
+            "Porque se exige presión constante → el variador la mantiene punto a punto; caudal variable → el variador "
+            "ajusta velocidad a la demanda; muchas horas de uso → ahorro energético en carga parcial. Para 2.50 kW "
+            "conviene variador (excede el press control)."},
         {respuestas(true, false, false, false, false, true), 0.42, 3, 3, Solucion::Combinado,
-         "Estanque + electrónico (combinado)",
-         "Caso equilibrado: un control electrónico (press control) con un estanque pequeño de estabilización suele ser "
-         "lo más robusto. se exige presión constante → el variador la mantiene punto a punto; demanda "
-         "estable/intermitente → el estanque absorbe bien los pulsos."},
+            "Estanque + electrónico (combinado)",
+            "Caso equilibrado: un control electrónico (press control) con un estanque pequeño de estabilización suele "
+            "ser "
+            "lo más robusto. se exige presión constante → el variador la mantiene punto a punto; demanda "
+            "estable/intermitente → el estanque absorbe bien los pulsos."},
         {respuestas(true, false, false, false, false, true), 0, 3, 3, Solucion::Combinado,
-         "Estanque + electrónico (combinado)",
-         "Caso equilibrado: un control electrónico (variador) con un estanque pequeño de estabilización suele ser lo "
-         "más robusto. se exige presión constante → el variador la mantiene punto a punto; demanda "
-         "estable/intermitente → el estanque absorbe bien los pulsos."},
+            "Estanque + electrónico (combinado)",
+            "Caso equilibrado: un control electrónico (variador) con un estanque pequeño de estabilización suele ser "
+            "lo "
+            "más robusto. se exige presión constante → el variador la mantiene punto a punto; demanda "
+            "estable/intermitente → el estanque absorbe bien los pulsos."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.titulo);
@@ -100,8 +102,8 @@ TEST(TanqueHidroneumatico, Sizing)
 
 TEST(NumeroBombas, Table1)
 {
-    const std::pair<double, int> cases[] = {{0, 0}, {-5, 0}, {88.98, 1}, {180, 1}, {180.5, 2},
-                                            {600, 2}, {700, 3},  {1800, 3},  {1801, 4}};
+    const std::pair<double, int> cases[] = {
+        {0, 0}, {-5, 0}, {88.98, 1}, {180, 1}, {180.5, 2}, {600, 2}, {700, 3}, {1800, 3}, {1801, 4}};
     for (const auto& [q, n] : cases)
         EXPECT_EQ(bombasEnServicio(q), n) << q;
 }
@@ -150,8 +152,8 @@ TEST_F(Presurizacion, AfterThePumpCalculation)
     EXPECT_EQ(text("presur-vtank"), "1606");
     EXPECT_EQ(calc->fields().level("presur-tank-alert"), Level::Amber);
     EXPECT_EQ(text("presur-tank-alert"),
-              "Estanque de 1606 L resulta voluminoso para Q=89 L/min → suele convenir un control electrónico (o subir "
-              "el tiempo de marcha / acercar las presiones). Arranques estimados: 8/h.");
+        "Estanque de 1606 L resulta voluminoso para Q=89 L/min → suele convenir un control electrónico (o subir "
+        "el tiempo de marcha / acercar las presiones). Arranques estimados: 8/h.");
 }
 
 TEST_F(Presurizacion, LargeFlowWithSpeedControl)
@@ -165,8 +167,8 @@ TEST_F(Presurizacion, LargeFlowWithSpeedControl)
         responder(*calc, k, true);
     EXPECT_EQ(text("presur-reco-title"), "Variador de frecuencia (VFD)");
     EXPECT_EQ(text("presur-nch-note"),
-              "Con velocidad variable (VFD) la Tabla 1 no es exigible, pero la norma exige siempre 1 bomba de reserva. "
-              "Configuración típica: 1 en servicio + 1 de reserva en alternancia.");
+        "Con velocidad variable (VFD) la Tabla 1 no es exigible, pero la norma exige siempre 1 bomba de reserva. "
+        "Configuración típica: 1 en servicio + 1 de reserva en alternancia.");
 }
 
 TEST(CatalogoBombas, CompatibilityAndOrder)
@@ -261,8 +263,8 @@ TEST(CatalogoBombas, TechnicalSheetAndChecks)
 
     const Diseno apretado{17, 88.98, 0.9, 2.9};
     const auto w = verificar(cm, apretado);
-    EXPECT_FALSE(w[2].ok);  // 0.75 < 0.9 × 0.9
-    EXPECT_FALSE(w[3].ok);  // 2.9 ≤ 2.5 + 0.5
+    EXPECT_FALSE(w[2].ok);                                   // 0.75 < 0.9 × 0.9
+    EXPECT_FALSE(w[3].ok);                                   // 2.9 ≤ 2.5 + 0.5
     EXPECT_FALSE(verificar(BOMBAS_CATALOGO()[2], d)[1].ok);  // CM5-5: 70 < 0.8 × 88.98
     EXPECT_EQ(veredictoFicha(w), "⚠ Bomba INSUFICIENTE — revisar selección");
 }
