@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "calculator/core/blocks/message.h"
+#include "calculator/core/blocks/rows.h"
 #include "calculator/core/blocks/widget.h"
+#include "calculator/core/option.h"
 #include "calculator/reports/document.h"
 
 namespace cx {
@@ -25,11 +27,6 @@ enum class FieldKind {
     Line,    // a line of text written by the module (messages, notes)
 };
 
-struct Option {
-    std::string value;
-    std::string text;
-    std::string group;  // heading the option sits under, empty for none
-};
 
 struct FieldDecl {
     std::string id;
@@ -56,7 +53,7 @@ struct ButtonDecl {
 };
 
 // What a typed block draws; std::monostate for the plain kinds (banner, card, notice).
-using BlockContent = std::variant<std::monostate, MessageBlock, LegendBlock, RefTableBlock, WidgetBlock>;
+using BlockContent = std::variant<std::monostate, MessageBlock, LegendBlock, RefTableBlock, RowListBlock, WidgetBlock>;
 
 struct BlockDecl {
     enum class Kind { Banner, Card, Notice, Typed };

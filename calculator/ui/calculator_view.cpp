@@ -80,7 +80,6 @@ CalculatorView::CalculatorView(Calculadora& calc, const Theme& theme, QWidget* p
     cb->addWidget(plainLabel("¿Limpiar este módulo? Esta acción no se puede deshacer.", "cxClearText", m_clearBar));
     auto* yes = button("Sí, limpiar", m_clearBar, true);
     yes->setObjectName("cxClearYes");
-    yes->setStyleSheet("QPushButton { background: #dc2626; border-color: #dc2626; color: white; }");
     auto* no = button("Cancelar", m_clearBar);
     no->setObjectName("cxClearNo");
     cb->addWidget(yes);
@@ -100,7 +99,6 @@ CalculatorView::CalculatorView(Calculadora& calc, const Theme& theme, QWidget* p
     rt->setSpacing(0);
     rt->addWidget(plainLabel("Sesión guardada encontrada", "cxRecoveryTitle", m_recovery));
     m_recoveryText = plainLabel("", "cxRecoveryText", m_recovery);
-    m_recoveryText->setStyleSheet("font-weight: 400; color: #cdd7e3;");
     rt->addWidget(m_recoveryText);
     rb->addLayout(rt);
     auto* restore = button("↩ Restaurar", m_recovery, true);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "calculator/ui/blocks/message_blocks.h"
+#include "calculator/ui/blocks/row_list.h"
 #include "calculator/ui/blocks/widget_kinds.h"
 #include "common/ui/flow_layout.h"
 #include "common/ui/widgets.h"
@@ -256,6 +257,7 @@ QWidget* ModulePanel::buildTyped(const BlockDecl& block, QWidget* parent)
                           [&](const MessageBlock& b) -> QWidget* { return new MensajeBox(calc, b, parent); },
                           [&](const LegendBlock&) -> QWidget* { return leyendaNiveles(parent); },
                           [&](const RefTableBlock& b) -> QWidget* { return tablaReferencia(b, parent); },
+                          [&](const RowListBlock& b) -> QWidget* { return new RowListView(calc, b, parent); },
                           [&](const WidgetBlock& b) -> QWidget* {
                               if (QWidget* w = makeWidgetOfKind(calc, b.kind, parent))
                                   return w;
@@ -277,7 +279,7 @@ QWidget* ModulePanel::buildField(const FieldDecl& f, QWidget* parent)
         l->setProperty("fieldId", QString::fromStdString(id));
         l->setObjectName(QString::fromStdString(id));
         if (id.ends_with("-error"))
-            l->setStyleSheet("color: #dc2626; font-weight: 600;");
+            l->setProperty("cxError", true);
         auto update = [this, l, id] {
             const std::string& t = m_calc.fields().text(id);
             l->setText(QString::fromStdString(t));

@@ -85,7 +85,7 @@ void RefDiametrosGrid::rebuild()
         delete item;
     }
     const Theme t = themeOf(this);
-    const QString customBg = t.dark ? QStringLiteral("#3a2f12") : t.warningBg.name();
+    const QString customBg = t.warnCellBg.name();
     Calculadora& calc = m_calc;
     for (const RefColumna& col : refDiametros(calc.MATERIALES)) {
         auto* card = new QFrame(this);

@@ -20,6 +20,23 @@ Theme Theme::light()
     t.text = QColor("#0f2233");
     t.text2 = QColor("#51637a");
     t.text3 = QColor("#8a99ab");
+    t.successText = t.success;
+    t.dangerText = t.danger;
+    t.link = t.blue;
+    t.okCellBg = t.successBg;
+    t.okCellText = QColor("#047857");
+    t.warnCellBg = t.warningBg;
+    t.warnCellText = QColor("#b45309");
+    t.badCellBg = t.dangerBg;
+    t.badCellText = QColor("#b91c1c");
+    t.manualCellBg = QColor("#fff7e0");
+    t.manualCellText = QColor("#92400e");
+    t.highlightCellBg = QColor("#e3f8fc");
+    t.chartSystem = QColor("#1565c0");
+    t.chartPump = QColor("#d97706");
+    t.chartEfficiency = QColor("#7c3aed");
+    t.chartOperating = QColor("#059669");
+    t.chartDesign = QColor("#dc2626");
     return t;
 }
 
@@ -35,6 +52,23 @@ Theme Theme::darkTheme()
     t.text = QColor("#e8eef5");
     t.text2 = QColor("#aab7c7");
     t.text3 = QColor("#6f7f92");
+    t.successText = QColor("#34d399");
+    t.dangerText = QColor("#f87171");
+    t.link = QColor("#60a5fa");
+    t.okCellBg = QColor("#0f3325");
+    t.okCellText = QColor("#34d399");
+    t.warnCellBg = QColor("#3a2f12");
+    t.warnCellText = QColor("#fbbf24");
+    t.badCellBg = QColor("#3d1719");
+    t.badCellText = QColor("#f87171");
+    t.manualCellBg = QColor("#3a2f12");
+    t.manualCellText = QColor("#fcd34d");
+    t.highlightCellBg = QColor("#12323a");
+    t.chartSystem = QColor("#60a5fa");
+    t.chartPump = QColor("#fbbf24");
+    t.chartEfficiency = QColor("#c4b5fd");
+    t.chartOperating = QColor("#34d399");
+    t.chartDesign = QColor("#f87171");
     return t;
 }
 
@@ -129,7 +163,7 @@ QFrame#cxSubCard { background: %MUTED%; border: 1px solid %BORDER%; border-radiu
 QLabel#cxCardTitle { font-size: 15px; font-weight: 700; color: %TEXT%; }
 QLabel#cxHint { color: %TEXT2%; font-size: 13px; }
 QLabel#cxFieldLabel { color: %TEXT2%; font-size: 12px; font-weight: 600; }
-QLabel#cxError { color: %DANGER%; font-weight: 600; }
+QLabel#cxError, QLabel[cxError="true"] { color: %DANGER%; font-weight: 600; }
 QFrame#cxBanner { background: %BANNERBG%; border: 1px solid %BANNERBORDER%; border-radius: %R1%px; }
 QFrame#cxNotice { background: %SURFACE%; border: 1px dashed %BORDER2%; border-radius: %R2%px; }
 QLabel#cxNoticeTitle { font-size: 16px; font-weight: 700; color: %TEXT%; }
@@ -172,11 +206,14 @@ QTableWidget { background: %SURFACE%; border: 1px solid %BORDER%; border-radius:
 QHeaderView::section { background: %MUTED%; color: %TEXT2%; font-weight: 700; font-size: 12px; border: none;
   border-bottom: 1px solid %BORDER%; padding: 6px; }
 QTableWidget::item { padding: 2px 4px; }
+QTableView[cxRows="true"] { background: %SURFACE%; border: 1px solid %BORDER%; border-radius: 8px; }
 
 /* toast, clear bar, footer */
 QLabel#cxToast { background: #0f2233; color: #ffffff; border-radius: 10px; padding: 10px 16px; font-weight: 600; }
 QFrame#cxClearBar { background: #0f2233; border: 1px solid #36465c; border-radius: 12px; }
 QFrame#cxClearBar QLabel { color: #ffffff; font-weight: 600; }
+QFrame#cxClearBar QLabel#cxRecoveryText { font-weight: 400; color: #cdd7e3; }
+QPushButton#cxClearYes { background: %DANGER%; border-color: %DANGER%; color: white; }
 QFrame#cxFooter { background: %SURFACE%; border-top: 1px solid %BORDER%; }
 QLabel#cxFooterText { color: %TEXT3%; font-size: 12px; }
 QFrame#cxOverlay { background: rgba(0,0,0,0.55); }

@@ -16,6 +16,16 @@ struct Theme {
     QColor success{0x05, 0x96, 0x69}, successBg{0xd1, 0xfa, 0xe5};
     QColor warning{0xd9, 0x77, 0x06}, warningBg{0xfe, 0xf3, 0xc7};
     QColor danger{0xdc, 0x26, 0x26}, dangerBg{0xfe, 0xe2, 0xe2};
+    // Levels as text on the surface: green and red that read on either background.
+    QColor successText, dangerText;
+    // Links and makers' pages.
+    QColor link;
+    // Table cells tinted by their level: background and strong text.
+    QColor okCellBg, okCellText, warnCellBg, warnCellText, badCellBg, badCellText;
+    QColor manualCellBg, manualCellText;  // a value typed over an automatic one
+    QColor highlightCellBg;               // a fitting in use
+    // The pump chart: system curve, pump curve, efficiency, operating point, design point.
+    QColor chartSystem, chartPump, chartEfficiency, chartOperating, chartDesign;
     int radius = 10;
     int radiusLarge = 14;
 

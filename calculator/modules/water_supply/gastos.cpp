@@ -137,6 +137,12 @@ std::vector<FixtureRow>& rowsOf(Calculadora& calc, const std::string& tipo)
     return tipo == "af" ? calc.STATE.gastos.af : calc.STATE.gastos.ac;
 }
 
+const std::vector<FixtureRow>& rowsOf(const Calculadora& calc, const std::string& tipo)
+{
+    checkTipo(tipo);
+    return tipo == "af" ? calc.STATE.gastos.af : calc.STATE.gastos.ac;
+}
+
 TotalesLista totalesLista(const Calculadora& calc, const std::vector<FixtureRow>& rows, const std::string& tipo)
 {
     TotalesLista t;
@@ -592,6 +598,46 @@ void cargarEjemplo(Calculadora& calc)
 
 // ── form ──
 
+RowListBlock filasBloque(const std::string& tipo)
+{
+    enum Col { ART, SIMB, CANT, QI, TOTAL, DEL };
+    using K = RowColumn::Kind;
+    using A = RowColumn::Align;
+    RowListBlock b;
+    b.name = "gastos-rows-" + tipo;
+    b.topics = {"gastos." + tipo, topics::ARTS};
+    b.columns = {
+        {"Artefacto", K::Choice, 0, A::Left, "art-sel-" + tipo},
+        {"Símb.", K::Fixed, 70, A::Center, ""},
+        {"Cantidad", K::Number, 96, A::Right, "art-cant-" + tipo},
+        {"QI unit.", K::Fixed, 80, A::Right, ""},
+        {"QI Total", K::Fixed, 86, A::Right, ""},
+        {"", K::Delete, 44, A::Center, ""},
+    };
+    b.deleteTip = "Quitar fila";
+    b.count = [tipo](const Calculadora& c) { return rowsOf(c, tipo).size(); };
+    b.cell = [tipo](const Calculadora& c, std::size_t r, std::size_t col) -> std::string {
+        const FixtureRow& row = rowsOf(c, tipo)[r];
+        switch (col) {
+        case ART: return row.simb;
+        case SIMB: return row.simb.empty() ? std::string(NOT_COMPUTED) : row.simb;
+        case CANT: return plainNumber(row.cant);
+        case QI: return plainNumber(row.qi);
+        case TOTAL: return plainNumber(row.cant * row.qi);
+        default: return "";
+        }
+    };
+    b.options = [](const Calculadora& c, std::size_t) { return fixtureOptions(c); };
+    b.edit = [tipo](Calculadora& c, std::size_t r, std::size_t col, const std::string& text) {
+        if (col == ART)
+            selArt(c, tipo, r, text);
+        else if (col == CANT)
+            updArtCant(c, tipo, r, text);
+    };
+    b.remove = [tipo](Calculadora& c, std::size_t r) { delArtRow(c, tipo, r); };
+    return b;
+}
+
 ModuleDecl gastosModule()
 {
     ModuleDecl m;
@@ -611,10 +657,7 @@ ModuleDecl gastosModule()
         BlockDecl card;
         card.title = tipo == "af" ? "Agua Fría (AF)" : "Agua Caliente (AC)";
         card.marker = tipo == "af" ? "🔵" : "🔴";
-        BlockDecl rows;
-        rows.kind = BlockDecl::Kind::Typed;
-        rows.content = WidgetBlock{tipo == "af" ? FILAS_AF : FILAS_AC};
-        card.children.push_back(rows);
+        card.children.push_back(typedBlock(filasBloque(tipo)));
         card.buttons.push_back({"+ Agregar artefacto", "", "add-" + tipo, false, ""});
         FieldDecl lbl{.id = "qmp-lbl-" + tipo, .label = "", .kind = FieldKind::Line, .initial = "QMP (NCh 2485)"};
         lbl.hidden = true;  // the caption of the QMP box; not drawn on its own

@@ -11,8 +11,6 @@
 namespace cx::gastos {
 
 // Custom widgets of its panel.
-inline constexpr WidgetKind FILAS_AF{"gastos-rows:af"};     // the cold-water fixture rows
-inline constexpr WidgetKind FILAS_AC{"gastos-rows:ac"};     // the hot-water fixture rows
 inline constexpr WidgetKind CATALOGO_ARTS{"arts-catalog"};  // the editable fixture catalog
 inline constexpr WidgetKind FORMULA_QMP{"qmp-formula"};     // the official QMP formula with its exponent raised
 
@@ -26,6 +24,9 @@ struct TotalesLista {
 TotalesLista totalesLista(const Calculadora& calc, const std::vector<FixtureRow>& rows, const std::string& tipo);
 
 std::vector<FixtureRow>& rowsOf(Calculadora& calc, const std::string& tipo);
+const std::vector<FixtureRow>& rowsOf(const Calculadora& calc, const std::string& tipo);
+// The fixture rows of one list as an editable row list: choice, symbol, count, QI, total, "✕".
+RowListBlock filasBloque(const std::string& tipo);
 
 // Both lists' totals and their copies.
 void calcGastos(Calculadora& calc);

@@ -460,6 +460,56 @@ std::optional<std::size_t> medidorSeleccionado(const Calculadora& calc)
 
 // ── form ──
 
+RowListBlock usosBloque()
+{
+    enum Col { TIPO, DOT, N, TOTAL, DEL };
+    using K = RowColumn::Kind;
+    using A = RowColumn::Align;
+    RowListBlock b;
+    b.name = "map-usos";
+    b.topics = {TOPIC_USOS};
+    b.columns = {
+        {"Tipo de uso", K::Choice, 0, A::Left, "map-uso-tipo"},
+        {"Dot. (L/u/d)", K::Number, 120, A::Right, "map-uso-dot"},
+        {"N° usuarios", K::Number, 120, A::Right, "map-uso-n"},
+        {"Total (L/d)", K::Fixed, 120, A::Right, ""},
+        {"", K::Delete, 44, A::Center, ""},
+    };
+    b.deleteTip = "Quitar uso";
+    b.count = [](const Calculadora& c) -> std::size_t { return c.mapUsos.is_array() ? c.mapUsos.size() : 0; };
+    b.cell = [](const Calculadora& c, std::size_t r, std::size_t col) -> std::string {
+        const Uso u = leerUso(c.mapUsos[r]);
+        switch (col) {
+        case TIPO: {
+            for (const OpcionUso& o : USOS_MAP())
+                if (u.tipo == o.valor)
+                    return u.tipo;
+            return USO_CUSTOM;  // an allotment of its own
+        }
+        case DOT: return u.dotTexto;
+        case N: return u.nTexto;
+        case TOTAL: return fixed(totalUso(u), 0);
+        default: return "";
+        }
+    };
+    b.options = [](const Calculadora&, std::size_t) {
+        std::vector<Option> out;
+        for (const OpcionUso& o : USOS_MAP())
+            out.push_back({o.valor, o.texto, ""});
+        return out;
+    };
+    b.edit = [](Calculadora& c, std::size_t r, std::size_t col, const std::string& text) {
+        if (col == TIPO)
+            syncUsoDot(c, r, text);
+        else if (col == DOT)
+            setUsoDot(c, r, text);
+        else if (col == N)
+            setUsoN(c, r, text);
+    };
+    b.remove = [](Calculadora& c, std::size_t r) { delUsoRow(c, r); };
+    return b;
+}
+
 ModuleDecl medidorModule()
 {
     ModuleDecl m;
@@ -478,10 +528,7 @@ ModuleDecl medidorModule()
     usos.title = "Usos de la Instalación";
     usos.marker = "🏢";
     usos.buttons.push_back({"+ Agregar uso", "", "add-uso", false, ""});
-    BlockDecl filas;
-    filas.kind = BlockDecl::Kind::Typed;
-    filas.content = WidgetBlock{USOS};
-    usos.children.push_back(filas);
+    usos.children.push_back(typedBlock(usosBloque()));
     m.blocks.push_back(usos);
 
     BlockDecl caudal;

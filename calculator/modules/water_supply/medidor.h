@@ -16,7 +16,6 @@
 namespace cx::medidor {
 
 // Custom widgets of its panel.
-inline constexpr WidgetKind USOS{"map-usos"};          // the uses rows
 inline constexpr WidgetKind CATALOGO{"map-catalogo"};  // the filterable meter catalog
 
 // ── sizing table ──
@@ -127,6 +126,8 @@ void syncUsoDot(Calculadora& calc, std::size_t idx, const std::string& tipo);  /
 void setUsoDot(Calculadora& calc, std::size_t idx, const std::string& texto);
 void setUsoN(Calculadora& calc, std::size_t idx, const std::string& texto);
 void delUsoRow(Calculadora& calc, std::size_t idx);
+// The uses rows as an editable row list: use, allotment, users, total, "✕".
+RowListBlock usosBloque();
 void calcMapTotals(Calculadora& calc);  // redraws the row totals only
 void syncQMPfromGastos(Calculadora& calc);
 void mapToggleExist(Calculadora& calc);

@@ -25,19 +25,11 @@ Colores coloresDe(const Theme& t)
     c.eje = t.borderStrong;
     c.texto = t.text;
     c.textoSuave = t.text2;
-    if (t.dark) {
-        c.sistema = QColor("#60a5fa");
-        c.bomba = QColor("#fbbf24");
-        c.eficiencia = QColor("#c4b5fd");
-        c.operacion = QColor("#34d399");
-        c.diseno = QColor("#f87171");
-    } else {
-        c.sistema = QColor("#1565c0");
-        c.bomba = QColor("#d97706");
-        c.eficiencia = QColor("#7c3aed");
-        c.operacion = QColor("#059669");
-        c.diseno = QColor("#dc2626");
-    }
+    c.sistema = t.chartSystem;
+    c.bomba = t.chartPump;
+    c.eficiencia = t.chartEfficiency;
+    c.operacion = t.chartOperating;
+    c.diseno = t.chartDesign;
     return c;
 }
 

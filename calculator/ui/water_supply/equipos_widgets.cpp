@@ -73,8 +73,8 @@ QLabel* badge(const QString& texto, const QColor& color, QWidget* parent)
 QColor tonoColor(CeldaCat::Tono tono, const Theme& t)
 {
     switch (tono) {
-    case CeldaCat::Tono::Ok: return t.dark ? QColor("#34d399") : t.success;
-    case CeldaCat::Tono::Mal: return t.dark ? QColor("#f87171") : t.danger;
+    case CeldaCat::Tono::Ok: return t.successText;
+    case CeldaCat::Tono::Mal: return t.dangerText;
     case CeldaCat::Tono::Suave: return t.text3;
     case CeldaCat::Tono::Normal: break;
     }
@@ -96,7 +96,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor linea = t.text2;
-        const QColor acento = t.dark ? QColor("#60a5fa") : t.blue;
+        const QColor acento = t.link;
         const QColor agua = t.dark ? QColor(96, 165, 250, 90) : QColor(21, 101, 192, 60);
         // The pump: a circle with its motor and the pipe to the building.
         p.setPen(QPen(linea, 2));
@@ -142,121 +142,6 @@ private:
 };
 
 }  // namespace
-
-// ── the meter's uses rows ──
-
-namespace {
-enum UsoCol { U_TIPO, U_DOT, U_N, U_TOTAL, U_DEL, U_COLS };
-}  // namespace
-
-UsosTable::UsosTable(Calculadora& calc, QWidget* parent) : TablaAjustada(parent), m_calc(calc)
-{
-    setObjectName("map-usos");
-    setColumnCount(U_COLS);
-    setHorizontalHeaderLabels({"Tipo de uso", "Dot. (L/u/d)", "N° usuarios", "Total (L/d)", ""});
-    verticalHeader()->setDefaultSectionSize(ROW_HEIGHT);
-    horizontalHeader()->setSectionResizeMode(U_TIPO, QHeaderView::Stretch);
-    for (int c : {U_DOT, U_N, U_TOTAL, U_DEL})
-        horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
-    setColumnWidth(U_DOT, 120);
-    setColumnWidth(U_N, 120);
-    setColumnWidth(U_TOTAL, 120);
-    setColumnWidth(U_DEL, 44);
-    setShowGrid(false);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_token = calc.subscribe([this](const std::string& topic) {
-        if (topic == medidor::TOPIC_USOS)
-            sync();
-    });
-    rebuild();
-}
-
-UsosTable::~UsosTable()
-{
-    m_calc.unsubscribe(m_token);
-}
-
-void UsosTable::rebuild()
-{
-    const int n = m_calc.mapUsos.is_array() ? static_cast<int>(m_calc.mapUsos.size()) : 0;
-    setRowCount(n);
-    Calculadora& calc = m_calc;
-    for (int r = 0; r < n; ++r) {
-        const auto idx = static_cast<std::size_t>(r);
-        auto* combo = new QComboBox(this);
-        combo->setObjectName(QString("map-uso-tipo-%1").arg(r));
-        for (const medidor::OpcionUso& o : medidor::USOS_MAP())
-            combo->addItem(QString::fromUtf8(o.texto), QString::fromUtf8(o.valor));
-        connect(combo, &QComboBox::activated, combo, [&calc, combo, idx](int i) {
-            const std::string tipo = combo->itemData(i).toString().toStdString();
-            calc.guard("medidor: uso", [&] { medidor::syncUsoDot(calc, idx, tipo); });
-        });
-        setCellWidget(r, U_TIPO, combo);
-
-        auto editor = [this, &calc, idx](const QString& name, bool dot) {
-            auto* e = new QLineEdit(this);
-            e->setObjectName(name);
-            e->setAlignment(Qt::AlignRight);
-            connect(e, &QLineEdit::editingFinished, e, [&calc, e, idx, dot] {
-                const std::string text = e->text().toStdString();
-                if (idx >= calc.mapUsos.size())
-                    return;
-                const medidor::Uso u = medidor::leerUso(calc.mapUsos[idx]);
-                if ((dot ? u.dotTexto : u.nTexto) == text)
-                    return;
-                calc.guard("medidor: uso", [&] {
-                    if (dot)
-                        medidor::setUsoDot(calc, idx, text);
-                    else
-                        medidor::setUsoN(calc, idx, text);
-                });
-            });
-            return e;
-        };
-        setCellWidget(r, U_DOT, editor(QString("map-uso-dot-%1").arg(r), true));
-        setCellWidget(r, U_N, editor(QString("map-uso-n-%1").arg(r), false));
-
-        auto* del = new QPushButton("✕", this);
-        del->setObjectName("cxRowDelete");
-        del->setToolTip("Quitar uso");
-        del->setCursor(Qt::PointingHandCursor);
-        connect(del, &QPushButton::clicked, del,
-            [&calc, idx] { calc.guard("medidor: quitar uso", [&] { medidor::delUsoRow(calc, idx); }); });
-        setCellWidget(r, U_DEL, del);
-        fillRow(r);
-    }
-    ajustarAltura();
-}
-
-void UsosTable::sync()
-{
-    const int n = m_calc.mapUsos.is_array() ? static_cast<int>(m_calc.mapUsos.size()) : 0;
-    if (n != rowCount()) {
-        rebuild();
-        return;
-    }
-    for (int r = 0; r < n; ++r)
-        fillRow(r);
-}
-
-void UsosTable::fillRow(int r)
-{
-    const medidor::Uso u = medidor::leerUso(m_calc.mapUsos[static_cast<std::size_t>(r)]);
-    if (auto* combo = qobject_cast<QComboBox*>(cellWidget(r, U_TIPO))) {
-        QSignalBlocker block(combo);
-        int i = combo->findData(qs(u.tipo));
-        if (i < 0)
-            i = combo->findData(medidor::USO_CUSTOM);  // an allotment of its own
-        combo->setCurrentIndex(i);
-    }
-    auto put = [this, r](int col, const std::string& text) {
-        if (auto* e = qobject_cast<QLineEdit*>(cellWidget(r, col)); e && !e->hasFocus() && e->text() != qs(text))
-            e->setText(qs(text));
-    };
-    put(U_DOT, u.dotTexto);
-    put(U_N, u.nTexto);
-    setItem(r, U_TOTAL, celdaFija(qs(fixed(medidor::totalUso(u), 0)), Qt::AlignRight | Qt::AlignVCenter));
-}
 
 // ── catalogs ──
 
@@ -359,7 +244,7 @@ void CatalogoWidget::rebuild()
             }
             if (m_cfg.columnaWeb) {
                 auto* it = celdaFija(f.web.isEmpty() ? "—" : "📄 Web", Qt::AlignCenter);
-                it->setForeground(f.web.isEmpty() ? tema.text3 : (tema.dark ? QColor("#60a5fa") : tema.blue));
+                it->setForeground(f.web.isEmpty() ? tema.text3 : tema.link);
                 if (!f.web.isEmpty())
                     it->setToolTip(f.web);
                 m_tabla->setItem(r, cols - 1, it);
@@ -1124,7 +1009,7 @@ void PresurReco::refrescar()
     const bool electronico = fs.text("presur-reco-sol") == "electronico";
     for (int i = 0; i < 2; ++i) {
         const bool recomendado = (i == 1) == electronico;
-        const QColor borde = recomendado ? (t.dark ? QColor("#34d399") : t.success) : t.border;
+        const QColor borde = recomendado ? t.successText : t.border;
         m_esquemas[i]->setStyleSheet(
             QString("QFrame#%1 { background: %2; border: %3px solid %4; border-radius: 10px; }")
                 .arg(m_esquemas[i]->objectName(), t.surface.name())
@@ -1133,7 +1018,7 @@ void PresurReco::refrescar()
         m_badges[i]->setText(recomendado ? "Recomendado" : "Alternativa");
         m_badges[i]->setStyleSheet(recomendado
                 ? QString("background: %1; color: #ffffff; border-radius: 9px; padding: 2px 10px; font-weight: 700;")
-                      .arg((t.dark ? QColor("#059669") : t.success).name())
+                      .arg(t.success.name())
                 : QString("color: %1; font-weight: 600;").arg(t.text2.name()));
     }
 }
@@ -1142,7 +1027,6 @@ void PresurReco::refrescar()
 
 void registerEquiposWidgets()
 {
-    registerWidgetKind(medidor::USOS, [](Calculadora& c, QWidget* p) { return new UsosTable(c, p); });
     registerWidgetKind(medidor::CATALOGO, [](Calculadora& c, QWidget* p) { return catalogoMedidores(c, p); });
     registerWidgetKind(arranque::DN, [](Calculadora& c, QWidget* p) { return new ArrDnChoice(c, p); });
     registerWidgetKind(arranque::RECOMENDACION, [](Calculadora& c, QWidget* p) { return new ArrRecTable(c, p); });

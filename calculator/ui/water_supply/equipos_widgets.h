@@ -25,21 +25,6 @@ namespace cx::ui {
 // Registers the custom widget kinds of these panels.
 void registerEquiposWidgets();
 
-// The meter's uses rows, edited in place.
-class UsosTable : public TablaAjustada {
-    Q_OBJECT
-public:
-    explicit UsosTable(Calculadora& calc, QWidget* parent = nullptr);
-    ~UsosTable() override;
-
-private:
-    void rebuild();
-    void fillRow(int r);
-    void sync();
-    Calculadora& m_calc;
-    int m_token = 0;
-};
-
 // A cell of a catalog row.
 struct CeldaCat {
     enum class Tono { Normal, Ok, Mal, Suave };

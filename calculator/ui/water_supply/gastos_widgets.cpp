@@ -32,126 +32,6 @@ QTableWidgetItem* readOnly(const QString& text, Qt::Alignment align = Qt::AlignL
 
 }  // namespace
 
-// ── fixture rows ──
-
-GastosRowsTable::GastosRowsTable(Calculadora& calc, std::string tipo, QWidget* parent)
-    : QTableWidget(parent), m_calc(calc), m_tipo(std::move(tipo))
-{
-    setObjectName(qs("gastos-rows-" + m_tipo));
-    setColumnCount(ROW_COLS);
-    setHorizontalHeaderLabels({"Artefacto", "Símb.", "Cantidad", "QI unit.", "QI Total", ""});
-    verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(ROW_HEIGHT);
-    horizontalHeader()->setSectionResizeMode(COL_ART, QHeaderView::Stretch);
-    for (int c : {COL_SIMB, COL_CANT, COL_QI, COL_TOTAL})
-        horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
-    horizontalHeader()->setSectionResizeMode(COL_DEL, QHeaderView::Fixed);
-    setColumnWidth(COL_SIMB, 70);
-    setColumnWidth(COL_CANT, 96);
-    setColumnWidth(COL_QI, 80);
-    setColumnWidth(COL_TOTAL, 86);
-    setColumnWidth(COL_DEL, 44);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setShowGrid(false);
-    m_token = calc.subscribe([this](const std::string& topic) {
-        if (topic == "gastos." + m_tipo)
-            sync();
-        else if (topic == topics::ARTS)
-            rebuild();
-    });
-    rebuild();
-}
-
-GastosRowsTable::~GastosRowsTable()
-{
-    m_calc.unsubscribe(m_token);
-}
-
-void GastosRowsTable::fitHeight()
-{
-    setFixedHeight(horizontalHeader()->height() + rowCount() * ROW_HEIGHT + 4);
-}
-
-void GastosRowsTable::rebuild()
-{
-    const auto& rows = gastos::rowsOf(m_calc, m_tipo);
-    const std::vector<Option> options = gastos::fixtureOptions(m_calc);
-    setRowCount(static_cast<int>(rows.size()));
-    Calculadora& calc = m_calc;
-    const std::string tipo = m_tipo;
-    for (int r = 0; r < rowCount(); ++r) {
-        auto* combo = new QComboBox(this);
-        combo->setObjectName(QString("art-sel-%1-%2").arg(qs(tipo)).arg(r));
-        fillGroupedCombo(combo, options);
-        combo->setMaxVisibleItems(18);
-        // The column gives the width; measuring every option of every row is not needed.
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        combo->setMinimumContentsLength(16);
-        connect(combo, &QComboBox::activated, combo, [&calc, combo, tipo, r](int i) {
-            const std::string simb = combo->itemData(i, Qt::UserRole).toString().toStdString();
-            calc.guard("gastos: artefacto", [&] { gastos::selArt(calc, tipo, static_cast<std::size_t>(r), simb); });
-        });
-        setCellWidget(r, COL_ART, combo);
-
-        auto* cant = new QLineEdit(this);
-        cant->setObjectName(QString("art-cant-%1-%2").arg(qs(tipo)).arg(r));
-        cant->setAlignment(Qt::AlignRight);
-        connect(cant, &QLineEdit::editingFinished, cant, [&calc, cant, tipo, r] {
-            const std::string text = cant->text().toStdString();
-            auto& rows = gastos::rowsOf(calc, tipo);
-            if (static_cast<std::size_t>(r) < rows.size()
-                && plainNumber(rows[static_cast<std::size_t>(r)].cant) == text)
-                return;
-            calc.guard("gastos: cantidad", [&] { gastos::updArtCant(calc, tipo, static_cast<std::size_t>(r), text); });
-        });
-        setCellWidget(r, COL_CANT, cant);
-
-        auto* del = new QPushButton("✕", this);
-        del->setObjectName("cxRowDelete");
-        del->setToolTip("Quitar fila");
-        del->setCursor(Qt::PointingHandCursor);
-        connect(del, &QPushButton::clicked, del, [&calc, tipo, r] {
-            calc.guard("gastos: quitar fila", [&] { gastos::delArtRow(calc, tipo, static_cast<std::size_t>(r)); });
-        });
-        setCellWidget(r, COL_DEL, del);
-        fillRow(r);
-    }
-    fitHeight();
-}
-
-void GastosRowsTable::sync()
-{
-    const auto& rows = gastos::rowsOf(m_calc, m_tipo);
-    if (static_cast<int>(rows.size()) != rowCount()) {
-        rebuild();
-        return;
-    }
-    for (int r = 0; r < rowCount(); ++r)
-        fillRow(r);
-}
-
-void GastosRowsTable::fillRow(int r)
-{
-    const FixtureRow& row = gastos::rowsOf(m_calc, m_tipo)[static_cast<std::size_t>(r)];
-    if (auto* combo = qobject_cast<QComboBox*>(cellWidget(r, COL_ART))) {
-        QSignalBlocker block(combo);
-        const int i = comboIndexOfValue(combo, qs(row.simb));
-        combo->setCurrentIndex(i >= 0 ? i : 0);
-    }
-    if (auto* cant = qobject_cast<QLineEdit*>(cellWidget(r, COL_CANT))) {
-        const QString t = qs(plainNumber(row.cant));
-        if (cant->text() != t && !cant->hasFocus())
-            cant->setText(t);
-    }
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    setItem(r, COL_SIMB, readOnly(qs(row.simb.empty() ? std::string("—") : row.simb), Qt::AlignCenter));
-    setItem(r, COL_QI, readOnly(qs(plainNumber(row.qi)), right));
-    setItem(r, COL_TOTAL, readOnly(qs(plainNumber(row.cant * row.qi)), right));
-}
-
 // ── catalog ──
 
 namespace {
@@ -281,8 +161,6 @@ void ArtsCatalogTable::cellEdited(QTableWidgetItem* item)
 
 void registerGastosWidgets()
 {
-    registerWidgetKind(gastos::FILAS_AF, [](Calculadora& c, QWidget* p) { return new GastosRowsTable(c, "af", p); });
-    registerWidgetKind(gastos::FILAS_AC, [](Calculadora& c, QWidget* p) { return new GastosRowsTable(c, "ac", p); });
     registerWidgetKind(gastos::CATALOGO_ARTS, [](Calculadora& c, QWidget* p) { return new ArtsCatalogTable(c, p); });
     registerWidgetKind(gastos::FORMULA_QMP, [](Calculadora&, QWidget* p) {
         // The official formula, set with its exponent raised (a fixed text of our own).

@@ -8,24 +8,6 @@ namespace cx::ui {
 // Registers the custom widget kinds of the Gastos panel.
 void registerGastosWidgets();
 
-// The fixture rows of one Gastos list ("af" or "ac"), edited in place.
-class GastosRowsTable : public QTableWidget {
-    Q_OBJECT
-public:
-    GastosRowsTable(Calculadora& calc, std::string tipo, QWidget* parent = nullptr);
-    ~GastosRowsTable() override;
-    void sync();
-
-private:
-    void rebuild();
-    void fillRow(int r);
-    void fitHeight();
-
-    Calculadora& m_calc;
-    std::string m_tipo;
-    int m_token = 0;
-};
-
 // The fixture catalog ARTS with its editable cells, restore and delete buttons.
 class ArtsCatalogTable : public QTableWidget {
     Q_OBJECT

@@ -114,17 +114,16 @@ struct Colores {
 
 Colores coloresDe(Tone tone, const Theme& t)
 {
-    const bool d = t.dark;
     switch (tone) {
     case Tone::Input:
     case Tone::Action: return {t.surface, t.text};
     case Tone::Auto: return {t.muted, t.text2};
     case Tone::Strong: return {t.muted, t.text};
-    case Tone::Manual: return {d ? QColor("#3a2f12") : QColor("#fff7e0"), d ? QColor("#fcd34d") : QColor("#92400e")};
-    case Tone::Highlight: return {d ? QColor("#12323a") : QColor("#e3f8fc"), t.text};
-    case Tone::Green: return {d ? QColor("#0f3325") : t.successBg, d ? QColor("#34d399") : QColor("#047857")};
-    case Tone::Amber: return {d ? QColor("#3a2f12") : t.warningBg, d ? QColor("#fbbf24") : QColor("#b45309")};
-    case Tone::Red: return {d ? QColor("#3d1719") : t.dangerBg, d ? QColor("#f87171") : QColor("#b91c1c")};
+    case Tone::Manual: return {t.manualCellBg, t.manualCellText};
+    case Tone::Highlight: return {t.highlightCellBg, t.text};
+    case Tone::Green: return {t.okCellBg, t.okCellText};
+    case Tone::Amber: return {t.warnCellBg, t.warnCellText};
+    case Tone::Red: return {t.badCellBg, t.badCellText};
     }
     return {t.surface, t.text};
 }

@@ -11,6 +11,7 @@
 
 #include "calculator/modules/modules.h"
 #include "calculator/modules/water_supply/bomba.h"
+#include "calculator/ui/blocks/row_list.h"
 #include "calculator/ui/calculator_view.h"
 #include "calculator/ui/water_supply/bomba_chart.h"
 #include "fake_services.h"
@@ -80,16 +81,23 @@ TEST_F(Equipos, MeterUsesRowsAndCatalogThroughTheWidgets)
 {
     calc->navGo("medidor", "ap");
     settle();
-    auto* tipo = find<QComboBox>("map-uso-tipo-0");
+    auto* usos = find<ui::RowListView>("map-usos");
+    auto* tipo = qobject_cast<QComboBox*>(usos->openEditor(0, 0));
     ASSERT_NE(tipo, nullptr);
+    EXPECT_EQ(tipo->objectName(), "map-uso-tipo-0");
     const int depto = tipo->findText("Departamento — 450 L/hab/día");
     ASSERT_GE(depto, 0);
     tipo->setCurrentIndex(depto);
     emit tipo->activated(depto);
-    typeInto(find<QLineEdit>("map-uso-n-0"), "20");
-    auto* usos = find<QTableWidget>("map-usos");
-    EXPECT_EQ(usos->item(0, 3)->text(), "9000");
-    EXPECT_EQ(find<QLineEdit>("map-uso-dot-0")->text(), "450");
+    settle();
+    auto* n = qobject_cast<QLineEdit*>(usos->openEditor(0, 2));
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->objectName(), "map-uso-n-0");
+    typeInto(n, "20");
+    settle();  // the table commits an edit once the key is handled
+    auto cell = [usos](int r, int c) { return usos->model()->index(r, c).data().toString(); };
+    EXPECT_EQ(cell(0, 3), "9000");
+    EXPECT_EQ(cell(0, 1), "450");
 
     calcular("medidor");
     EXPECT_EQ(find<QLabel>("map-result")->text(), "38 mm (1½\")");

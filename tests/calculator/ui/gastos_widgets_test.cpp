@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "calculator/modules/modules.h"
+#include "calculator/ui/blocks/row_list.h"
 #include "calculator/ui/calculator_view.h"
 #include "fake_services.h"
 
@@ -43,26 +44,44 @@ TEST_F(View, AddingAFixtureRowThroughTheWidgetsUpdatesQi)
 {
     EXPECT_EQ(shown("qi-af"), "302.0");
     QTest::mouseClick(find<QPushButton>("btn-gastos-add-af"), Qt::LeftButton);
-    auto* combo = find<QComboBox>("art-sel-af-6");
+    auto* table = find<ui::RowListView>("gastos-rows-af");
+    ASSERT_EQ(table->model()->rowCount(), 7);
+    // Only the cell being edited has an editor.
+    EXPECT_EQ(table->findChildren<QComboBox*>().size(), 0);
+    auto* combo = qobject_cast<QComboBox*>(table->openEditor(6, 0));
     ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->objectName(), "art-sel-af-6");
     // Choose "Lavatorio" as a user would: by the item's text.
     const int lo = combo->findText("Lavatorio");
     ASSERT_GT(lo, 0);
     combo->setCurrentIndex(lo);
     emit combo->activated(lo);
-    auto* cant = find<QLineEdit>("art-cant-af-6");
+    QCoreApplication::processEvents();
+    auto* cant = qobject_cast<QLineEdit*>(table->openEditor(6, 2));
     ASSERT_NE(cant, nullptr);
+    EXPECT_EQ(cant->objectName(), "art-cant-af-6");
     cant->setFocus();
     cant->selectAll();
     QTest::keyClicks(cant, "2");
     QTest::keyClick(cant, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the table commits an edit once the key is handled
     EXPECT_EQ(shown("qi-af"), "318.0");
     EXPECT_EQ(shown("qmp-af"), QString::fromStdString(calc->fields().text("qmp-af")));
-    auto* table = find<QTableWidget>("gastos-rows-af");
-    EXPECT_EQ(table->item(6, 1)->text(), "Lo");
-    EXPECT_EQ(table->item(6, 4)->text(), "16");
+    auto cell = [table](int r, int c) { return table->model()->index(r, c).data().toString(); };
+    EXPECT_EQ(cell(6, 0), "Lavatorio");
+    EXPECT_EQ(cell(6, 1), "Lo");
+    EXPECT_EQ(cell(6, 4), "16");
+
+    // "✕" removes its row.
+    const QRect del = table->visualRect(table->model()->index(6, 5));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, del.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(table->model()->rowCount(), 6);
+    EXPECT_EQ(shown("qi-af"), "302.0");
 
     // The group headings of the choice cannot be chosen.
+    combo = qobject_cast<QComboBox*>(table->openEditor(0, 0));
+    ASSERT_NE(combo, nullptr);
     const int heading = combo->findText("── RIDAA Anexo 3 ──");
     ASSERT_GE(heading, 0);
     EXPECT_FALSE(combo->model()->flags(combo->model()->index(heading, 0)) & Qt::ItemIsEnabled);
@@ -76,7 +95,7 @@ TEST_F(View, ClearBarThroughTheWidgets)
     QTest::mouseClick(yes, Qt::LeftButton);
     EXPECT_FALSE(yes->isVisible());
     EXPECT_EQ(shown("qi-af"), "—");
-    EXPECT_EQ(find<QTableWidget>("gastos-rows-af")->rowCount(), 0);
+    EXPECT_EQ(find<ui::RowListView>("gastos-rows-af")->model()->rowCount(), 0);
 }
 
 TEST_F(View, CatalogCellEditAndNamesAsPlainText)

@@ -1,0 +1,47 @@
+#pragma once
+// An editable list of rows drawn as one table: the Gastos fixture rows, the meter's uses. The
+// module says what its columns are and how a row reads and is edited; the view draws every cell
+// and creates an editor only for the cell being edited, so a list of thousands of rows costs
+// bytes per row, not widgets.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "calculator/core/option.h"
+
+namespace cx {
+
+class Calculadora;
+
+struct RowColumn {
+    enum class Kind {
+        Choice,  // one of `RowListBlock::options`; the cell holds the option's value
+        Number,  // typed text, right-aligned
+        Fixed,   // computed by the module, read only
+        Delete,  // "✕": removes the row
+    };
+    std::string title;
+    Kind kind = Kind::Fixed;
+    int width = 0;  // px; 0 stretches the column
+    enum class Align { Left, Center, Right };
+    Align align = Align::Left;
+    std::string editorName;  // object name of the cell's editor: editorName + "-" + row
+};
+
+struct RowListBlock {
+    std::string name;                 // object name of the table
+    std::vector<std::string> topics;  // notifications after which the rows are read again
+    std::vector<RowColumn> columns;
+    std::string deleteTip;  // tooltip of "✕"
+    std::function<std::size_t(const Calculadora&)> count;
+    // What a cell shows: the value of a choice, the text of the others.
+    std::function<std::string(const Calculadora&, std::size_t row, std::size_t col)> cell;
+    // The options of a choice column (group headings included as their `group`).
+    std::function<std::vector<Option>(const Calculadora&, std::size_t col)> options;
+    // An edited cell: the handler refuses, recomputes and saves as the module's rules say.
+    std::function<void(Calculadora&, std::size_t row, std::size_t col, const std::string& text)> edit;
+    std::function<void(Calculadora&, std::size_t row)> remove;
+};
+
+}  // namespace cx

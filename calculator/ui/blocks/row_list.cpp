@@ -1,0 +1,352 @@
+#include "row_list.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTimer>
+
+#include "calculator/ui/materiales_widgets.h"
+#include "common/ui/theme.h"
+
+namespace cx::ui {
+
+namespace {
+
+QString qs(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+Qt::Alignment alignmentOf(RowColumn::Align a)
+{
+    switch (a) {
+    case RowColumn::Align::Center: return Qt::AlignCenter;
+    case RowColumn::Align::Right: return Qt::AlignRight | Qt::AlignVCenter;
+    case RowColumn::Align::Left: break;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+bool isInput(RowColumn::Kind k)
+{
+    return k == RowColumn::Kind::Choice || k == RowColumn::Kind::Number;
+}
+
+}  // namespace
+
+// ── model ──
+
+RowListModel::RowListModel(Calculadora& calc, RowListBlock block, QObject* parent)
+    : QAbstractTableModel(parent), m_calc(calc), m_block(std::move(block))
+{
+    m_token = calc.subscribe([this](const std::string& topic) {
+        for (const std::string& t : m_block.topics)
+            if (t == topic) {
+                refresh();
+                return;
+            }
+    });
+    readOptions();
+    m_rows = static_cast<int>(m_block.count(m_calc));
+}
+
+RowListModel::~RowListModel()
+{
+    m_calc.unsubscribe(m_token);
+}
+
+void RowListModel::readOptions()
+{
+    const std::size_t n = m_block.columns.size();
+    m_options.assign(n, {});
+    m_shown.assign(n, {});
+    for (std::size_t c = 0; c < n; ++c) {
+        if (m_block.columns[c].kind != RowColumn::Kind::Choice || !m_block.options)
+            continue;
+        m_options[c] = m_block.options(m_calc, c);
+        for (const Option& o : m_options[c])
+            m_shown[c].emplace(o.value, o.text);  // the first option of a value wins, as in the choice
+    }
+}
+
+const std::vector<Option>& RowListModel::options(int c) const
+{
+    return m_options[static_cast<std::size_t>(c)];
+}
+
+void RowListModel::refresh()
+{
+    readOptions();
+    const int n = static_cast<int>(m_block.count(m_calc));
+    if (n == m_rows + 1) {
+        beginInsertRows({}, m_rows, m_rows);
+        m_rows = n;
+        endInsertRows();
+    } else if (n != m_rows) {
+        beginResetModel();
+        m_rows = n;
+        endResetModel();
+        return;
+    }
+    if (m_rows > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
+}
+
+int RowListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int RowListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_block.columns.size());
+}
+
+QVariant RowListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows)
+        return {};
+    const std::size_t row = static_cast<std::size_t>(index.row());
+    const std::size_t col = static_cast<std::size_t>(index.column());
+    const RowColumn& c = m_block.columns[col];
+    switch (role) {
+    case Qt::EditRole:
+        return c.kind == RowColumn::Kind::Delete ? QVariant() : QVariant(qs(m_block.cell(m_calc, row, col)));
+    case Qt::DisplayRole: {
+        if (c.kind == RowColumn::Kind::Delete)
+            return QStringLiteral("✕");
+        const std::string v = m_block.cell(m_calc, row, col);
+        if (c.kind != RowColumn::Kind::Choice)
+            return qs(v);
+        const auto& shown = m_shown[col];
+        if (auto it = shown.find(v); it != shown.end())
+            return qs(it->second);
+        // A value no option carries shows the first option, as the choice would.
+        return m_options[col].empty() ? QString() : qs(m_options[col].front().text);
+    }
+    case Qt::TextAlignmentRole: return QVariant::fromValue(alignmentOf(c.align));
+    case Qt::ToolTipRole:
+        return c.kind == RowColumn::Kind::Delete && !m_block.deleteTip.empty() ? QVariant(qs(m_block.deleteTip))
+                                                                               : QVariant();
+    default: return {};
+    }
+}
+
+QVariant RowListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return {};
+    if (role == Qt::DisplayRole)
+        return qs(column(section).title);
+    return {};
+}
+
+Qt::ItemFlags RowListModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled;
+    if (isInput(column(index.column()).kind))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool RowListModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable) || index.row() >= m_rows)
+        return false;
+    const std::size_t row = static_cast<std::size_t>(index.row());
+    const std::size_t col = static_cast<std::size_t>(index.column());
+    const std::string text = value.toString().toStdString();
+    if (text == m_block.cell(m_calc, row, col))
+        return true;  // unchanged: nothing to recompute or save
+    m_calc.guard(m_block.name + ": fila", [&] { m_block.edit(m_calc, row, col, text); });
+    // Whatever the handler did (or refused), the table shows the rows as they are now.
+    refresh();
+    return true;
+}
+
+void RowListModel::removeRow(int row)
+{
+    if (row < 0 || row >= m_rows)
+        return;
+    m_calc.guard(m_block.name + ": quitar fila", [&] { m_block.remove(m_calc, static_cast<std::size_t>(row)); });
+    refresh();
+}
+
+// ── delegate ──
+
+void RowListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto* model = qobject_cast<const RowListModel*>(index.model());
+    if (!model)
+        return;
+    const Theme& t = themeOf(option.widget);
+    const RowColumn& c = model->column(index.column());
+    const QString text = index.data(Qt::DisplayRole).toString();
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    QRect r = option.rect;
+    if (c.kind == RowColumn::Kind::Delete) {
+        QFont f = option.font;
+        f.setBold(true);
+        p->setFont(f);
+        p->setPen(t.text3);
+        p->drawText(r, Qt::AlignCenter, text);
+        p->restore();
+        return;
+    }
+    if (isInput(c.kind)) {
+        // An input box, as the line edits and choices of the forms look.
+        const QRectF box = QRectF(r).adjusted(4.5, 4.5, -4.5, -4.5);
+        p->setPen(QPen(t.borderStrong, 1));
+        p->setBrush(t.surface);
+        p->drawRoundedRect(box, 8, 8);
+        r = r.adjusted(13, 0, c.kind == RowColumn::Kind::Choice ? -30 : -13, 0);
+        if (c.kind == RowColumn::Kind::Choice) {
+            static const QIcon chevron(QStringLiteral(":/icons/chevron-down.svg"));
+            chevron.paint(p, QRect(option.rect.right() - 26, option.rect.center().y() - 6, 12, 12));
+        }
+    } else {
+        r = r.adjusted(6, 0, -6, 0);
+    }
+    p->setFont(option.font);
+    p->setPen(t.text);
+    const Qt::Alignment align = c.kind == RowColumn::Kind::Number
+        ? (Qt::AlignRight | Qt::AlignVCenter)
+        : index.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+    p->drawText(r, align, option.fontMetrics.elidedText(text, Qt::ElideRight, r.width()));
+    p->restore();
+}
+
+QWidget* RowListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    const auto* model = qobject_cast<const RowListModel*>(index.model());
+    if (!model)
+        return nullptr;
+    const RowColumn& c = model->column(index.column());
+    const QString name = qs(c.editorName) + QStringLiteral("-%1").arg(index.row());
+    if (c.kind == RowColumn::Kind::Choice) {
+        auto* combo = new QComboBox(parent);
+        combo->setObjectName(name);
+        fillGroupedCombo(combo, model->options(index.column()));
+        combo->setMaxVisibleItems(18);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(8);
+        // A choice is made in one gesture: the list opens at once, a pick commits and closes.
+        connect(combo, &QComboBox::activated, this, [this, combo] {
+            auto* self = const_cast<RowListDelegate*>(this);
+            emit self->commitData(combo);
+            emit self->closeEditor(combo);
+        });
+        QTimer::singleShot(0, combo, [combo] {
+            if (combo->isVisible())
+                combo->showPopup();
+        });
+        return combo;
+    }
+    if (c.kind == RowColumn::Kind::Number) {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(name);
+        e->setAlignment(Qt::AlignRight);
+        return e;
+    }
+    return nullptr;
+}
+
+void RowListDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    const QString value = index.data(Qt::EditRole).toString();
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        const int i = comboIndexOfValue(combo, value);
+        combo->setCurrentIndex(i >= 0 ? i : 0);
+    } else if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+        e->setText(value);
+        e->selectAll();
+    }
+}
+
+void RowListDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        model->setData(index, combo->currentData(Qt::UserRole).toString(), Qt::EditRole);
+    else if (auto* e = qobject_cast<QLineEdit*>(editor))
+        model->setData(index, e->text(), Qt::EditRole);
+}
+
+void RowListDelegate::updateEditorGeometry(
+    QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    editor->setGeometry(option.rect.adjusted(4, 4, -4, -4));
+}
+
+// ── view ──
+
+RowListView::RowListView(Calculadora& calc, const RowListBlock& block, QWidget* parent) : QTableView(parent)
+{
+    setObjectName(qs(block.name));
+    setProperty("cxRows", true);
+    m_model = new RowListModel(calc, block, this);
+    setModel(m_model);
+    setItemDelegate(new RowListDelegate(this));
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(ROW_HEIGHT);
+    horizontalHeader()->setHighlightSections(false);
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const int w = m_model->column(c).width;
+        horizontalHeader()->setSectionResizeMode(c, w > 0 ? QHeaderView::Fixed : QHeaderView::Stretch);
+        if (w > 0)
+            setColumnWidth(c, w);
+    }
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(false);
+    setWordWrap(false);
+    setMouseTracking(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(this, &QAbstractItemView::clicked, this, &RowListView::cellClicked);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        fitHeight();
+        if (m_model->rowCount() > MAX_VISIBLE_ROWS)
+            scrollToBottom();
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &RowListView::fitHeight);
+    fitHeight();
+}
+
+void RowListView::fitHeight()
+{
+    const int visible = std::min(m_model->rowCount(), MAX_VISIBLE_ROWS);
+    setFixedHeight(horizontalHeader()->sizeHint().height() + visible * ROW_HEIGHT + 4);
+}
+
+QWidget* RowListView::openEditor(int row, int column)
+{
+    const QModelIndex index = m_model->index(row, column);
+    if (!(m_model->flags(index) & Qt::ItemIsEditable))
+        return nullptr;
+    setCurrentIndex(index);
+    edit(index);
+    return indexWidget(index);
+}
+
+void RowListView::cellClicked(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    if (m_model->column(index.column()).kind == RowColumn::Kind::Delete) {
+        // The rows are read again by the removal; let the click finish first.
+        const int row = index.row();
+        QMetaObject::invokeMethod(
+            this, [this, row] { m_model->removeRow(row); }, Qt::QueuedConnection);
+        return;
+    }
+    openEditor(index.row(), index.column());
+}
+
+}  // namespace cx::ui
