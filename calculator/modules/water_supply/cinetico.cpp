@@ -163,56 +163,6 @@ ModuleDecl cineticoModule()
 {
     ModuleDecl m;
     m.report = cineticoReporte;
-    m.available = true;
-    m.toolbar.limpiar = true;
-    m.toolbar.calcular = true;
-
-    BlockDecl banner;
-    banner.kind = BlockDecl::Kind::Typed;
-    banner.content = WidgetBlock{FORMULA};
-    m.blocks.push_back(banner);
-
-    BlockDecl cond;
-    cond.title = "Condiciones de Contorno";
-    cond.marker = "🎯";
-    cond.columns = 4;
-    cond.buttons = {{"↔ AF", "Usar QMP calculado de Gastos AF", "sync-qmp", false, ""}};
-    cond.fields = {
-        FieldDecl{.id = "cin-p-inicial",
-            .label = "Presión Nodo Inicial (mca)",
-            .kind = FieldKind::Number,
-            .initial = "20",
-            .step = 0.1},
-        FieldDecl{.id = "cin-p-minima",
-            .label = "Presión Mínima Admisible (mca)",
-            .kind = FieldKind::Number,
-            .initial = "5",
-            .step = 0.1},
-        FieldDecl{.id = "cin-qmp-ini",
-            .label = "QMP inicial (L/min) — auto NCh2485",
-            .kind = FieldKind::Number,
-            .initial = "",
-            .placeholder = "Auto AF",
-            .step = 0.01},
-        FieldDecl{.id = "cin-material-global",
-            .label = "Material nuevo tramo",
-            .kind = FieldKind::Choice,
-            .initial = "PPR 40mm",
-            .options = opcionesMaterialGlobal(false)},
-    };
-    cond.children.push_back(tramos::bloqueCopias("-c", "cin-cc-nota"));
-    m.blocks.push_back(cond);
-
-    BlockDecl tabla;
-    tabla.title = "Tramos — Método Cinético (3 fittings por tramo)";
-    tabla.marker = "⚡";
-    tabla.buttons = {{"+ Agregar tramo", "", "add", true, ""}};
-    BlockDecl grid;
-    grid.kind = BlockDecl::Kind::Typed;
-    grid.content = WidgetBlock{TABLA_TRAMOS};
-    tabla.children.push_back(grid);
-    tabla.fields = tramos::camposResultado(METODO(), "cin-leyenda");
-    m.blocks.push_back(tabla);
 
     BlockDecl ks;
     ks.title = "Tabla de Coeficientes K — Fittings y Singularidades";
@@ -227,11 +177,42 @@ ModuleDecl cineticoModule()
     kBody.hidden = true;
     kBody.content = WidgetBlock{TABLA_K};
     ks.children.push_back(kBody);
-    m.blocks.push_back(ks);
 
-    addRefDiametros(m);
-
-    tramos::declararHandlers(m, METODO());
+    tramos::Panel panel{
+        .formula = FORMULA,
+        .tabla = TABLA_TRAMOS,
+        .condiciones =
+            {
+                FieldDecl{.id = "cin-p-inicial",
+                    .label = "Presión Nodo Inicial (mca)",
+                    .kind = FieldKind::Number,
+                    .initial = "20",
+                    .step = 0.1},
+                FieldDecl{.id = "cin-p-minima",
+                    .label = "Presión Mínima Admisible (mca)",
+                    .kind = FieldKind::Number,
+                    .initial = "5",
+                    .step = 0.1},
+                FieldDecl{.id = "cin-qmp-ini",
+                    .label = "QMP inicial (L/min) — auto NCh2485",
+                    .kind = FieldKind::Number,
+                    .initial = "",
+                    .placeholder = "Auto AF",
+                    .step = 0.01},
+                FieldDecl{.id = "cin-material-global",
+                    .label = "Material nuevo tramo",
+                    .kind = FieldKind::Choice,
+                    .initial = "PPR 40mm",
+                    .options = opcionesMaterialGlobal(false)},
+            },
+        .sufijoCopias = "-c",
+        .notaCopias = "cin-cc-nota",
+        .tituloTabla = "Tramos — Método Cinético (3 fittings por tramo)",
+        .marcaTabla = "⚡",
+        .leyenda = "cin-leyenda",
+        .adicionales = {ks},
+    };
+    tramos::declararPanel(m, METODO(), panel);
     m.actions["k-toggle"] = [](Calculadora& c) {
         const bool open = !c.fields().visible("cin-k-body");
         c.fields().setVisible("cin-k-body", open);

@@ -169,63 +169,43 @@ ModuleDecl perdidasModule()
 {
     ModuleDecl m;
     m.report = perdidasReporte;
-    m.available = true;
-    m.toolbar.limpiar = true;
-    m.toolbar.calcular = true;
-
-    BlockDecl banner;
-    banner.kind = BlockDecl::Kind::Typed;
-    banner.content = WidgetBlock{FORMULA};
-    m.blocks.push_back(banner);
-
-    BlockDecl cond;
-    cond.title = "Condiciones de Contorno";
-    cond.marker = "🎯";
-    cond.columns = 4;
-    cond.buttons = {{"↔ AF", "Usar QMP calculado de Gastos AF", "sync-qmp", false, ""}};
-    cond.fields = {
-        FieldDecl{.id = "p-inicial",
-            .label = "Presión en Nodo Inicial (mca)",
-            .kind = FieldKind::Number,
-            .initial = "20",
-            .hint = "Presión disponible en inicio de red",
-            .step = 0.1},
-        FieldDecl{.id = "p-minima",
-            .label = "Presión Mínima Admisible (mca)",
-            .kind = FieldKind::Number,
-            .initial = "5",
-            .hint = "P mín. en último artefacto (Art. 38 RIDAA)",
-            .step = 0.1},
-        FieldDecl{.id = "qmp-inicial-p",
-            .label = "QMP Tramo 1 — L/min (auto desde QI si vacío)",
-            .kind = FieldKind::Number,
-            .initial = "",
-            .hint = "Cada tramo calcula su propio QMP desde QI ingresado",
-            .placeholder = "Auto NCh2485",
-            .step = 0.01},
-        FieldDecl{.id = "material-global",
-            .label = "Material tubería global (nuevo tramo)",
-            .kind = FieldKind::Choice,
-            .initial = "PPR 40mm",
-            .options = opcionesMaterialGlobal(true)},
+    tramos::Panel panel{
+        .formula = FORMULA,
+        .tabla = TABLA_TRAMOS,
+        .condiciones =
+            {
+                FieldDecl{.id = "p-inicial",
+                    .label = "Presión en Nodo Inicial (mca)",
+                    .kind = FieldKind::Number,
+                    .initial = "20",
+                    .hint = "Presión disponible en inicio de red",
+                    .step = 0.1},
+                FieldDecl{.id = "p-minima",
+                    .label = "Presión Mínima Admisible (mca)",
+                    .kind = FieldKind::Number,
+                    .initial = "5",
+                    .hint = "P mín. en último artefacto (Art. 38 RIDAA)",
+                    .step = 0.1},
+                FieldDecl{.id = "qmp-inicial-p",
+                    .label = "QMP Tramo 1 — L/min (auto desde QI si vacío)",
+                    .kind = FieldKind::Number,
+                    .initial = "",
+                    .hint = "Cada tramo calcula su propio QMP desde QI ingresado",
+                    .placeholder = "Auto NCh2485",
+                    .step = 0.01},
+                FieldDecl{.id = "material-global",
+                    .label = "Material tubería global (nuevo tramo)",
+                    .kind = FieldKind::Choice,
+                    .initial = "PPR 40mm",
+                    .options = opcionesMaterialGlobal(true)},
+            },
+        .sufijoCopias = "",
+        .notaCopias = "perd-cc-nota",
+        .tituloTabla = "Tramos de Cálculo",
+        .marcaTabla = "📐",
+        .leyenda = "perd-leyenda",
     };
-    cond.children.push_back(tramos::bloqueCopias("", "perd-cc-nota"));
-    m.blocks.push_back(cond);
-
-    BlockDecl tabla;
-    tabla.title = "Tramos de Cálculo";
-    tabla.marker = "📐";
-    tabla.buttons = {{"+ Agregar tramo", "", "add", true, ""}};
-    BlockDecl grid;
-    grid.kind = BlockDecl::Kind::Typed;
-    grid.content = WidgetBlock{TABLA_TRAMOS};
-    tabla.children.push_back(grid);
-    tabla.fields = tramos::camposResultado(METODO(), "perd-leyenda");
-    m.blocks.push_back(tabla);
-
-    addRefDiametros(m);
-
-    tramos::declararHandlers(m, METODO());
+    tramos::declararPanel(m, METODO(), panel);
     return m;
 }
 

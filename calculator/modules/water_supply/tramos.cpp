@@ -537,6 +537,36 @@ std::vector<FieldDecl> camposResultado(const Metodo& m, const char* leyendaId)
     };
 }
 
+void declararPanel(ModuleDecl& decl, const Metodo& m, const Panel& panel)
+{
+    decl.available = true;
+    decl.toolbar.limpiar = true;
+    decl.toolbar.calcular = true;
+    decl.blocks.push_back(typedBlock(WidgetBlock{panel.formula}));
+
+    BlockDecl cond;
+    cond.title = "Condiciones de Contorno";
+    cond.marker = "🎯";
+    cond.columns = 4;
+    cond.buttons = {{"↔ AF", "Usar QMP calculado de Gastos AF", "sync-qmp", false, ""}};
+    cond.fields = panel.condiciones;
+    cond.children.push_back(bloqueCopias(panel.sufijoCopias, panel.notaCopias.c_str()));
+    decl.blocks.push_back(cond);
+
+    BlockDecl tabla;
+    tabla.title = panel.tituloTabla;
+    tabla.marker = panel.marcaTabla;
+    tabla.buttons = {{"+ Agregar tramo", "", "add", true, ""}};
+    tabla.children.push_back(typedBlock(WidgetBlock{panel.tabla}));
+    tabla.fields = camposResultado(m, panel.leyenda.c_str());
+    decl.blocks.push_back(tabla);
+    for (const BlockDecl& b : panel.adicionales)
+        decl.blocks.push_back(b);
+
+    addRefDiametros(decl);
+    declararHandlers(decl, m);
+}
+
 void declararHandlers(ModuleDecl& decl, const Metodo& m)
 {
     const Metodo* metodo = &m;

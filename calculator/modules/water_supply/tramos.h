@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "calculator/core/blocks/widget.h"
 #include "calculator/core/calculadora.h"
 #include "calculator/core/materiales.h"
 
@@ -175,6 +176,23 @@ void sincronizarQmp(Calculadora& calc, const Metodo& m);
 BlockDecl bloqueCopias(const std::string& sufijo, const char* notaId);
 // The legend line `leyendaId` and the three result boxes of the stretch card.
 std::vector<FieldDecl> camposResultado(const Metodo& m, const char* leyendaId);
+// What a method's panel shows besides what `Metodo` names: its own wording and widgets.
+struct Panel {
+    WidgetKind formula;  // the formula banner
+    WidgetKind tabla;    // the stretch table
+    // P0, Pmin, the global flow and the pipe of a new stretch, as each panel words them.
+    std::vector<FieldDecl> condiciones;
+    std::string sufijoCopias;  // "" or "-c", appended to the ids of the copies of the Gastos totals
+    std::string notaCopias;    // id of the copies card's note
+    std::string tituloTabla;
+    std::string marcaTabla;
+    std::string leyenda;                 // id of the legend line
+    std::vector<BlockDecl> adicionales;  // cards after the stretch card (the K table)
+};
+// Declares the whole panel both methods share: the formula banner, the boundary card with the
+// copies of the Gastos totals, the stretch card with its results, the method's own cards, the
+// diameter reference and the handlers.
+void declararPanel(ModuleDecl& decl, const Metodo& m, const Panel& panel);
 // The handlers both panels share: calcular, entry, clear, "add", "sync-qmp", "ir-gastos",
 // "startup" and the warnings of the boundary fields.
 void declararHandlers(ModuleDecl& decl, const Metodo& m);
