@@ -466,7 +466,8 @@ TEST_F(Secciones, MedidorUsesTableAndTheExistingMeterInWord)
 
     calc->typed("map-exist-on", "0");
     calc->run("medidor", "calcular");
-    const Block& sin = bloque(unica(medidor::medidorReporte(*calc, Target::Word)), Kind::Tiles);
+    const Section sinExistente = unica(medidor::medidorReporte(*calc, Target::Word));
+    const Block& sin = bloque(sinExistente, Kind::Tiles);
     EXPECT_EQ(sin.tiles[0].value, "25 mm (1\")");
     EXPECT_EQ(sin.tiles[0].unit, "Anexo 4 RIDAA");
     EXPECT_EQ(sin.tiles[0].tone, Tone::Normal);
