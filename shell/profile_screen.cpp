@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "common/format.h"
+#include "common/ui/theme.h"
 #include "common/ui/widgets.h"
 #include "host/file_dialogs.h"
 #include "host/host_commands.h"
@@ -141,8 +142,9 @@ QPixmap avatarPixmap(const Perfil& p, int size, qreal dpr)
         return pm;
     }
     QLinearGradient g(0, 0, size, size);
-    g.setColorAt(0, QColor("#00c0e0"));
-    g.setColorAt(1, QColor("#1565c0"));
+    const ui::Theme brand;  // the avatar keeps the brand's gradient in both themes
+    g.setColorAt(0, brand.accent);
+    g.setColorAt(1, brand.blue);
     painter.fillRect(QRectF(0, 0, size, size), g);
     QFont f("Barlow");
     f.setWeight(QFont::Bold);
@@ -427,7 +429,8 @@ void AdminCard::setMessage(const QString& text, bool error)
 {
     m_message->setText(text);
     m_message->setProperty("error", error);
-    m_message->setStyleSheet(error ? "color: #dc2626; font-weight: 600;" : "color: #059669; font-weight: 600;");
+    const ui::Theme t;  // danger and success read the same in both themes
+    m_message->setStyleSheet(QString("color: %1; font-weight: 600;").arg((error ? t.danger : t.success).name()));
     m_message->setVisible(!text.isEmpty());
 }
 
@@ -739,14 +742,14 @@ void ProfileScreen::saveBase()
     const Result<std::string> r = guardarBase(m_model.settings(), m_base->text().toStdString());
     if (!r.ok()) {
         m_baseMessage->setText(qs(r.error()));
-        m_baseMessage->setStyleSheet("color: #dc2626; font-weight: 600;");
+        m_baseMessage->setStyleSheet(QString("color: %1; font-weight: 600;").arg(ui::Theme().danger.name()));
         m_baseMessage->show();
         return;  // the typed text stays in the field to be corrected
     }
     m_base->setText(qs(r.value()));
     m_baseMessage->setText(
         r.value().empty() ? "Dirección quitada: sin plataforma configurada." : "Dirección guardada.");
-    m_baseMessage->setStyleSheet("color: #059669; font-weight: 600;");
+    m_baseMessage->setStyleSheet(QString("color: %1; font-weight: 600;").arg(ui::Theme().success.name()));
     m_baseMessage->show();
     refresh();
 }

@@ -44,20 +44,20 @@ QIcon dot(const QString& colour, int size = 10)
 QString shellSheet(const ui::Theme& t)
 {
     QString s = QStringLiteral(R"(
-QFrame#shSidebar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #001450, stop:0.5 #00194f, stop:1 #002070); }
-QFrame#shSidebar QLabel { color: #dbe7f5; }
+QFrame#shSidebar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %SB_TOP%, stop:0.5 %SB_MID%, stop:1 %SB_BOTTOM%); }
+QFrame#shSidebar QLabel { color: %SB_TEXT%; }
 QLabel#shBrand { font-family: "Barlow Condensed"; font-size: 22px; font-weight: 800; color: #ffffff; }
-QLabel#shSection { color: #7f93b8; font-size: 11px; font-weight: 700; letter-spacing: 1px; padding: 10px 14px 4px 14px; }
+QLabel#shSection { color: %SB_SECTION%; font-size: 11px; font-weight: 700; letter-spacing: 1px; padding: 10px 14px 4px 14px; }
 QPushButton#shItem, QPushButton#shGroup, QPushButton#shModule, QPushButton#shIcon {
-  background: transparent; border: none; border-left: 3px solid transparent; color: #c9d6ea; text-align: left;
+  background: transparent; border: none; border-left: 3px solid transparent; color: %SB_ITEM%; text-align: left;
   padding: 8px 12px; border-radius: 0; font-weight: 600; }
-QPushButton#shModule { padding: 6px 12px 6px 40px; font-weight: 500; color: #aebfda; }
+QPushButton#shModule { padding: 6px 12px 6px 40px; font-weight: 500; color: %SB_MODULE%; }
 QPushButton#shIcon { text-align: center; padding: 8px 0; font-size: 18px; }
 QPushButton#shItem:hover, QPushButton#shGroup:hover, QPushButton#shModule:hover, QPushButton#shIcon:hover {
   background: rgba(255,255,255,0.07); color: #ffffff; }
 QPushButton#shItem[current="true"], QPushButton#shModule[current="true"], QPushButton#shIcon[current="true"] {
-  border-left: 3px solid #00c0e0; background: rgba(0,192,224,0.14); color: #ffffff; }
-QPushButton#shCollapse { background: transparent; border: 1px solid rgba(255,255,255,0.18); color: #dbe7f5;
+  border-left: 3px solid %ACCENT%; background: rgba(0,192,224,0.14); color: #ffffff; }
+QPushButton#shCollapse { background: transparent; border: 1px solid rgba(255,255,255,0.18); color: %SB_TEXT%;
   border-radius: 8px; padding: 2px 8px; font-weight: 700; }
 QFrame#shDivider { background: rgba(255,255,255,0.12); max-height: 1px; margin: 6px 12px; }
 QFrame#shHeader { background: %SURFACE%; border-bottom: 1px solid %BORDER%; }
@@ -70,7 +70,7 @@ QListWidget#shResults { background: %SURFACE%; border: 1px solid %BORDER2%; bord
 QListWidget#shResults::item { padding: 6px 8px; border-radius: 6px; color: %TEXT%; }
 QListWidget#shResults::item:selected { background: %MUTED%; }
 QLabel#shScreenTitle { font-family: "Barlow Condensed"; font-size: 28px; font-weight: 700; color: %TEXT%; }
-QLabel#shFlash { background: #0f2233; border-radius: 10px; padding: 10px 18px; font-weight: 700; }
+QLabel#shFlash { background: %TOASTBG%; border-radius: 10px; padding: 10px 18px; font-weight: 700; }
 QWidget#shMain { background: %BG%; }
 )");
     s.replace("%SURFACE%", t.surface.name());
@@ -81,6 +81,15 @@ QWidget#shMain { background: %BG%; }
     s.replace("%MUTED%", t.muted.name());
     s.replace("%WARNING%", t.warning.name());
     s.replace("%BG%", t.bg.name());
+    s.replace("%ACCENT%", t.accent.name());
+    s.replace("%SB_TOP%", t.sidebarTop.name());
+    s.replace("%SB_MID%", t.sidebarMid.name());
+    s.replace("%SB_BOTTOM%", t.sidebarBottom.name());
+    s.replace("%SB_TEXT%", t.sidebarText.name());
+    s.replace("%SB_SECTION%", t.sidebarSection.name());
+    s.replace("%SB_ITEM%", t.sidebarItem.name());
+    s.replace("%SB_MODULE%", t.sidebarModule.name());
+    s.replace("%TOASTBG%", t.toastBg.name());
     return s;
 }
 
@@ -210,7 +219,8 @@ void ShellWindow::rebuildSidebar()
     logo->setPixmap(QIcon(":/icons/caudalix-logo.svg").pixmap(34, 34));
     top->addWidget(logo);
     if (!m_collapsed) {
-        auto* brand = new QLabel("CAUDA<span style='color:#00c0e0'>LIX</span>", m_sidebar);
+        auto* brand =
+            new QLabel(QString("CAUDA<span style='color:%1'>LIX</span>").arg(m_theme.accent.name()), m_sidebar);
         brand->setObjectName("shBrand");
         brand->setTextFormat(Qt::RichText);  // a fixed text of ours, with its accent
         top->addWidget(brand, 1);
@@ -279,7 +289,7 @@ void ShellWindow::rebuildSidebar()
             b->setIconSize(QSize(10, 10));
             b->setProperty("groupKey", QString::fromStdString(g.group));
             auto* chevron = new QLabel(open ? "▾" : "▸", b);
-            chevron->setStyleSheet("color: #7f93b8; font-size: 12px;");
+            chevron->setStyleSheet(QString("color: %1; font-size: 12px;").arg(m_theme.sidebarSection.name()));
             chevron->setGeometry(SIDEBAR_WIDE - 30, 8, 16, 20);
             const std::string key = g.group;
             connect(b, &QPushButton::clicked, this, [this, key] {
@@ -400,10 +410,10 @@ void ShellWindow::refreshHeader()
         const ShellModule* m = findShellModule(m_targetTab, &g);
         QString crumb = "Calculadora";
         if (g && m)
-            crumb += QString(" <span style='color:#8a99ab'>›</span> <span style='color:%1'>●</span> %2 "
-                             "<span style='color:#8a99ab'>›</span> %3")
+            crumb += QString(" <span style='color:%4'>›</span> <span style='color:%1'>●</span> %2 "
+                             "<span style='color:%4'>›</span> %3")
                          .arg(QString::fromStdString(g->color), QString::fromStdString(g->label),
-                             QString::fromStdString(m->label));
+                             QString::fromStdString(m->label), m_theme.crumbSeparator.name());
         m_crumb->setText(crumb);
     } else {
         m_crumb->setText(QString::fromStdString(screenTitle(m_screen)).toHtmlEscaped());
@@ -551,7 +561,9 @@ void ShellWindow::applyTheme()
 void ShellWindow::flash(bool ok, const QString& text)
 {
     m_flash->setText(text);
-    m_flash->setStyleSheet(ok ? "color: #34d399;" : "color: #fca5a5; background: #5a1f1f;");
+    m_flash->setStyleSheet(ok
+            ? QString("color: %1;").arg(m_theme.flashOkText.name())
+            : QString("color: %1; background: %2;").arg(m_theme.flashErrorText.name(), m_theme.flashErrorBg.name()));
     m_flash->adjustSize();
     m_flash->move((width() - m_flash->width()) / 2, height() - m_flash->height() - 28);
     m_flash->show();

@@ -469,4 +469,15 @@ void Calculadora::notify(const std::string& topic)
             it->second(topic);
 }
 
+void abrirWeb(Calculadora& calc, const std::string& direccion)
+{
+    if (direccion.empty()) {
+        calc.showToast("Este fabricante no tiene una página registrada");
+        return;
+    }
+    UserPrompt* prompt = calc.services().prompt;
+    if (!prompt || !prompt->openAddress(direccion))
+        calc.showToast("No se pudo abrir el navegador.");
+}
+
 }  // namespace cx

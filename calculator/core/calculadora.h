@@ -188,4 +188,7 @@ private:
 inline constexpr const char* TUTORIAL_BASE_KEY = "cx_tutorial_base";
 inline constexpr const char* TUTORIAL_BASE_DEFAULT = "https://caudalix.cl/tutoriales/";
 
+// Opens a maker's page in the browser; a toast when there is none or the browser cannot open.
+void abrirWeb(Calculadora& calc, const std::string& direccion);
+
 }  // namespace cx

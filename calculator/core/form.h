@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "calculator/core/blocks/catalog.h"
 #include "calculator/core/blocks/message.h"
 #include "calculator/core/blocks/rows.h"
 #include "calculator/core/blocks/widget.h"
@@ -26,7 +27,6 @@ enum class FieldKind {
     Result,  // result box: caption, value text, unit, compliance colour
     Line,    // a line of text written by the module (messages, notes)
 };
-
 
 struct FieldDecl {
     std::string id;
@@ -53,7 +53,8 @@ struct ButtonDecl {
 };
 
 // What a typed block draws; std::monostate for the plain kinds (banner, card, notice).
-using BlockContent = std::variant<std::monostate, MessageBlock, LegendBlock, RefTableBlock, RowListBlock, WidgetBlock>;
+using BlockContent =
+    std::variant<std::monostate, MessageBlock, LegendBlock, RefTableBlock, RowListBlock, CatalogBlock, WidgetBlock>;
 
 struct BlockDecl {
     enum class Kind { Banner, Card, Notice, Typed };

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "calculator/ui/blocks/catalog_view.h"
 #include "calculator/ui/blocks/message_blocks.h"
 #include "calculator/ui/blocks/row_list.h"
 #include "calculator/ui/blocks/widget_kinds.h"
@@ -258,6 +259,7 @@ QWidget* ModulePanel::buildTyped(const BlockDecl& block, QWidget* parent)
                           [&](const LegendBlock&) -> QWidget* { return leyendaNiveles(parent); },
                           [&](const RefTableBlock& b) -> QWidget* { return tablaReferencia(b, parent); },
                           [&](const RowListBlock& b) -> QWidget* { return new RowListView(calc, b, parent); },
+                          [&](const CatalogBlock& b) -> QWidget* { return new CatalogoWidget(calc, b, parent); },
                           [&](const WidgetBlock& b) -> QWidget* {
                               if (QWidget* w = makeWidgetOfKind(calc, b.kind, parent))
                                   return w;

@@ -24,6 +24,14 @@ struct Theme {
     QColor okCellBg, okCellText, warnCellBg, warnCellText, badCellBg, badCellText;
     QColor manualCellBg, manualCellText;  // a value typed over an automatic one
     QColor highlightCellBg;               // a fitting in use
+    // The sidebar, the same navy in both themes: gradient, text, section titles, items, modules.
+    QColor sidebarTop{0x00, 0x14, 0x50}, sidebarMid{0x00, 0x19, 0x4f}, sidebarBottom{0x00, 0x20, 0x70};
+    QColor sidebarText{0xdb, 0xe7, 0xf5}, sidebarSection{0x7f, 0x93, 0xb8};
+    QColor sidebarItem{0xc9, 0xd6, 0xea}, sidebarModule{0xae, 0xbf, 0xda};
+    QColor crumbSeparator{0x8a, 0x99, 0xab};
+    // Toasts and the shell's flash messages: dark in both themes.
+    QColor toastBg{0x0f, 0x22, 0x33};
+    QColor flashOkText{0x34, 0xd3, 0x99}, flashErrorText{0xfc, 0xa5, 0xa5}, flashErrorBg{0x5a, 0x1f, 0x1f};
     // The pump chart: system curve, pump curve, efficiency, operating point, design point.
     QColor chartSystem, chartPump, chartEfficiency, chartOperating, chartDesign;
     int radius = 10;

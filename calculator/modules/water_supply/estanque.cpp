@@ -230,6 +230,42 @@ void calcEstanque(Calculadora& calc)
     calc.autoSave();
 }
 
+CatalogBlock catalogoBloque()
+{
+    CatalogBlock cfg;
+    cfg.name = "est-catalogo";
+    cfg.columns = {"Fabricante", "Modelo / SKU", "Tipo", "Vol. (L)", "Alto (mm)", "Ø / Ancho\n(mm)", "Vol. (m³)",
+        "Material", "Uso", "Cumple vol.", "Ficha / Web"};
+    cfg.webColumn = true;
+    cfg.flexible = {2, 7, 8};
+    cfg.verdict = 9;
+    cfg.topic = estanque::TOPIC_CATALOGO;
+    cfg.empty = "Sin estanques con los filtros seleccionados";
+    cfg.rows = [](Calculadora& calc) {
+        const auto ref = estanque::volumenReferencia(calc.fields().text("est-vol"));
+        std::vector<CatalogRow> out;
+        for (const estanque::FilaEstanque& f : estanque::filtrarEstanques(estanque::filtroActual(calc), ref)) {
+            const estanque::Estanque& e = estanque::ESTANQUES_CATALOGO()[f.indice];
+            CatalogCell cumple;
+            switch (f.compat) {
+            case estanque::Compat::Indeterminada: cumple = {"Calcule primero", Tone::Grey, false}; break;
+            case estanque::Compat::Si:
+                cumple = {"✅ Sí\n+" + std::to_string(f.margen.value_or(0)) + "% margen", Tone::Green, true};
+                break;
+            case estanque::Compat::No: cumple = {"❌ No\nVol. insuf.", Tone::Red, false}; break;
+            }
+            out.push_back(CatalogRow{f.indice, std::string(e.marca),
+                {{std::string(e.modelo) + "\n" + e.sku, Tone::Normal, true}, {std::string(e.tipo)},
+                    {thousands(static_cast<long long>(e.volL))}, {thousands(static_cast<long long>(e.alto))},
+                    {thousands(static_cast<long long>(e.diam))}, {fixed(e.volL / 1000.0, 1)}, {std::string(e.material)},
+                    {std::string(e.uso)}, cumple},
+                std::string(e.web), f.compat == estanque::Compat::Si});
+        }
+        return out;
+    };
+    return cfg;
+}
+
 // ── form ──
 
 ModuleDecl estanqueModule()
@@ -338,7 +374,7 @@ ModuleDecl estanqueModule()
     };
     BlockDecl tabla;
     tabla.kind = BlockDecl::Kind::Typed;
-    tabla.content = WidgetBlock{CATALOGO};
+    tabla.content = catalogoBloque();
     cat.children.push_back(tabla);
     m.blocks.push_back(cat);
 

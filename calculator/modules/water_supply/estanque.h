@@ -14,7 +14,6 @@
 namespace cx::estanque {
 
 // Custom widgets of its panel.
-inline constexpr WidgetKind CATALOGO{"est-catalogo"};  // the tank catalog
 
 struct Dimensiones {
     double cmd = 0;    // L/day
@@ -72,5 +71,8 @@ FiltroEstanques filtroActual(const Calculadora& calc);
 inline constexpr const char* TOPIC_CATALOGO = "estanque.catalogo";
 
 ModuleDecl estanqueModule();
+
+// The makers' catalog of the panel, filtered by its filter fields, with the sheet of the chosen product.
+CatalogBlock catalogoBloque();
 
 }  // namespace cx::estanque

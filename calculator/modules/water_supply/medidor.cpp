@@ -510,6 +510,58 @@ RowListBlock usosBloque()
     return b;
 }
 
+CatalogBlock catalogoBloque()
+{
+    CatalogBlock cfg;
+    cfg.name = "map-catalogo";
+    cfg.columns = {"Fabricante", "Modelo", "Tipo", "DN\n(mm)", "Pulg.", "Qn\nnominal\n(m³/h)", "Q mín.\n(L/h)",
+        "Q máx.\n(m³/h)", "P.carga\na Qn\n(mca)", "P.tra-\nbajo\n(bar)", "Longi-\ntud\n(mm)", "Norma", "Uso típico",
+        "Cumple DN"};
+    cfg.flexible = {1, 2, 11, 12};
+    cfg.verdict = 13;
+    cfg.topic = medidor::TOPIC_CATALOGO;
+    cfg.empty = "Sin medidores con los filtros seleccionados";
+    cfg.rows = [](Calculadora& calc) {
+        const auto dn = medidor::dnAdoptado(calc.fields().text(link::MAP_RESULT));
+        std::vector<CatalogRow> out;
+        for (const medidor::FilaMedidor& f : medidor::filtrarMedidores(medidor::filtroActual(calc), dn)) {
+            const medidor::Medidor& m = medidor::MEDIDORES_CATALOGO()[f.indice];
+            CatalogCell cumple;
+            switch (f.compat) {
+            case medidor::Compat::Indeterminada: cumple = {"Calcule primero", Tone::Grey, false}; break;
+            case medidor::Compat::Si:
+                cumple = {"✅ Sí\nDN" + std::to_string(m.dn) + " adoptado", Tone::Green, true};
+                break;
+            case medidor::Compat::No:
+                cumple = {"❌ No\nDN" + std::to_string(m.dn) + "≠DN" + std::to_string(*dn), Tone::Red, false};
+                break;
+            }
+            out.push_back(CatalogRow{f.indice, std::string(m.marca),
+                {{std::string(m.modelo), Tone::Normal, true}, {std::string(m.tipo)}, {std::to_string(m.dn)},
+                    {std::string(m.pulg)}, {plainNumber(m.qnM3h)}, {plainNumber(m.qMinLh)}, {plainNumber(m.qMaxM3h)},
+                    {fixed(m.pcargaQn, 1)}, {plainNumber(m.ptrabBar)}, {plainNumber(m.longMm)}, {std::string(m.norma)},
+                    {std::string(m.uso)}, cumple},
+                std::string(m.web), f.compat == medidor::Compat::Si});
+        }
+        return out;
+    };
+    cfg.select = [](Calculadora& calc, std::size_t i) { medidor::mapSeleccionarMedidor(calc, i); };
+    cfg.sheet = [](Calculadora& calc) -> std::optional<CatalogSheet> {
+        const auto sel = medidor::medidorSeleccionado(calc);
+        if (!sel)
+            return std::nullopt;
+        const medidor::Medidor& m = medidor::MEDIDORES_CATALOGO()[*sel];
+        CatalogSheet f;
+        f.title = "📋 Ficha Técnica — Medidor Seleccionado";
+        for (const auto& l : medidor::fichaMedidor(m))
+            f.lines.push_back({l.campo, l.valor});
+        f.notes = std::string(m.obs);
+        f.web = std::string(m.web);
+        return f;
+    };
+    return cfg;
+}
+
 ModuleDecl medidorModule()
 {
     ModuleDecl m;
@@ -630,7 +682,7 @@ ModuleDecl medidorModule()
     cat.fields.push_back(sel);
     BlockDecl tabla;
     tabla.kind = BlockDecl::Kind::Typed;
-    tabla.content = WidgetBlock{CATALOGO};
+    tabla.content = catalogoBloque();
     cat.children.push_back(tabla);
     cat.fields.push_back(FieldDecl{.id = "map-cat-pie",
         .kind = FieldKind::Line,

@@ -16,7 +16,6 @@
 namespace cx::medidor {
 
 // Custom widgets of its panel.
-inline constexpr WidgetKind CATALOGO{"map-catalogo"};  // the filterable meter catalog
 
 // ── sizing table ──
 
@@ -142,5 +141,8 @@ inline constexpr const char* TOPIC_USOS = "mapUsos";
 inline constexpr const char* TOPIC_CATALOGO = "medidor.catalogo";
 
 ModuleDecl medidorModule();
+
+// The makers' catalog of the panel, filtered by its filter fields, with the sheet of the chosen product.
+CatalogBlock catalogoBloque();
 
 }  // namespace cx::medidor

@@ -46,16 +46,7 @@ inline BlockDecl bloqueLeyenda()
 }
 
 // Opens a maker's page in the system browser.
-inline void abrirWeb(Calculadora& calc, const std::string& direccion)
-{
-    if (direccion.empty()) {
-        calc.showToast("Este fabricante no tiene una página registrada");
-        return;
-    }
-    UserPrompt* prompt = calc.services().prompt;
-    if (!prompt || !prompt->openAddress(direccion))
-        calc.showToast("No se pudo abrir el navegador.");
-}
+using cx::abrirWeb;
 
 // A fixed reference table of a panel: column headings and rows of texts.
 struct TablaRef {

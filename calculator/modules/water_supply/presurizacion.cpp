@@ -470,6 +470,61 @@ void responder(Calculadora& calc, const std::string& clave, bool si)
     calc.typed(campoRespuesta(clave), si ? "1" : "0");
 }
 
+CatalogBlock catalogoBloque()
+{
+    CatalogBlock cfg;
+    cfg.name = "bom-catalogo";
+    cfg.columns = {"Marca", "Modelo", "Tipo", "Q máx\n(L/min)", "H máx\n(mca)", "Q\nnominal\n(L/min)",
+        "H\nnominal\n(mca)", "Poten-\ncia\n(kW)", "Poten-\ncia\n(HP)", "η máx\n(%)", "NPSHr\n(m)", "Voltaje",
+        "Cumple\ndiseño", "Ficha\ntécnica"};
+    cfg.webColumn = true;
+    cfg.flexible = {1, 2, 11};
+    cfg.verdict = 12;
+    cfg.topic = presurizacion::TOPIC_CATALOGO;
+    cfg.empty = "Sin bombas con los filtros seleccionados";
+    cfg.rows = [](Calculadora& calc) {
+        const auto d = presurizacion::disenoActual(calc);
+        std::vector<CatalogRow> out;
+        for (const presurizacion::FilaBomba& f : presurizacion::filtrarCatalogo(presurizacion::filtroActual(calc), d)) {
+            const presurizacion::BombaCat& b = presurizacion::BOMBAS_CATALOGO()[f.indice];
+            const auto [arriba, abajo] = presurizacion::textoCumple(b, d);
+            const Tone tono = f.compat == presurizacion::Compat::Si ? Tone::Green
+                : f.compat == presurizacion::Compat::No             ? Tone::Red
+                                                                    : Tone::Grey;
+            out.push_back(CatalogRow{f.indice, std::string(b.marca),
+                {{std::string(b.modelo), Tone::Normal, true}, {std::string(b.tipo)}, {plainNumber(b.qMax)},
+                    {plainNumber(b.hMax)}, {plainNumber(b.qNom)}, {plainNumber(b.hNom)}, {fixed(b.potKW, 2)},
+                    {fixed(b.potKW * bomba::KW_A_HP, 2)}, {plainNumber(b.etaMax)},
+                    {b.npshR > 0 ? plainNumber(b.npshR) : std::string("—")}, {std::string(b.voltaje)},
+                    {abajo.empty() ? arriba : arriba + "\n" + abajo, tono, f.compat == presurizacion::Compat::Si}},
+                std::string(b.web), f.compat == presurizacion::Compat::Si});
+        }
+        return out;
+    };
+    cfg.select = [](Calculadora& calc, std::size_t i) { presurizacion::bomSeleccionarCatalogo(calc, i); };
+    cfg.sheet = [](Calculadora& calc) -> std::optional<CatalogSheet> {
+        const auto sel = presurizacion::bombaCatalogoSeleccionada(calc);
+        if (!sel)
+            return std::nullopt;
+        const presurizacion::BombaCat& b = presurizacion::BOMBAS_CATALOGO()[*sel];
+        CatalogSheet f;
+        f.title = "📋 Ficha Técnica — Bomba Seleccionada";
+        for (const auto& l : presurizacion::fichaBomba(b))
+            f.lines.push_back({l.campo, l.valor});
+        if (const auto d = presurizacion::disenoActual(calc)) {
+            const auto v = presurizacion::verificar(b, *d);
+            for (const auto& x : v)
+                f.checks.emplace_back(x.criterio, x.resultado, x.ok);
+            f.verdict = presurizacion::veredictoFicha(v);
+            f.verdictOk = std::all_of(v.begin(), v.end(), [](const auto& x) { return x.ok; });
+        }
+        f.notes = std::string(b.obs);
+        f.web = std::string(b.web);
+        return f;
+    };
+    return cfg;
+}
+
 // ── form ──
 
 void agregarBloques(ModuleDecl& m)
@@ -580,7 +635,7 @@ void agregarBloques(ModuleDecl& m)
     };
     BlockDecl tabla;
     tabla.kind = BlockDecl::Kind::Typed;
-    tabla.content = WidgetBlock{CATALOGO};
+    tabla.content = catalogoBloque();
     cat.children.push_back(tabla);
     m.blocks.push_back(cat);
 

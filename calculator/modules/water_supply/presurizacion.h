@@ -15,7 +15,6 @@ namespace cx::presurizacion {
 // Custom widgets of its panel.
 inline constexpr WidgetKind CUESTIONARIO{"presur-preguntas"};  // the six questions
 inline constexpr WidgetKind RECOMENDACION{"presur-reco"};      // the recommended solution and its schemes
-inline constexpr WidgetKind CATALOGO{"bom-catalogo"};          // the pump catalog
 
 inline constexpr double P_ATM_BAR = 1.013;
 inline constexpr double PRESS_CONTROL_MAX_KW = 1.1;
@@ -128,5 +127,8 @@ inline constexpr const char* TOPIC_CATALOGO = "presur.catalogo";
 
 // Appends the three cards of the pump panel: proposal, pump count and catalog.
 void agregarBloques(ModuleDecl& m);
+
+// The makers' catalog of the panel, filtered by its filter fields, with the sheet of the chosen product.
+CatalogBlock catalogoBloque();
 
 }  // namespace cx::presurizacion

@@ -1,5 +1,6 @@
 #include "equipos_widgets.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -33,53 +35,6 @@ namespace cx::ui {
 namespace {
 
 constexpr int ROW_HEIGHT = 40;
-
-// Badge colours per manufacturer (white text); others get a slate badge.
-QColor colorMarca(const QString& marca)
-{
-    static const std::map<QString, QColor> colores = {
-        {"Sensus", QColor("#0e7490")},
-        {"Elster", QColor("#b45309")},
-        {"Itron", QColor("#15803d")},
-        {"Tavira", QColor("#be123c")},
-        {"Lautaro", QColor("#7c3aed")},
-        {"Zenner", QColor("#1d4ed8")},
-        {"Maddalena", QColor("#a16207")},
-        {"Grundfos", QColor("#1e40af")},
-        {"Pedrollo", QColor("#0f766e")},
-        {"DAB", QColor("#b91c1c")},
-        {"Ebara", QColor("#4338ca")},
-        {"Wilo", QColor("#15803d")},
-        {"Hidrostal", QColor("#9a3412")},
-        {"Bioplastic", QColor("#0369a1")},
-        {"Infraplast", QColor("#047857")},
-        {"Globalplast", QColor("#6d28d9")},
-    };
-    auto it = colores.find(marca);
-    return it == colores.end() ? QColor("#475569") : it->second;
-}
-
-QLabel* badge(const QString& texto, const QColor& color, QWidget* parent)
-{
-    auto* l = new QLabel(texto, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setAlignment(Qt::AlignCenter);
-    l->setStyleSheet(QString("QLabel { background: %1; color: #ffffff; border-radius: 8px; padding: 2px 7px; "
-                             "font-weight: 700; font-size: 11px; }")
-                         .arg(color.name()));
-    return l;
-}
-
-QColor tonoColor(CeldaCat::Tono tono, const Theme& t)
-{
-    switch (tono) {
-    case CeldaCat::Tono::Ok: return t.successText;
-    case CeldaCat::Tono::Mal: return t.dangerText;
-    case CeldaCat::Tono::Suave: return t.text3;
-    case CeldaCat::Tono::Normal: break;
-    }
-    return t.text;
-}
 
 // A hydropneumatic tank or an electronic controller beside its pump, as the schemes show them.
 class EsquemaDibujo : public QWidget {
@@ -143,446 +98,7 @@ private:
 
 }  // namespace
 
-// ── catalogs ──
-
-CatalogoWidget::CatalogoWidget(Calculadora& calc, Config config, QWidget* parent)
-    : QWidget(parent), m_calc(calc), m_cfg(std::move(config))
-{
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(12);
-    m_tabla = new TablaAjustada(this);
-    m_tabla->setObjectName(m_cfg.nombre);
-    // Many columns: a smaller face keeps every one of them inside the card.
-    m_tabla->setStyleSheet("QTableWidget { font-size: 12px; } QHeaderView::section { font-size: 11px; padding: 4px; }");
-    m_tabla->setColumnCount(m_cfg.columnas.size());
-    m_tabla->setHorizontalHeaderLabels(m_cfg.columnas);
-    m_tabla->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_tabla->horizontalHeader()->setStretchLastSection(true);
-    m_tabla->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_tabla->installEventFilter(this);
-    m_tabla->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_tabla->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_tabla->setMouseTracking(true);
-    m_tabla->setCursor(Qt::PointingHandCursor);
-    m_tabla->setToolTip("Clic en una fila para ver su ficha técnica");
-    v->addWidget(m_tabla);
-    connect(m_tabla, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (row < 0 || static_cast<std::size_t>(row) >= m_filas.size())
-            return;
-        const FilaCat fila = m_filas[static_cast<std::size_t>(row)];
-        const bool web = m_cfg.columnaWeb && column == m_tabla->columnCount() - 1;
-        // The table is redrawn by the selection; let the click finish first.
-        QMetaObject::invokeMethod(
-            this,
-            [this, fila, web] {
-                m_calc.guard("catálogo", [&] {
-                    if (web)
-                        equipos::abrirWeb(m_calc, fila.web.toStdString());
-                    else if (m_cfg.seleccionar)
-                        m_cfg.seleccionar(fila.indice);
-                });
-            },
-            Qt::QueuedConnection);
-    });
-
-    m_ficha = new QFrame(this);
-    m_ficha->setObjectName("cxSubCard");
-    m_fichaLayout = new QVBoxLayout(m_ficha);
-    m_fichaLayout->setContentsMargins(18, 14, 18, 16);
-    m_fichaLayout->setSpacing(8);
-    v->addWidget(m_ficha);
-
-    m_token = calc.subscribe([this](const std::string& topic) {
-        if (topic == m_cfg.topic)
-            rebuild();
-    });
-    rebuild();
-}
-
-CatalogoWidget::~CatalogoWidget()
-{
-    m_calc.unsubscribe(m_token);
-}
-
-void CatalogoWidget::rebuild()
-{
-    const Theme& tema = themeOf(this);
-    m_filas = m_cfg.filas ? m_cfg.filas() : std::vector<FilaCat>{};
-    m_tabla->clearSpans();
-    m_tabla->clearContents();
-    const int cols = m_tabla->columnCount();
-    if (m_filas.empty()) {
-        m_tabla->setRowCount(1);
-        m_tabla->setSpan(0, 0, 1, cols);
-        auto* it = celdaFija(m_cfg.vacio, Qt::AlignCenter);
-        it->setForeground(tema.text2);
-        m_tabla->setItem(0, 0, it);
-        m_tabla->setRowHeight(0, ROW_HEIGHT);
-    } else {
-        m_tabla->setRowCount(static_cast<int>(m_filas.size()));
-        const QColor resalte = tema.dark ? QColor(5, 150, 105, 40) : QColor(209, 250, 229, 140);
-        for (int r = 0; r < static_cast<int>(m_filas.size()); ++r) {
-            const FilaCat& f = m_filas[static_cast<std::size_t>(r)];
-            auto* holder = new QWidget(m_tabla);
-            auto* hl = new QHBoxLayout(holder);
-            hl->setContentsMargins(6, 0, 6, 0);
-            hl->addWidget(badge(f.marca, colorMarca(f.marca), holder), 0, Qt::AlignVCenter);
-            hl->addStretch();
-            m_tabla->setCellWidget(r, 0, holder);
-            m_tabla->setItem(r, 0, celdaFija(""));
-            for (int c = 0; c < static_cast<int>(f.celdas.size()) && c + 1 < cols; ++c) {
-                const CeldaCat& cc = f.celdas[static_cast<std::size_t>(c)];
-                auto* it = celdaFija(cc.texto);
-                it->setForeground(tonoColor(cc.tono, tema));
-                if (cc.negrita) {
-                    QFont fb = it->font();
-                    fb.setBold(true);
-                    it->setFont(fb);
-                }
-                m_tabla->setItem(r, c + 1, it);
-            }
-            if (m_cfg.columnaWeb) {
-                auto* it = celdaFija(f.web.isEmpty() ? "—" : "📄 Web", Qt::AlignCenter);
-                it->setForeground(f.web.isEmpty() ? tema.text3 : tema.link);
-                if (!f.web.isEmpty())
-                    it->setToolTip(f.web);
-                m_tabla->setItem(r, cols - 1, it);
-            }
-            if (f.destacada)
-                for (int c = 0; c < cols; ++c)
-                    if (auto* it = m_tabla->item(r, c))
-                        it->setBackground(resalte);
-        }
-    }
-    m_tabla->resizeColumnsToContents();
-    m_naturales.assign(static_cast<std::size_t>(cols), 0);
-    for (int c = 0; c < cols; ++c)
-        m_naturales[static_cast<std::size_t>(c)] = m_tabla->columnWidth(c) + 4;
-    if (!m_filas.empty()) {
-        // The badge is a cell widget: its column takes the widest badge.
-        int badge = 0;
-        for (int r = 0; r < m_tabla->rowCount(); ++r)
-            if (QWidget* w = m_tabla->cellWidget(r, 0))
-                badge = std::max(badge, w->sizeHint().width());
-        m_naturales[0] = std::max(m_naturales[0], badge + 16);
-    }
-    ajustarAnchos();
-    rebuildFicha();
-}
-
-void CatalogoWidget::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::StyleChange)  // a new theme: the marks take its colours
-        QMetaObject::invokeMethod(
-            this, [this] { rebuild(); }, Qt::QueuedConnection);
-}
-
-bool CatalogoWidget::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_tabla && event->type() == QEvent::Resize) {
-        auto* re = static_cast<QResizeEvent*>(event);
-        if (re->size().width() != re->oldSize().width())
-            QMetaObject::invokeMethod(
-                this, [this] { ajustarAnchos(); }, Qt::QueuedConnection);
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void CatalogoWidget::ajustarAnchos()
-{
-    if (m_naturales.empty())
-        return;
-    // The table fits the card: text columns give up width (and wrap) before anything scrolls.
-    const int disponible = m_tabla->viewport()->width() - 2;
-    std::vector<int> anchos = m_naturales;
-    constexpr int MINIMO = 84;    // a wrapped text column keeps a word per line
-    constexpr int ESTRECHO = 46;  // a figure column keeps its figures
-    auto reducir = [&](const std::vector<int>& cols, int minimo) {
-        int suma = 0;
-        for (int w : anchos)
-            suma += w;
-        if (disponible <= 200 || suma <= disponible)
-            return;
-        int reducible = 0;
-        for (int c : cols)
-            reducible += std::max(0, anchos[static_cast<std::size_t>(c)] - minimo);
-        const double parte = reducible > 0 ? std::min(1.0, double(suma - disponible) / reducible) : 0;
-        for (int c : cols) {
-            int& w = anchos[static_cast<std::size_t>(c)];
-            w -= static_cast<int>(std::ceil(std::max(0, w - minimo) * parte));
-        }
-    };
-    // First the text columns wrap; then, if still needed, every other column but the badge and
-    // the last one (the verdict) gives up its spare room.
-    reducir(m_cfg.flexibles, MINIMO);
-    std::vector<int> resto;
-    const int ultima = static_cast<int>(anchos.size()) - 1;
-    for (int c = 1; c <= ultima; ++c)
-        if (c != m_cfg.veredicto && !(m_cfg.columnaWeb && c == ultima)
-            && std::find(m_cfg.flexibles.begin(), m_cfg.flexibles.end(), c) == m_cfg.flexibles.end())
-            resto.push_back(c);
-    reducir(resto, ESTRECHO);
-    for (int c = 0; c < static_cast<int>(anchos.size()); ++c)
-        m_tabla->setColumnWidth(c, anchos[static_cast<std::size_t>(c)]);
-    if (!m_filas.empty()) {
-        m_tabla->resizeRowsToContents();
-        for (int r = 0; r < m_tabla->rowCount(); ++r)
-            m_tabla->setRowHeight(r, std::max(ROW_HEIGHT, m_tabla->rowHeight(r) + 6));
-    }
-    m_tabla->ajustarAltura();
-}
-
-// Empties a layout: its widgets and those of the layouts nested in it go too.
-static void vaciar(QLayout* layout)
-{
-    while (QLayoutItem* it = layout->takeAt(0)) {
-        if (QWidget* w = it->widget()) {
-            w->hide();
-            w->deleteLater();
-        } else if (QLayout* l = it->layout()) {
-            vaciar(l);
-        }
-        delete it;
-    }
-}
-
-void CatalogoWidget::rebuildFicha()
-{
-    vaciar(m_fichaLayout);
-    const std::optional<FichaCat> ficha = m_cfg.ficha ? m_cfg.ficha() : std::nullopt;
-    m_ficha->setVisible(ficha.has_value());
-    if (!ficha)
-        return;
-    const Theme& tema = themeOf(this);
-    auto* titulo = new QLabel(ficha->titulo, m_ficha);
-    titulo->setTextFormat(Qt::PlainText);
-    titulo->setObjectName("cxCardTitle");
-    m_fichaLayout->addWidget(titulo);
-
-    auto* grid = new QGridLayout();
-    grid->setHorizontalSpacing(18);
-    grid->setVerticalSpacing(6);
-    const int porFila = 3;
-    for (int i = 0; i < static_cast<int>(ficha->lineas.size()); ++i) {
-        const auto& [campo, valor] = ficha->lineas[static_cast<std::size_t>(i)];
-        auto* box = new QWidget(m_ficha);
-        auto* bl = new QVBoxLayout(box);
-        bl->setContentsMargins(0, 0, 0, 0);
-        bl->setSpacing(0);
-        auto* c = new QLabel(campo, box);
-        c->setTextFormat(Qt::PlainText);
-        c->setObjectName("cxFieldLabel");
-        auto* val = new QLabel(valor, box);
-        val->setTextFormat(Qt::PlainText);
-        val->setWordWrap(true);
-        val->setStyleSheet("font-weight: 600;");
-        bl->addWidget(c);
-        bl->addWidget(val);
-        grid->addWidget(box, i / porFila, i % porFila);
-    }
-    for (int c = 0; c < porFila; ++c)
-        grid->setColumnStretch(c, 1);
-    m_fichaLayout->addLayout(grid);
-
-    if (!ficha->verificacion.empty()) {
-        auto* sub = new QLabel("🔍 Verificación vs Punto de Diseño", m_ficha);
-        sub->setTextFormat(Qt::PlainText);
-        sub->setObjectName("cxCardTitle");
-        m_fichaLayout->addWidget(sub);
-        auto* t = new TablaAjustada(m_ficha);
-        t->setObjectName("bom-cat-verificacion");
-        t->setColumnCount(3);
-        t->setHorizontalHeaderLabels({"Criterio", "Resultado", "Estado"});
-        t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-        t->setRowCount(static_cast<int>(ficha->verificacion.size()));
-        for (int r = 0; r < t->rowCount(); ++r) {
-            const auto& [crit, res, ok] = ficha->verificacion[static_cast<std::size_t>(r)];
-            t->setItem(r, 0, celdaFija(crit));
-            t->setItem(r, 1, celdaFija(res));
-            auto* e = celdaFija(ok ? "✓ OK" : "✗ Insuf.");
-            e->setForeground(tonoColor(ok ? CeldaCat::Tono::Ok : CeldaCat::Tono::Mal, tema));
-            t->setItem(r, 2, e);
-            t->setRowHeight(r, 34);
-        }
-        t->ajustarAltura();
-        m_fichaLayout->addWidget(t);
-        auto* ver = new QLabel(ficha->veredicto, m_ficha);
-        ver->setTextFormat(Qt::PlainText);
-        ver->setObjectName("bom-cat-veredicto");
-        const QColor c = tonoColor(ficha->veredictoOk ? CeldaCat::Tono::Ok : CeldaCat::Tono::Mal, tema);
-        ver->setStyleSheet(QString("font-weight: 700; color: %1;").arg(c.name()));
-        m_fichaLayout->addWidget(ver);
-    }
-
-    auto* obsT = new QLabel("Observaciones:", m_ficha);
-    obsT->setObjectName("cxFieldLabel");
-    m_fichaLayout->addWidget(obsT);
-    auto* obs = new QLabel(ficha->obs, m_ficha);
-    obs->setTextFormat(Qt::PlainText);
-    obs->setWordWrap(true);
-    m_fichaLayout->addWidget(obs);
-    if (!ficha->web.isEmpty()) {
-        auto* web = button("📄 " + ficha->web.toStdString(), m_ficha);
-        web->setObjectName("cxFichaWeb");
-        const std::string url = ficha->web.toStdString();
-        connect(web, &QPushButton::clicked, this,
-            [this, url] { m_calc.guard("ficha técnica", [&] { equipos::abrirWeb(m_calc, url); }); });
-        auto* row = new QHBoxLayout();
-        row->addWidget(web);
-        row->addStretch();
-        m_fichaLayout->addLayout(row);
-    }
-}
-
 namespace {
-
-CatalogoWidget* catalogoMedidores(Calculadora& calc, QWidget* parent)
-{
-    CatalogoWidget::Config cfg;
-    cfg.nombre = "map-catalogo";
-    cfg.columnas = {"Fabricante", "Modelo", "Tipo", "DN\n(mm)", "Pulg.", "Qn\nnominal\n(m³/h)", "Q mín.\n(L/h)",
-        "Q máx.\n(m³/h)", "P.carga\na Qn\n(mca)", "P.tra-\nbajo\n(bar)", "Longi-\ntud\n(mm)", "Norma", "Uso típico",
-        "Cumple DN"};
-    cfg.flexibles = {1, 2, 11, 12};
-    cfg.veredicto = 13;
-    cfg.topic = medidor::TOPIC_CATALOGO;
-    cfg.vacio = "Sin medidores con los filtros seleccionados";
-    cfg.filas = [&calc] {
-        const auto dn = medidor::dnAdoptado(calc.fields().text(link::MAP_RESULT));
-        std::vector<FilaCat> out;
-        for (const medidor::FilaMedidor& f : medidor::filtrarMedidores(medidor::filtroActual(calc), dn)) {
-            const medidor::Medidor& m = medidor::MEDIDORES_CATALOGO()[f.indice];
-            CeldaCat cumple;
-            switch (f.compat) {
-            case medidor::Compat::Indeterminada: cumple = {"Calcule primero", CeldaCat::Tono::Suave, false}; break;
-            case medidor::Compat::Si:
-                cumple = {qs("✅ Sí\nDN" + std::to_string(m.dn) + " adoptado"), CeldaCat::Tono::Ok, true};
-                break;
-            case medidor::Compat::No:
-                cumple = {
-                    qs("❌ No\nDN" + std::to_string(m.dn) + "≠DN" + std::to_string(*dn)), CeldaCat::Tono::Mal, false};
-                break;
-            }
-            out.push_back(FilaCat{f.indice, QString::fromUtf8(m.marca),
-                {{QString::fromUtf8(m.modelo), CeldaCat::Tono::Normal, true}, {QString::fromUtf8(m.tipo)},
-                    {QString::number(m.dn)}, {QString::fromUtf8(m.pulg)}, {qs(plainNumber(m.qnM3h))},
-                    {qs(plainNumber(m.qMinLh))}, {qs(plainNumber(m.qMaxM3h))}, {qs(fixed(m.pcargaQn, 1))},
-                    {qs(plainNumber(m.ptrabBar))}, {qs(plainNumber(m.longMm))}, {QString::fromUtf8(m.norma)},
-                    {QString::fromUtf8(m.uso)}, cumple},
-                QString::fromUtf8(m.web), f.compat == medidor::Compat::Si});
-        }
-        return out;
-    };
-    cfg.seleccionar = [&calc](std::size_t i) { medidor::mapSeleccionarMedidor(calc, i); };
-    cfg.ficha = [&calc]() -> std::optional<FichaCat> {
-        const auto sel = medidor::medidorSeleccionado(calc);
-        if (!sel)
-            return std::nullopt;
-        const medidor::Medidor& m = medidor::MEDIDORES_CATALOGO()[*sel];
-        FichaCat f;
-        f.titulo = "📋 Ficha Técnica — Medidor Seleccionado";
-        for (const auto& l : medidor::fichaMedidor(m))
-            f.lineas.push_back({qs(l.campo), qs(l.valor)});
-        f.obs = QString::fromUtf8(m.obs);
-        f.web = QString::fromUtf8(m.web);
-        return f;
-    };
-    return new CatalogoWidget(calc, std::move(cfg), parent);
-}
-
-CatalogoWidget* catalogoEstanques(Calculadora& calc, QWidget* parent)
-{
-    CatalogoWidget::Config cfg;
-    cfg.nombre = "est-catalogo";
-    cfg.columnas = {"Fabricante", "Modelo / SKU", "Tipo", "Vol. (L)", "Alto (mm)", "Ø / Ancho\n(mm)", "Vol. (m³)",
-        "Material", "Uso", "Cumple vol.", "Ficha / Web"};
-    cfg.columnaWeb = true;
-    cfg.flexibles = {2, 7, 8};
-    cfg.veredicto = 9;
-    cfg.topic = estanque::TOPIC_CATALOGO;
-    cfg.vacio = "Sin estanques con los filtros seleccionados";
-    cfg.filas = [&calc] {
-        const auto ref = estanque::volumenReferencia(calc.fields().text("est-vol"));
-        std::vector<FilaCat> out;
-        for (const estanque::FilaEstanque& f : estanque::filtrarEstanques(estanque::filtroActual(calc), ref)) {
-            const estanque::Estanque& e = estanque::ESTANQUES_CATALOGO()[f.indice];
-            CeldaCat cumple;
-            switch (f.compat) {
-            case estanque::Compat::Indeterminada: cumple = {"Calcule primero", CeldaCat::Tono::Suave, false}; break;
-            case estanque::Compat::Si:
-                cumple = {qs("✅ Sí\n+" + std::to_string(f.margen.value_or(0)) + "% margen"), CeldaCat::Tono::Ok, true};
-                break;
-            case estanque::Compat::No: cumple = {"❌ No\nVol. insuf.", CeldaCat::Tono::Mal, false}; break;
-            }
-            out.push_back(FilaCat{f.indice, QString::fromUtf8(e.marca),
-                {{qs(std::string(e.modelo) + "\n" + e.sku), CeldaCat::Tono::Normal, true}, {QString::fromUtf8(e.tipo)},
-                    {qs(thousands(static_cast<long long>(e.volL)))}, {qs(thousands(static_cast<long long>(e.alto)))},
-                    {qs(thousands(static_cast<long long>(e.diam)))}, {qs(fixed(e.volL / 1000.0, 1))},
-                    {QString::fromUtf8(e.material)}, {QString::fromUtf8(e.uso)}, cumple},
-                QString::fromUtf8(e.web), f.compat == estanque::Compat::Si});
-        }
-        return out;
-    };
-    return new CatalogoWidget(calc, std::move(cfg), parent);
-}
-
-CatalogoWidget* catalogoBombas(Calculadora& calc, QWidget* parent)
-{
-    CatalogoWidget::Config cfg;
-    cfg.nombre = "bom-catalogo";
-    cfg.columnas = {"Marca", "Modelo", "Tipo", "Q máx\n(L/min)", "H máx\n(mca)", "Q\nnominal\n(L/min)",
-        "H\nnominal\n(mca)", "Poten-\ncia\n(kW)", "Poten-\ncia\n(HP)", "η máx\n(%)", "NPSHr\n(m)", "Voltaje",
-        "Cumple\ndiseño", "Ficha\ntécnica"};
-    cfg.columnaWeb = true;
-    cfg.flexibles = {1, 2, 11};
-    cfg.veredicto = 12;
-    cfg.topic = presurizacion::TOPIC_CATALOGO;
-    cfg.vacio = "Sin bombas con los filtros seleccionados";
-    cfg.filas = [&calc] {
-        const auto d = presurizacion::disenoActual(calc);
-        std::vector<FilaCat> out;
-        for (const presurizacion::FilaBomba& f : presurizacion::filtrarCatalogo(presurizacion::filtroActual(calc), d)) {
-            const presurizacion::BombaCat& b = presurizacion::BOMBAS_CATALOGO()[f.indice];
-            const auto [arriba, abajo] = presurizacion::textoCumple(b, d);
-            const CeldaCat::Tono tono = f.compat == presurizacion::Compat::Si ? CeldaCat::Tono::Ok
-                : f.compat == presurizacion::Compat::No                       ? CeldaCat::Tono::Mal
-                                                                              : CeldaCat::Tono::Suave;
-            out.push_back(FilaCat{f.indice, QString::fromUtf8(b.marca),
-                {{QString::fromUtf8(b.modelo), CeldaCat::Tono::Normal, true}, {QString::fromUtf8(b.tipo)},
-                    {qs(plainNumber(b.qMax))}, {qs(plainNumber(b.hMax))}, {qs(plainNumber(b.qNom))},
-                    {qs(plainNumber(b.hNom))}, {qs(fixed(b.potKW, 2))}, {qs(fixed(b.potKW * bomba::KW_A_HP, 2))},
-                    {qs(plainNumber(b.etaMax))}, {b.npshR > 0 ? qs(plainNumber(b.npshR)) : QString("—")},
-                    {QString::fromUtf8(b.voltaje)},
-                    {qs(abajo.empty() ? arriba : arriba + "\n" + abajo), tono, f.compat == presurizacion::Compat::Si}},
-                QString::fromUtf8(b.web), f.compat == presurizacion::Compat::Si});
-        }
-        return out;
-    };
-    cfg.seleccionar = [&calc](std::size_t i) { presurizacion::bomSeleccionarCatalogo(calc, i); };
-    cfg.ficha = [&calc]() -> std::optional<FichaCat> {
-        const auto sel = presurizacion::bombaCatalogoSeleccionada(calc);
-        if (!sel)
-            return std::nullopt;
-        const presurizacion::BombaCat& b = presurizacion::BOMBAS_CATALOGO()[*sel];
-        FichaCat f;
-        f.titulo = "📋 Ficha Técnica — Bomba Seleccionada";
-        for (const auto& l : presurizacion::fichaBomba(b))
-            f.lineas.push_back({qs(l.campo), qs(l.valor)});
-        if (const auto d = presurizacion::disenoActual(calc)) {
-            const auto v = presurizacion::verificar(b, *d);
-            for (const auto& x : v)
-                f.verificacion.emplace_back(qs(x.criterio), qs(x.resultado), x.ok);
-            f.veredicto = qs(presurizacion::veredictoFicha(v));
-            f.veredictoOk = std::all_of(v.begin(), v.end(), [](const auto& x) { return x.ok; });
-        }
-        f.obs = QString::fromUtf8(b.obs);
-        f.web = QString::fromUtf8(b.web);
-        return f;
-    };
-    return new CatalogoWidget(calc, std::move(cfg), parent);
-}
 
 // The service connection's commercial diameters.
 class ArrRecTable : public TablaAjustada {
@@ -625,15 +141,15 @@ private:
             const arranque::FilaRecomendacion& f = filas[static_cast<std::size_t>(r)];
             setItem(r, 0, celdaFija(qs(f.label)));
             auto* v = celdaFija(qs(fixed(f.V, 3)), der);
-            v->setForeground(tonoColor(f.velOk ? CeldaCat::Tono::Ok : CeldaCat::Tono::Mal, t));
+            v->setForeground(toneColor(f.velOk ? Tone::Green : Tone::Red, t));
             setItem(r, 1, v);
             setItem(r, 2, celdaFija(qs(fixed(f.J, 6)), der));
             setItem(r, 3, celdaFija(qs(fixed(f.hA, 3)), der));
             auto* tot = celdaFija(qs(fixed(f.total, 3)), der);
-            tot->setForeground(tonoColor(f.totalOk ? CeldaCat::Tono::Ok : CeldaCat::Tono::Mal, t));
+            tot->setForeground(toneColor(f.totalOk ? Tone::Green : Tone::Red, t));
             setItem(r, 4, tot);
             auto* e = celdaFija(f.cumple ? "✓ CUMPLE" : "✗ No cumple");
-            e->setForeground(tonoColor(f.cumple ? CeldaCat::Tono::Ok : CeldaCat::Tono::Mal, t));
+            e->setForeground(toneColor(f.cumple ? Tone::Green : Tone::Red, t));
             QFont fb = e->font();
             fb.setBold(true);
             e->setFont(fb);
@@ -709,7 +225,7 @@ private:
             setItem(r, 6, celdaFija(qs(fixed(f.pb, 3)), der));
             auto* e = celdaFija(qs(f.estado));
             if (f.estado != NOT_COMPUTED)
-                e->setForeground(tonoColor(f.estado == "✓ OK" ? CeldaCat::Tono::Ok : CeldaCat::Tono::Mal, t));
+                e->setForeground(toneColor(f.estado == "✓ OK" ? Tone::Green : Tone::Red, t));
             setItem(r, 7, e);
             if (f.destacada)
                 for (int c = 0; c < 8; ++c) {
@@ -1027,17 +543,14 @@ void PresurReco::refrescar()
 
 void registerEquiposWidgets()
 {
-    registerWidgetKind(medidor::CATALOGO, [](Calculadora& c, QWidget* p) { return catalogoMedidores(c, p); });
     registerWidgetKind(arranque::DN, [](Calculadora& c, QWidget* p) { return new ArrDnChoice(c, p); });
     registerWidgetKind(arranque::RECOMENDACION, [](Calculadora& c, QWidget* p) { return new ArrRecTable(c, p); });
-    registerWidgetKind(estanque::CATALOGO, [](Calculadora& c, QWidget* p) { return catalogoEstanques(c, p); });
     registerWidgetKind(bomba::LISTA, [](Calculadora& c, QWidget* p) { return new BombaLista(c, p); });
     registerWidgetKind(bomba::CURVAS, [](Calculadora& c, QWidget* p) { return new BombaChart(c, p); });
     registerWidgetKind(bomba::TABLA_DUTY, [](Calculadora& c, QWidget* p) { return new DutyTable(c, p); });
     registerWidgetKind(
         presurizacion::CUESTIONARIO, [](Calculadora& c, QWidget* p) { return new PresurPreguntas(c, p); });
     registerWidgetKind(presurizacion::RECOMENDACION, [](Calculadora& c, QWidget* p) { return new PresurReco(c, p); });
-    registerWidgetKind(presurizacion::CATALOGO, [](Calculadora& c, QWidget* p) { return catalogoBombas(c, p); });
 }
 
 }  // namespace cx::ui
