@@ -605,7 +605,8 @@ void declararHandlers(ModuleDecl& decl, const Metodo& m)
         {ids.qmpIni, "el QMP de Gastos AF"},
     }};
     for (std::size_t k = 0; k < condiciones.size(); ++k) {
-        const auto [id, usa] = condiciones[k];
+        const char* id = condiciones[k].first;  // named, not bound: lambdas capture them
+        const char* usa = condiciones[k].second;
         const char* nombre = m.nombresCondiciones[k];
         decl.onInput[id] = [metodo, id, nombre, usa](Calculadora& c) {
             avisarCondicion(c, id, nombre, usa);
