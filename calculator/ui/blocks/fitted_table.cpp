@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace cx::ui {
 
@@ -31,6 +32,29 @@ void TablaAjustada::resizeEvent(QResizeEvent* event)
 {
     QTableWidget::resizeEvent(event);
     ajustarAltura();
+}
+
+TablaResultados::TablaResultados(Calculadora& calc, std::vector<std::string> topics, QWidget* parent)
+    : TablaAjustada(parent), m_calc(calc)
+{
+    m_token = calc.subscribe([this, topics = std::move(topics)](const std::string& topic) {
+        if (std::find(topics.begin(), topics.end(), topic) != topics.end())
+            rebuild();
+    });
+}
+
+TablaResultados::~TablaResultados()
+{
+    m_calc.unsubscribe(m_token);
+}
+
+void TablaResultados::changeEvent(QEvent* event)
+{
+    TablaAjustada::changeEvent(event);
+    // A new theme: the tones take its colours once the new style sheet is in place.
+    if (event->type() == QEvent::StyleChange)
+        QMetaObject::invokeMethod(
+            this, [this] { rebuild(); }, Qt::QueuedConnection);
 }
 
 QTableWidgetItem* celdaFija(const QString& text, Qt::Alignment align)

@@ -101,9 +101,9 @@ private:
 namespace {
 
 // The service connection's commercial diameters.
-class ArrRecTable : public TablaAjustada {
+class ArrRecTable : public TablaResultados {
 public:
-    ArrRecTable(Calculadora& calc, QWidget* parent) : TablaAjustada(parent), m_calc(calc)
+    ArrRecTable(Calculadora& calc, QWidget* parent) : TablaResultados(calc, {arranque::TOPIC_REC}, parent)
     {
         setObjectName("arr-recom");
         setColumnCount(6);
@@ -111,25 +111,11 @@ public:
             {"DN propuesto", "Vel (m/s)", "J (m/m)", "hf arranque (mca)", "Total (mca)", "Estado"});
         horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_token = calc.subscribe([this](const std::string& topic) {
-            if (topic == arranque::TOPIC_REC)
-                rebuild();
-        });
         rebuild();
-    }
-    ~ArrRecTable() override { m_calc.unsubscribe(m_token); }
-
-protected:
-    void changeEvent(QEvent* e) override
-    {
-        TablaAjustada::changeEvent(e);
-        if (e->type() == QEvent::StyleChange)
-            QMetaObject::invokeMethod(
-                this, [this] { rebuild(); }, Qt::QueuedConnection);
     }
 
 private:
-    void rebuild()
+    void rebuild() override
     {
         const Theme& t = themeOf(this);
         const auto& filas = arranque::estado(m_calc).filasRec;
@@ -161,14 +147,12 @@ private:
         }
         ajustarAltura();
     }
-    Calculadora& m_calc;
-    int m_token = 0;
 };
 
 // The duty points of the system and the selected pump.
-class DutyTable : public TablaAjustada {
+class DutyTable : public TablaResultados {
 public:
-    DutyTable(Calculadora& calc, QWidget* parent) : TablaAjustada(parent), m_calc(calc)
+    DutyTable(Calculadora& calc, QWidget* parent) : TablaResultados(calc, {bomba::TOPIC_CURVAS}, parent)
     {
         setObjectName("bom-tabla-tbody");
         setColumnCount(8);
@@ -176,25 +160,11 @@ public:
             "Ph (kW)", "Pb (kW)", "Estado"});
         horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_token = calc.subscribe([this](const std::string& topic) {
-            if (topic == bomba::TOPIC_CURVAS)
-                rebuild();
-        });
         rebuild();
-    }
-    ~DutyTable() override { m_calc.unsubscribe(m_token); }
-
-protected:
-    void changeEvent(QEvent* e) override
-    {
-        TablaAjustada::changeEvent(e);
-        if (e->type() == QEvent::StyleChange)
-            QMetaObject::invokeMethod(
-                this, [this] { rebuild(); }, Qt::QueuedConnection);
     }
 
 private:
-    void rebuild()
+    void rebuild() override
     {
         const Theme& t = themeOf(this);
         clearSpans();
@@ -238,8 +208,6 @@ private:
         }
         ajustarAltura();
     }
-    Calculadora& m_calc;
-    int m_token = 0;
 };
 
 }  // namespace
