@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace cx {
 
@@ -10,7 +11,20 @@ std::string fixed(double value, int decimals)
 {
     if (!std::isfinite(value))
         return "—";
-    char buf[64];
+    // An exact half rounds away from zero, as figures are rounded by hand (72.75 → "72.8",
+    // 0.125 → "0.13"); printf would round it to even. The exact decimal expansion of the binary
+    // value tells a true half from a value merely near one, which keeps its nearest rounding.
+    if (decimals >= 0 && decimals < 20) {
+        char exact[400];
+        std::snprintf(exact, sizeof exact, "%.*f", decimals + 40, value);
+        const char* point = std::strchr(exact, '.');
+        if (point) {
+            const char* tail = point + 1 + decimals;
+            if (*tail == '5' && std::strspn(tail + 1, "0") == std::strlen(tail + 1))
+                value = std::nextafter(value, value > 0 ? HUGE_VAL : -HUGE_VAL);
+        }
+    }
+    char buf[400];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
     std::string s = buf;
     // "-0.0" reads as a negative result; show the zero plainly.

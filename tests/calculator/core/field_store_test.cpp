@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "calculator/core/field_store.h"
 #include "common/format.h"
@@ -92,6 +94,21 @@ TEST(Format, FixedThousandsAndDates)
     EXPECT_EQ(fixed(88.98369, 2), "88.98");
     EXPECT_EQ(fixed(-0.0001, 2), "0.00");
     EXPECT_EQ(fixed(NAN, 2), "—");
+    // Exact halves round away from zero; values only near a half keep their nearest rounding.
+    const std::vector<std::tuple<double, int, const char*>> halves = {
+        {72.75, 1, "72.8"},
+        {121.25, 1, "121.3"},
+        {0.125, 2, "0.13"},
+        {-0.125, 2, "-0.13"},
+        {2.5, 0, "3"},
+        {0.5, 0, "1"},
+        {2.675, 2, "2.67"},
+        {1.005, 2, "1.00"},
+        {88.98369, 2, "88.98"},
+        {1e15 + 0.5, 0, "1000000000000001"},
+    };
+    for (const auto& [v, d, want] : halves)
+        EXPECT_EQ(fixed(v, d), want) << v << " con " << d << " decimales";
     EXPECT_EQ(thousands(0), "0");
     EXPECT_EQ(thousands(999), "999");
     EXPECT_EQ(thousands(1234567), "1.234.567");
