@@ -7,6 +7,7 @@
 
 #include "calculadora.h"
 #include "calculator/core/links.h"
+#include "common/number.h"
 #include "demanda.h"
 
 namespace cx {
@@ -143,6 +144,18 @@ public:
         if (!v.is_number() && !v.is_null())
             fail(where, "debe ser un número o vacío");
     }
+    // A length, a flow or a count: the panels refuse a negative one as it is typed, and so does
+    // a file (a numeric text, as older files hold, is read as its number).
+    void nonNegative(const Json& v, const std::string& where)
+    {
+        std::optional<double> x;
+        if (v.is_number())
+            x = v.get<double>();
+        else if (v.is_string())
+            x = parseTypedNumber(v.get<std::string>());
+        if (x && *x < 0)
+            fail(where, "no puede ser negativo");
+    }
     bool object(const Json& v, const std::string& where)
     {
         if (!v.is_object())
@@ -219,7 +232,26 @@ void checkSnapshot(Checker& c, const Json& d)
             c.member(row, "cant", wi, numberMember);
         });
     });
-    for (const char* key : {"tramos", "tramosC", "nchRecintos", "cubicacion", "mapUsos"})
+    // Stretches are read leniently member by member, but a negative length, flow or fitting count
+    // would turn a loss into a pressure gain.
+    auto nonNegative = [&](const Json& x, const std::string& w) { c.nonNegative(x, w); };
+    for (const char* key : {"tramos", "tramosC"})
+        c.member(d, key, "", [&](const Json& v, const std::string& w) {
+            c.each(v, w, [&](const Json& t, const std::string& wi) {
+                if (!c.object(t, wi))
+                    return;
+                for (const char* k : {"lreal", "qi"})
+                    c.member(t, k, wi, nonNegative);
+                c.member(t, "fit", wi, [&](const Json& fit, const std::string& wf) {
+                    if (!fit.is_array())
+                        return;  // read as three empty slots
+                    for (std::size_t i = 0; i < fit.size(); ++i)
+                        if (fit[i].is_object())
+                            c.member(fit[i], "cant", wf + "[" + std::to_string(i) + "]", nonNegative);
+                });
+            });
+        });
+    for (const char* key : {"nchRecintos", "cubicacion", "mapUsos"})
         c.member(d, key, "", [&](const Json& v, const std::string& w) { c.each(v, w, anyObject); });
     c.member(d, "artsCustom", "", [&](const Json& v, const std::string& w) {
         c.each(v, w, [&](const Json& a, const std::string& wi) {

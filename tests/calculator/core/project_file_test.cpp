@@ -140,6 +140,10 @@ TEST_F(Project, RefusedDocumentsChangeNothing)
     textCant["proyecto"]["nombre"] = "No debe quedar";
     Json objectForList = buildSnapshot(*calc);
     objectForList["tramos"] = Json::object();
+    Json negativeLength = buildSnapshot(*calc);
+    negativeLength["tramos"] = Json::array({{{"de", "N1"}, {"lreal", 4}}, {{"de", "N2"}, {"lreal", -5}}});
+    Json negativeFitting = buildSnapshot(*calc);
+    negativeFitting["tramosC"] = Json::array({{{"lreal", 3}, {"fit", Json::array({{{"K", 0.9}, {"cant", "-2"}}})}}});
     // Written as text: building such a document in memory would itself recurse that deep.
     std::string deep = buildSnapshot(*calc).dump();
     deep.insert(deep.find("\"tramos\":[]") + 10, std::string(5000, '[') + std::string(5000, ']'));
@@ -150,6 +154,8 @@ TEST_F(Project, RefusedDocumentsChangeNothing)
         {listForObject.dump(), "⚠ Archivo no válido: «.gastos» debe ser un objeto"},
         {textCant.dump(), "⚠ Archivo no válido: «.gastos.af[0].cant» debe ser un número"},
         {objectForList.dump(), "⚠ Archivo no válido: «.tramos» debe ser una lista"},
+        {negativeLength.dump(), "⚠ Archivo no válido: «.tramos[1].lreal» no puede ser negativo"},
+        {negativeFitting.dump(), "⚠ Archivo no válido: «.tramosC[0].fit[0].cant» no puede ser negativo"},
         {deep, "⚠ Archivo no válido: el archivo tiene demasiados niveles anidados"},
     };
     for (const Case& c : cases) {
