@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "calculator/core/links.h"
 #include "common/format.h"
@@ -161,10 +162,19 @@ Existente leerExistente(bool marcado, const std::string& eleccion, const std::st
     if (!marcado)
         return e;
     if (eleccion == "manual") {
-        const double mm = parseFirstNumber(mmTexto).value_or(0.0);
+        // Typed as the user writes it ("12,7" is 12.7 mm, never 12); "12.7 mm" also reads.
+        const double mm = parseTypedNumber(mmTexto).value_or(parseFirstNumber(mmTexto).value_or(0.0));
         if (mm > 0) {
             e.mm = mm;
             e.etiqueta = plainNumber(mm) + " mm";
+            // A fractional size within a millimetre of a standard diameter is that meter, converted
+            // from inches (12.7 mm is ½"); a whole number of millimetres is kept as typed.
+            for (const FilaMap& f : MAP_TBL())
+                if (const auto dn = mmDeEtiqueta(f.diam); dn && mm != std::floor(mm) && std::abs(*dn - mm) <= 1.0) {
+                    e.mm = *dn;
+                    e.etiqueta = f.diam;
+                    break;
+                }
         } else {
             e.etiqueta = NOT_COMPUTED;
         }

@@ -192,6 +192,10 @@ TEST_F(MedidorMAP, ExistingMeter)
         {"1", "manual", "32", "32 mm", "Proyectado 25 mm (1\") · Existente 32 mm — cumple", Level::None},
         {"1", "manual", "20", "20 mm", "⚠ Proyectado 25 mm (1\") · Existente 20 mm — INSUFICIENTE para el caudal",
             Level::Red},
+        // A typed size with a decimal comma is read whole and matched to the standard diameter.
+        {"1", "manual", "12,7", "13 mm (½\")",
+            "⚠ Proyectado 25 mm (1\") · Existente 13 mm (½\") — INSUFICIENTE para el caudal", Level::Red},
+        {"1", "manual", "31,5", "31.5 mm", "Proyectado 25 mm (1\") · Existente 31.5 mm — cumple", Level::None},
         // Not ticked: the existing choice is ignored.
         {"0", "0", "", "25 mm (1\")", "CMD=0.000 m³/d · QMP=88.98 L/min", Level::None},
     };
