@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "format.h"
+#include "typed_input.h"
 
 namespace cx {
 
@@ -62,6 +63,38 @@ std::optional<double> parseTypedNumber(const std::string& text)
     if (end == begin || *end != '\0' || !std::isfinite(v))
         return std::nullopt;
     return v;
+}
+
+std::optional<double> parseTypedInput(const std::string& text)
+{
+    if (auto v = parseTypedNumber(text))
+        return v;
+    // A number followed by its unit: the number, read as typed.
+    const std::string t = trim(text);
+    const auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    std::size_t end = 0;
+    if (end < t.size() && (t[end] == '-' || t[end] == '+'))
+        ++end;
+    const std::size_t digits = end;
+    while (end < t.size() && (isDigit(t[end]) || t[end] == '.' || t[end] == ','))
+        ++end;
+    if (end == digits)
+        return std::nullopt;
+    if (end < t.size() && (t[end] == 'e' || t[end] == 'E')) {
+        std::size_t e = end + 1;
+        if (e < t.size() && (t[e] == '+' || t[e] == '-'))
+            ++e;
+        if (e < t.size() && isDigit(t[e])) {
+            while (e < t.size() && isDigit(t[e]))
+                ++e;
+            end = e;
+        }
+    }
+    // The unit starts with a space, a letter or a symbol such as "/", "%" or "°"; never more digits.
+    const unsigned char next = end < t.size() ? static_cast<unsigned char>(t[end]) : ' ';
+    if (!(std::isspace(next) || std::isalpha(next) || next == '/' || next == '%' || next >= 0x80))
+        return std::nullopt;
+    return parseTypedNumber(t.substr(0, end));
 }
 
 }  // namespace cx

@@ -9,6 +9,7 @@
 #include "calculator/modules/water_supply/medidor.h"
 #include "calculator/modules/water_supply/mensajes.h"
 #include "common/format.h"
+#include "common/typed_input.h"
 
 namespace cx::arranque {
 
@@ -361,7 +362,7 @@ void calcArranque(Calculadora& calc)
     const double d = parseFirstNumber(fs.text("arr-dn")).value_or(0);
     e.dMm = d > 0 ? d : 26.2;
 
-    const auto L = parseFirstNumber(fs.text("arr-lreal"));
+    const auto L = parseTypedInput(fs.text("arr-lreal"));
     if (L && *L < 0) {
         calc.showToast("⚠ La longitud real del arranque no puede ser negativa");
         return;
@@ -369,7 +370,7 @@ void calcArranque(Calculadora& calc)
     e.L = L && *L > 0 ? *L : 6;
 
     if (fs.text("arr-mayor") == "custom") {
-        const auto f = parseFirstNumber(fs.text("arr-mayor-custom"));
+        const auto f = parseTypedInput(fs.text("arr-mayor-custom"));
         if (f && *f != 0 && (*f < 1.0 || *f > 3.0)) {
             calc.showToast("⚠ El factor personalizado debe estar entre 1.0 y 3.0");
             return;
@@ -379,13 +380,13 @@ void calcArranque(Calculadora& calc)
         e.factor = parseFirstNumber(fs.text("arr-mayor")).value_or(1.30);
     }
 
-    const auto qTyped = parseFirstNumber(fs.text("arr-qmp"));
+    const auto qTyped = parseTypedInput(fs.text("arr-qmp"));
     if (qTyped && *qTyped < 0) {
         calc.showToast("⚠ El QMP de diseño debe ser un número positivo (L/min)");
         return;
     }
     e.Q = qTyped && *qTyped > 0 ? *qTyped : caudalAutomatico(fs).q;
-    e.z = parseFirstNumber(fs.text("arr-alt")).value_or(0);
+    e.z = parseTypedInput(fs.text("arr-alt")).value_or(0);
     if (!(e.Q > 0)) {
         calc.showToast("Ingrese QMP o calcule primero el módulo Gastos / Medidor MAP");
         return;
@@ -395,7 +396,7 @@ void calcArranque(Calculadora& calc)
     const KMedidor* k = dnMap ? kMedidor(static_cast<int>(*dnMap)) : kMedidor(25);
     const bool manual = fs.text("arr-map-modo") == "manual" || !k || !k->K;
     if (manual) {
-        const double j = parseFirstNumber(fs.text("arr-jmap-manual")).value_or(0);
+        const double j = parseTypedInput(fs.text("arr-jmap-manual")).value_or(0);
         if (j < 0) {
             calc.showToast("⚠ La pérdida del medidor ingresada no puede ser negativa");
             return;

@@ -8,6 +8,7 @@
 #include "calculator/modules/water_supply/mensajes.h"
 #include "calculator/modules/water_supply/presurizacion.h"
 #include "common/format.h"
+#include "common/typed_input.h"
 
 namespace cx::bomba {
 
@@ -22,7 +23,7 @@ const char* const CAJAS[] = {"bom-tipo-rec", "bom-npsh-alert", "bom-op-point", "
 // A typed number: the value when readable, else the fallback (empty or unreadable fields).
 double leer(const FieldStore& fs, const char* id, double siVacio, bool ceroEsVacio)
 {
-    const auto v = parseFirstNumber(fs.text(id));
+    const auto v = parseTypedInput(fs.text(id));
     if (!v || (ceroEsVacio && *v == 0))
         return siVacio;
     return *v;

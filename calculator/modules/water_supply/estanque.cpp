@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/format.h"
+#include "common/typed_input.h"
 #include "estanque_reporte.h"
 
 namespace cx::estanque {
@@ -171,9 +172,9 @@ void estRenderCatalogo(Calculadora& calc)
 void calcEstanque(Calculadora& calc)
 {
     FieldStore& fs = calc.fields();
-    const auto usuarios = parseFirstNumber(fs.text("est-usuarios"));
-    const auto dot = parseFirstNumber(fs.text("est-dot"));
-    const auto qmp = parseFirstNumber(fs.text("est-qmp"));
+    const auto usuarios = parseTypedInput(fs.text("est-usuarios"));
+    const auto dot = parseTypedInput(fs.text("est-dot"));
+    const auto qmp = parseTypedInput(fs.text("est-qmp"));
     if (usuarios && *usuarios < 0) {
         calc.showToast("⚠ El N° de usuarios debe ser 1 o más");
         return;

@@ -7,6 +7,7 @@
 #include "calculator/reports/lectura.h"
 #include "common/format.h"
 #include "common/number.h"
+#include "common/typed_input.h"
 
 namespace cx::estanque {
 
@@ -104,8 +105,8 @@ std::vector<report::Section> estanqueReporte(const Calculadora& calc, report::Ta
     b.kv(std::move(entradas));
 
     const FieldStore& fs = calc.fields();
-    const double usuarios = parseFirstNumber(fs.text("est-usuarios")).value_or(0.0);
-    const double dotacion = parseFirstNumber(fs.text("est-dot")).value_or(0.0);
+    const double usuarios = parseTypedInput(fs.text("est-usuarios")).value_or(0.0);
+    const double dotacion = parseTypedInput(fs.text("est-dot")).value_or(0.0);
     if (!(usuarios > 0) || !(dotacion > 0)) {
         b.line(report::SIN_DATOS_CALCULADOS, Tone::Grey);
         b.pageBreakAfter(word);

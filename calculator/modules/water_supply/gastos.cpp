@@ -6,6 +6,7 @@
 #include "calculator/core/links.h"
 #include "common/format.h"
 #include "common/json_read.h"
+#include "common/typed_input.h"
 #include "gastos_reporte.h"
 
 namespace cx::gastos {
@@ -224,7 +225,7 @@ void updArtCant(Calculadora& calc, const std::string& tipo, std::size_t idx, con
     auto& rows = rowsOf(calc, tipo);
     if (idx >= rows.size())
         return;
-    const double v = parseFirstNumber(cantText).value_or(0.0);
+    const double v = parseTypedInput(cantText).value_or(0.0);
     rows[idx].cant = v > 0 ? v : 0;
     rowsChanged(calc, tipo);
 }
@@ -282,7 +283,7 @@ void editarArtefacto(Calculadora& calc, std::size_t idx, const std::string& camp
 
     if (!f.original)
         f.original = Fixture::Original{f.qiAF, f.qiAC, f.desc, f.ueh};
-    double v = parseFirstNumber(valor).value_or(0.0);
+    double v = parseTypedInput(valor).value_or(0.0);
     if (v < 0)
         v = 0;  // the catalog cells have a minimum of 0
     *target = v;
@@ -353,7 +354,7 @@ void saveArtefacto(Calculadora& calc)
     FieldStore& fs = calc.fields();
     const std::string nombre = trim(fs.text("art-nombre"));
     const std::string simb = trim(fs.text("art-simb"));
-    const double qiAF = parseFirstNumber(fs.text("art-qiAF")).value_or(0.0);
+    const double qiAF = parseTypedInput(fs.text("art-qiAF")).value_or(0.0);
     std::string error;
     if (nombre.empty())
         error = "⚠ El nombre del artefacto es obligatorio.";
@@ -371,10 +372,10 @@ void saveArtefacto(Calculadora& calc)
     f.nombre = nombre;
     f.simb = utf8Prefix(simb, 8);
     f.qiAF = qiAF;
-    f.qiAC = parseFirstNumber(fs.text("art-qiAC")).value_or(0.0);
-    f.ueh = {parseFirstNumber(fs.text("art-ueh1")).value_or(0.0), parseFirstNumber(fs.text("art-ueh2")).value_or(0.0),
-        parseFirstNumber(fs.text("art-ueh3")).value_or(0.0)};
-    f.desc = parseFirstNumber(fs.text("art-desc")).value_or(0.0);
+    f.qiAC = parseTypedInput(fs.text("art-qiAC")).value_or(0.0);
+    f.ueh = {parseTypedInput(fs.text("art-ueh1")).value_or(0.0), parseTypedInput(fs.text("art-ueh2")).value_or(0.0),
+        parseTypedInput(fs.text("art-ueh3")).value_or(0.0)};
+    f.desc = parseTypedInput(fs.text("art-desc")).value_or(0.0);
     const std::string fab = trim(fs.text("art-fab"));
     if (!fab.empty())
         f.fabricante = fab;

@@ -7,6 +7,7 @@
 #include "calculator/core/links.h"
 #include "common/format.h"
 #include "common/json_read.h"
+#include "common/typed_input.h"
 #include "medidor_reporte.h"
 
 namespace cx::medidor {
@@ -126,8 +127,8 @@ Uso leerUso(const Json& rec)
     u.tipo = memberText(rec, "tipo");
     u.dotTexto = memberText(rec, "dot");
     u.nTexto = memberText(rec, "n");
-    u.dot = parseFirstNumber(u.dotTexto).value_or(0.0);
-    u.n = parseFirstNumber(u.nTexto).value_or(0.0);
+    u.dot = parseTypedInput(u.dotTexto).value_or(0.0);
+    u.n = parseTypedInput(u.nTexto).value_or(0.0);
     return u;
 }
 
@@ -404,7 +405,7 @@ void calcMAP(Calculadora& calc)
         }
     }
     double qmp = 0;
-    const auto manual = parseFirstNumber(fs.text("map-qmp-input"));
+    const auto manual = parseTypedInput(fs.text("map-qmp-input"));
     if (manual && *manual < 0) {
         calc.showToast("⚠ El QMP debe ser un número positivo (L/min)");
         return;

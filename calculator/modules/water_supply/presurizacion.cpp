@@ -6,6 +6,7 @@
 #include "calculator/modules/water_supply/bomba.h"
 #include "calculator/modules/water_supply/mensajes.h"
 #include "common/format.h"
+#include "common/typed_input.h"
 
 namespace cx::presurizacion {
 
@@ -387,9 +388,9 @@ void calcPresurizacion(Calculadora& calc)
     fs.setText("presur-reco-sol", p.solucion == Solucion::Electronico ? "electronico" : "estanque");
 
     // Hydropneumatic tank.
-    const double pon = parseFirstNumber(fs.text("presur-pon")).value_or(0);
-    const double poff = parseFirstNumber(fs.text("presur-poff")).value_or(0);
-    const auto tTexto = parseFirstNumber(fs.text("presur-trun"));
+    const double pon = parseTypedInput(fs.text("presur-pon")).value_or(0);
+    const double poff = parseTypedInput(fs.text("presur-poff")).value_or(0);
+    const auto tTexto = parseTypedInput(fs.text("presur-trun"));
     const double t = tTexto && *tTexto > 0 ? *tTexto : 60;
     const auto tanque = dimensionarTanque(q, pon, poff, t);
     if (!tanque) {

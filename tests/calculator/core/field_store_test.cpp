@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <tuple>
 #include <vector>
 
 #include "calculator/core/field_store.h"
 #include "common/format.h"
+#include "common/typed_input.h"
 #include "strict_fields.h"
 
 using namespace cx;
@@ -86,6 +88,34 @@ TEST(FieldStore, ResultsAndInputs)
     fs.setText("no-existe", "2");
     EXPECT_EQ(unknown.size(), 4u);
     test::failOnUnknownFields();
+}
+
+// What a user types into a number field, read one way in every module.
+TEST(ParseTypedInput, Cases)
+{
+    const std::vector<std::pair<const char*, std::optional<double>>> cases = {
+        {"88,98", 88.98},
+        {"88.98", 88.98},
+        {"  14,5  ", 14.5},
+        {"1,5", 1.5},
+        {"-3", -3.0},
+        {"20 mca", 20.0},
+        {"88,98 L/min", 88.98},
+        {"150 L/hab/día", 150.0},
+        {"12,7mm", 12.7},
+        {"1e3", 1000.0},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"x5", std::nullopt},
+        {"1e999", std::nullopt},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"1.234,5", std::nullopt},
+        {"5-3", std::nullopt},
+        {"—", std::nullopt},
+    };
+    for (const auto& [text, want] : cases)
+        EXPECT_EQ(parseTypedInput(text), want) << "«" << text << "»";
 }
 
 TEST(Format, FixedThousandsAndDates)

@@ -157,3 +157,20 @@ TEST_F(EstanqueAP, Clear)
     EXPECT_EQ(text("est-vol-1h"), "5.34");
     EXPECT_TRUE(calc->fields().visible("est-nch-check"));
 }
+
+// A decimal comma is a decimal point in every typed field: "1,5" users and "150,5" L are read
+// whole, not cut at the comma, and give what the same values with a point give.
+TEST_F(EstanqueAP, TypedDecimalCommaReadsAsAPoint)
+{
+    calc->typed("est-usuarios", "90.5");
+    calc->typed("est-dot", "150.5");
+    calcEstanque(*calc);
+    const std::string cmd = text("est-cmd");
+    const std::string vol = text("est-vol");
+    calc->typed("est-usuarios", "90,5");
+    calc->typed("est-dot", "150,5 L/hab/día");
+    calcEstanque(*calc);
+    EXPECT_EQ(text("est-cmd"), cmd);
+    EXPECT_EQ(text("est-vol"), vol);
+    EXPECT_EQ(cmd, "13620");  // 90.5 × 150.5 = 13 620.25 L/day
+}
