@@ -65,7 +65,20 @@ std::optional<double> parseTypedNumber(const std::string& text)
     return v;
 }
 
-std::optional<double> parseTypedInput(const std::string& text)
+namespace {
+
+// No quantity a user types here (people, litres per day, flows, lengths, pressures) comes near a
+// thousand million; beyond it a value is a slip ("1e308"), refused like text.
+constexpr double LARGEST_TYPED = 1e9;
+
+std::optional<double> withinRange(std::optional<double> v)
+{
+    if (v && std::abs(*v) > LARGEST_TYPED)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<double> readTypedInput(const std::string& text)
 {
     if (auto v = parseTypedNumber(text))
         return v;
@@ -95,6 +108,13 @@ std::optional<double> parseTypedInput(const std::string& text)
     if (!(std::isspace(next) || std::isalpha(next) || next == '/' || next == '%' || next >= 0x80))
         return std::nullopt;
     return parseTypedNumber(t.substr(0, end));
+}
+
+}  // namespace
+
+std::optional<double> parseTypedInput(const std::string& text)
+{
+    return withinRange(readTypedInput(text));
 }
 
 }  // namespace cx

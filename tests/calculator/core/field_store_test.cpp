@@ -111,6 +111,9 @@ TEST(ParseTypedInput, Cases)
         {"nan", std::nullopt},
         {"inf", std::nullopt},
         {"1.234,5", std::nullopt},
+        {"1e308", std::nullopt},
+        {"-2e9", std::nullopt},
+        {"999999999", 999999999.0},
         {"5-3", std::nullopt},
         {"—", std::nullopt},
     };
