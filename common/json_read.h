@@ -32,9 +32,10 @@ inline std::string memberText(const Json& obj, const char* key)
     return "";
 }
 
-// A member as a number: finite JSON numbers, or texts whose first number is read
-// ("88.98 L/min"); none otherwise.
-inline std::optional<double> memberNumberOpt(const Json& obj, const char* key)
+// A member as a number: finite JSON numbers, or texts read by `readText` (by default their first
+// number, "88.98 L/min"); none otherwise.
+inline std::optional<double> memberNumberOpt(
+    const Json& obj, const char* key, std::optional<double> (*readText)(const std::string&) = parseFirstNumber)
 {
     const Json* v = memberOf(obj, key);
     if (!v)
@@ -44,7 +45,7 @@ inline std::optional<double> memberNumberOpt(const Json& obj, const char* key)
         return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
     }
     if (v->is_string())
-        return parseFirstNumber(v->get<std::string>());
+        return readText(v->get<std::string>());
     return std::nullopt;
 }
 

@@ -70,7 +70,7 @@ const std::vector<Estanque>& ESTANQUES_CATALOGO()
         {"Bioplastic", "EVS-10000", "EVS10000", VS, 10000, 2500, 2700, LLDPE, "Industrial/Gran edificio",
             "Gran volumen · Industria · Protección UV", ""},
         {"Bioplastic", "EGV-25000", "EGV25000", VS, 25000, 3500, 3200, LLDPE, "Gran industrial",
-            "Gran Volumen · Consultar especificaciones · Instalación especializada", ""},
+            "Gran Volumen · Consultar ficha del fabricante · Instalación especializada", ""},
         {"Bioplastic", "EGV-40000", "EGV40000", VS, 40000, 4200, 3800, LLDPE, "Gran industrial",
             "Gran Volumen industrial · Consultar fabricante", ""},
         {"Infraplast", "AQT-500", "AQUATANK-500", VS, 500, 1050, 900, LLDPE, "Agua potable",

@@ -16,19 +16,10 @@ namespace {
 
 constexpr std::size_t MAX_NODE_CHARS = 40;
 
-// A number member; a numeric text (as an older file may hold) reads as its number.
+// A number member; a numeric text (as an older file may hold) reads as typed.
 std::optional<double> numberOpt(const Json& rec, const char* key)
 {
-    const Json* v = memberOf(rec, key);
-    if (!v)
-        return std::nullopt;
-    if (v->is_number()) {
-        const double d = v->get<double>();
-        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
-    }
-    if (v->is_string())
-        return parseTypedNumber(v->get<std::string>());
-    return std::nullopt;
+    return memberNumberOpt(rec, key, parseTypedNumber);
 }
 
 double numberOf(const Json& rec, const char* key)

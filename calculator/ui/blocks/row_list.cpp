@@ -9,15 +9,11 @@
 
 #include "calculator/ui/materiales_widgets.h"
 #include "common/ui/theme.h"
+#include "common/ui/widgets.h"
 
 namespace cx::ui {
 
 namespace {
-
-QString qs(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 Qt::Alignment alignmentOf(RowColumn::Align a)
 {
