@@ -10,6 +10,7 @@
 
 #include "calculator/core/blocks/catalog.h"
 #include "calculator/core/blocks/message.h"
+#include "calculator/core/blocks/results.h"
 #include "calculator/core/blocks/rows.h"
 #include "calculator/core/blocks/widget.h"
 #include "calculator/core/option.h"
@@ -53,8 +54,8 @@ struct ButtonDecl {
 };
 
 // What a typed block draws; std::monostate for the plain kinds (banner, card, notice).
-using BlockContent =
-    std::variant<std::monostate, MessageBlock, LegendBlock, RefTableBlock, RowListBlock, CatalogBlock, WidgetBlock>;
+using BlockContent = std::variant<std::monostate, MessageBlock, LegendBlock, RefTableBlock, ResultTableBlock,
+    RowListBlock, CatalogBlock, WidgetBlock>;
 
 struct BlockDecl {
     enum class Kind { Banner, Card, Notice, Typed };

@@ -12,6 +12,7 @@
 
 #include "calculator/ui/blocks/catalog_view.h"
 #include "calculator/ui/blocks/message_blocks.h"
+#include "calculator/ui/blocks/result_table.h"
 #include "calculator/ui/blocks/row_list.h"
 #include "calculator/ui/blocks/widget_kinds.h"
 #include "common/ui/flow_layout.h"
@@ -258,6 +259,7 @@ QWidget* ModulePanel::buildTyped(const BlockDecl& block, QWidget* parent)
                           [&](const MessageBlock& b) -> QWidget* { return new MensajeBox(calc, b, parent); },
                           [&](const LegendBlock&) -> QWidget* { return leyendaNiveles(parent); },
                           [&](const RefTableBlock& b) -> QWidget* { return tablaReferencia(b, parent); },
+                          [&](const ResultTableBlock& b) -> QWidget* { return new ResultTableView(calc, b, parent); },
                           [&](const RowListBlock& b) -> QWidget* { return new RowListView(calc, b, parent); },
                           [&](const CatalogBlock& b) -> QWidget* { return new CatalogoWidget(calc, b, parent); },
                           [&](const WidgetBlock& b) -> QWidget* {

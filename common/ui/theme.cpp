@@ -32,6 +32,10 @@ Theme Theme::light()
     t.manualCellBg = QColor("#fff7e0");
     t.manualCellText = QColor("#92400e");
     t.highlightCellBg = QColor("#e3f8fc");
+    t.okRowBg = QColor(209, 250, 229, 160);
+    t.warnRowBg = QColor(254, 243, 199);
+    t.selectedRowBg = QColor(21, 101, 192, 30);
+    t.waterFill = QColor(21, 101, 192, 60);
     t.chartSystem = QColor("#1565c0");
     t.chartPump = QColor("#d97706");
     t.chartEfficiency = QColor("#7c3aed");
@@ -64,12 +68,39 @@ Theme Theme::darkTheme()
     t.manualCellBg = QColor("#3a2f12");
     t.manualCellText = QColor("#fcd34d");
     t.highlightCellBg = QColor("#12323a");
+    t.okRowBg = QColor(5, 150, 105, 45);
+    t.warnRowBg = QColor(217, 119, 6, 55);
+    t.selectedRowBg = QColor(96, 165, 250, 60);
+    t.waterFill = QColor(96, 165, 250, 90);
     t.chartSystem = QColor("#60a5fa");
     t.chartPump = QColor("#fbbf24");
     t.chartEfficiency = QColor("#c4b5fd");
     t.chartOperating = QColor("#34d399");
     t.chartDesign = QColor("#f87171");
     return t;
+}
+
+QColor toneColor(Tone tone, const Theme& t)
+{
+    switch (tone) {
+    case Tone::Green: return t.successText;
+    case Tone::Red: return t.dangerText;
+    case Tone::Amber: return t.warning;
+    case Tone::Blue: return t.link;
+    case Tone::Grey: return t.text3;
+    case Tone::Normal: break;
+    }
+    return t.text;
+}
+
+QColor rowTint(Tone tone, const Theme& t)
+{
+    switch (tone) {
+    case Tone::Green: return t.okRowBg;
+    case Tone::Amber: return t.warnRowBg;
+    case Tone::Blue: return t.selectedRowBg;
+    default: return Qt::transparent;
+    }
 }
 
 Theme Theme::fromSetting(const QString& value)

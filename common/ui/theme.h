@@ -2,6 +2,8 @@
 #include <QColor>
 #include <QString>
 
+#include "common/tone.h"
+
 class QWidget;
 
 namespace cx::ui {
@@ -24,6 +26,9 @@ struct Theme {
     QColor okCellBg, okCellText, warnCellBg, warnCellText, badCellBg, badCellText;
     QColor manualCellBg, manualCellText;  // a value typed over an automatic one
     QColor highlightCellBg;               // a fitting in use
+    // Whole-row tints of result tables and lists: a choice that complies, the design point, the
+    // item the user selected; and the water drawn in schemes.
+    QColor okRowBg, warnRowBg, selectedRowBg, waterFill;
     // The sidebar, the same navy in both themes: gradient, text, section titles, items, modules.
     QColor sidebarTop{0x00, 0x14, 0x50}, sidebarMid{0x00, 0x19, 0x4f}, sidebarBottom{0x00, 0x20, 0x70};
     QColor sidebarText{0xdb, 0xe7, 0xf5}, sidebarSection{0x7f, 0x93, 0xb8};
@@ -51,6 +56,12 @@ public:
 
 // The theme of the nearest ThemeHost a widget sits in (light when it sits in none).
 const Theme& themeOf(const QWidget* w);
+
+// The colour of a tone as text on the surface.
+QColor toneColor(Tone tone, const Theme& t);
+// The tint of a whole row in a tone (Green: complies, Amber: design point, Blue: selected);
+// transparent for the others.
+QColor rowTint(Tone tone, const Theme& t);
 
 // Registers the embedded typefaces once; returns the family list of the interface.
 QString registerFonts();

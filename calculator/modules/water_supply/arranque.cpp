@@ -456,6 +456,33 @@ void calcArranque(Calculadora& calc)
 
 // ── form ──
 
+namespace {
+
+// The commercial diameters as the panel's result table: a diameter that complies is tinted.
+ResultTableBlock tablaRecomendacion()
+{
+    ResultTableBlock b;
+    b.name = "arr-recom";
+    b.columns = {{"DN propuesto"}, {"Vel (m/s)", true}, {"J (m/m)", true}, {"hf arranque (mca)", true},
+        {"Total (mca)", true}, {"Estado"}};
+    b.topics = {TOPIC_REC};
+    b.rows = [](Calculadora& calc) {
+        std::vector<ResultRow> filas;
+        for (const FilaRecomendacion& f : estado(calc).filasRec) {
+            const auto tono = [](bool ok) { return ok ? Tone::Green : Tone::Red; };
+            ResultRow r;
+            r.cells = {{f.label}, {fixed(f.V, 3), tono(f.velOk)}, {fixed(f.J, 6)}, {fixed(f.hA, 3)},
+                {fixed(f.total, 3), tono(f.totalOk)}, {f.cumple ? "✓ CUMPLE" : "✗ No cumple", tono(f.cumple), true}};
+            r.highlight = f.cumple ? Tone::Green : Tone::Normal;
+            filas.push_back(std::move(r));
+        }
+        return filas;
+    };
+    return b;
+}
+
+}  // namespace
+
 ModuleDecl arranqueModule()
 {
     ModuleDecl m;
@@ -625,10 +652,7 @@ ModuleDecl arranqueModule()
     rec.hidden = true;
     rec.title = "Recomendacion de Diametro";
     rec.marker = "💡";
-    BlockDecl recTabla;
-    recTabla.kind = BlockDecl::Kind::Typed;
-    recTabla.content = WidgetBlock{RECOMENDACION};
-    rec.children.push_back(recTabla);
+    rec.children.push_back(typedBlock(tablaRecomendacion()));
     rec.fields.push_back(FieldDecl{.id = "arr-rec-nota",
         .kind = FieldKind::Line,
         .initial = "Tabla calculada con mismo QMP, L_equiv y material. Aumento de diámetro "

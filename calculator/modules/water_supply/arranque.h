@@ -14,8 +14,7 @@
 namespace cx::arranque {
 
 // Custom widgets of its panel.
-inline constexpr WidgetKind DN{"arr-dn"};                // the diameter choice that follows the material
-inline constexpr WidgetKind RECOMENDACION{"arr-recom"};  // the commercial diameters table
+inline constexpr WidgetKind DN{"arr-dn"};  // the diameter choice that follows the material
 
 inline constexpr double LIMITE_MCA = 5.0;    // connection + meter, mca
 inline constexpr double MARGEN_AMBAR = 0.5;  // a margin below this is "al límite"

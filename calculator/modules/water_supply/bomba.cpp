@@ -496,6 +496,43 @@ void limpiarBomba(Calculadora& calc)
 
 // ── form ──
 
+namespace {
+
+// The duty points of the system and the selected pump; the point nearest the design flow is
+// tinted and set in bold.
+ResultTableBlock tablaPuntos()
+{
+    ResultTableBlock b;
+    b.name = "bom-tabla-tbody";
+    b.columns = {{"Q (L/min)", true}, {"Q (m³/h)", true}, {"H sistema (mca)", true}, {"H bomba (mca)", true},
+        {"η bomba (%)", true}, {"Ph (kW)", true}, {"Pb (kW)", true}, {"Estado"}};
+    b.topics = {TOPIC_CURVAS};
+    b.rowHeight = 32;
+    b.empty = "Calcule primero";
+    b.rows = [](Calculadora& calc) {
+        std::vector<ResultRow> filas;
+        const Estado& st = estado(calc);
+        if (!st.ultimo)
+            return filas;
+        for (const FilaDuty& f : puntosTabla(*st.ultimo, bombaSeleccionada(calc))) {
+            ResultRow r;
+            ResultCell estadoCelda{f.estado};
+            if (f.estado != NOT_COMPUTED)
+                estadoCelda.tone = f.estado == "✓ OK" ? Tone::Green : Tone::Red;
+            r.cells = {{plainNumber(f.q)}, {fixed(f.q * 0.06, 3)}, {fixed(f.hs, 2)},
+                {f.hb ? fixed(*f.hb, 1) : std::string(NOT_COMPUTED)},
+                {f.eta ? fixed(*f.eta, 0) + "%" : std::string(NOT_COMPUTED)}, {fixed(f.ph, 3)}, {fixed(f.pb, 3)},
+                estadoCelda};
+            r.highlight = f.destacada ? Tone::Amber : Tone::Normal;
+            filas.push_back(std::move(r));
+        }
+        return filas;
+    };
+    return b;
+}
+
+}  // namespace
+
 ModuleDecl bombaModule()
 {
     ModuleDecl m;
@@ -641,10 +678,7 @@ ModuleDecl bombaModule()
     BlockDecl duty;
     duty.title = "Tabla de Puntos de Operación";
     duty.marker = "📋";
-    BlockDecl tabla;
-    tabla.kind = BlockDecl::Kind::Typed;
-    tabla.content = WidgetBlock{TABLA_DUTY};
-    duty.children.push_back(tabla);
+    duty.children.push_back(typedBlock(tablaPuntos()));
     m.blocks.push_back(duty);
 
     BlockDecl sp;

@@ -15,9 +15,8 @@
 namespace cx::bomba {
 
 // Custom widgets of its panel.
-inline constexpr WidgetKind LISTA{"bom-lista"};       // the pump selection list
-inline constexpr WidgetKind CURVAS{"bom-chart"};      // the chart of the curves
-inline constexpr WidgetKind TABLA_DUTY{"bom-tabla"};  // the duty table
+inline constexpr WidgetKind LISTA{"bom-lista"};   // the pump selection list
+inline constexpr WidgetKind CURVAS{"bom-chart"};  // the chart of the curves
 
 inline constexpr double GAMMA = 9810;           // N/m³, water
 inline constexpr double P_ATM_MCA = 10.33;      // atmospheric pressure at sea level, m of water

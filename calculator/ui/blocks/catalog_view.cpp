@@ -101,19 +101,6 @@ private:
 
 }  // namespace
 
-QColor toneColor(Tone tone, const Theme& t)
-{
-    switch (tone) {
-    case Tone::Green: return t.successText;
-    case Tone::Red: return t.dangerText;
-    case Tone::Amber: return t.warning;
-    case Tone::Blue: return t.link;
-    case Tone::Grey: return t.text3;
-    case Tone::Normal: break;
-    }
-    return t.text;
-}
-
 CatalogoWidget::CatalogoWidget(Calculadora& calc, CatalogBlock catalog, QWidget* parent)
     : QWidget(parent), m_calc(calc), m_cat(std::move(catalog))
 {
@@ -194,7 +181,7 @@ void CatalogoWidget::rebuild()
         m_tabla->setRowHeight(0, ROW_HEIGHT);
     } else {
         m_tabla->setRowCount(static_cast<int>(m_filas.size()));
-        const QColor resalte = tema.dark ? QColor(5, 150, 105, 40) : QColor(209, 250, 229, 140);
+        const QColor resalte = rowTint(Tone::Green, tema);
         for (int r = 0; r < static_cast<int>(m_filas.size()); ++r) {
             const CatalogRow& f = m_filas[static_cast<std::size_t>(r)];
             auto* marca = celdaFija(qs(f.maker));

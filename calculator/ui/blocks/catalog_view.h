@@ -14,9 +14,6 @@ class QVBoxLayout;
 
 namespace cx::ui {
 
-// The colour of a tone as text on the surface.
-QColor toneColor(Tone tone, const Theme& t);
-
 class CatalogoWidget : public QWidget {
     Q_OBJECT
 public:

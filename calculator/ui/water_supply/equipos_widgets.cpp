@@ -52,7 +52,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QColor linea = t.text2;
         const QColor acento = t.link;
-        const QColor agua = t.dark ? QColor(96, 165, 250, 90) : QColor(21, 101, 192, 60);
+        const QColor agua = t.waterFill;
         // The pump: a circle with its motor and the pipe to the building.
         p.setPen(QPen(linea, 2));
         p.setBrush(Qt::NoBrush);
@@ -94,120 +94,6 @@ protected:
 
 private:
     bool m_electronico;
-};
-
-}  // namespace
-
-namespace {
-
-// The service connection's commercial diameters.
-class ArrRecTable : public TablaResultados {
-public:
-    ArrRecTable(Calculadora& calc, QWidget* parent) : TablaResultados(calc, {arranque::TOPIC_REC}, parent)
-    {
-        setObjectName("arr-recom");
-        setColumnCount(6);
-        setHorizontalHeaderLabels(
-            {"DN propuesto", "Vel (m/s)", "J (m/m)", "hf arranque (mca)", "Total (mca)", "Estado"});
-        horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        rebuild();
-    }
-
-private:
-    void rebuild() override
-    {
-        const Theme& t = themeOf(this);
-        const auto& filas = arranque::estado(m_calc).filasRec;
-        clearContents();
-        setRowCount(static_cast<int>(filas.size()));
-        const QColor resalte = t.dark ? QColor(5, 150, 105, 45) : QColor(209, 250, 229, 160);
-        const Qt::Alignment der = Qt::AlignRight | Qt::AlignVCenter;
-        for (int r = 0; r < rowCount(); ++r) {
-            const arranque::FilaRecomendacion& f = filas[static_cast<std::size_t>(r)];
-            setItem(r, 0, celdaFija(qs(f.label)));
-            auto* v = celdaFija(qs(fixed(f.V, 3)), der);
-            v->setForeground(toneColor(f.velOk ? Tone::Green : Tone::Red, t));
-            setItem(r, 1, v);
-            setItem(r, 2, celdaFija(qs(fixed(f.J, 6)), der));
-            setItem(r, 3, celdaFija(qs(fixed(f.hA, 3)), der));
-            auto* tot = celdaFija(qs(fixed(f.total, 3)), der);
-            tot->setForeground(toneColor(f.totalOk ? Tone::Green : Tone::Red, t));
-            setItem(r, 4, tot);
-            auto* e = celdaFija(f.cumple ? "✓ CUMPLE" : "✗ No cumple");
-            e->setForeground(toneColor(f.cumple ? Tone::Green : Tone::Red, t));
-            QFont fb = e->font();
-            fb.setBold(true);
-            e->setFont(fb);
-            setItem(r, 5, e);
-            if (f.cumple)
-                for (int c = 0; c < 6; ++c)
-                    item(r, c)->setBackground(resalte);
-            setRowHeight(r, 34);
-        }
-        ajustarAltura();
-    }
-};
-
-// The duty points of the system and the selected pump.
-class DutyTable : public TablaResultados {
-public:
-    DutyTable(Calculadora& calc, QWidget* parent) : TablaResultados(calc, {bomba::TOPIC_CURVAS}, parent)
-    {
-        setObjectName("bom-tabla-tbody");
-        setColumnCount(8);
-        setHorizontalHeaderLabels({"Q (L/min)", "Q (m³/h)", "H sistema (mca)", "H bomba (mca)", "η bomba (%)",
-            "Ph (kW)", "Pb (kW)", "Estado"});
-        horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        rebuild();
-    }
-
-private:
-    void rebuild() override
-    {
-        const Theme& t = themeOf(this);
-        clearSpans();
-        clearContents();
-        const auto& st = bomba::estado(m_calc);
-        if (!st.ultimo) {
-            setRowCount(1);
-            setSpan(0, 0, 1, 8);
-            auto* it = celdaFija("Calcule primero", Qt::AlignCenter);
-            it->setForeground(t.text2);
-            setItem(0, 0, it);
-            setRowHeight(0, 34);
-            ajustarAltura();
-            return;
-        }
-        const auto filas = bomba::puntosTabla(*st.ultimo, bomba::bombaSeleccionada(m_calc));
-        setRowCount(static_cast<int>(filas.size()));
-        const QColor resalte = t.dark ? QColor(217, 119, 6, 55) : QColor(254, 243, 199);
-        const Qt::Alignment der = Qt::AlignRight | Qt::AlignVCenter;
-        for (int r = 0; r < rowCount(); ++r) {
-            const bomba::FilaDuty& f = filas[static_cast<std::size_t>(r)];
-            setItem(r, 0, celdaFija(qs(plainNumber(f.q)), der));
-            setItem(r, 1, celdaFija(qs(fixed(f.q * 0.06, 3)), der));
-            setItem(r, 2, celdaFija(qs(fixed(f.hs, 2)), der));
-            setItem(r, 3, celdaFija(f.hb ? qs(fixed(*f.hb, 1)) : QString("—"), der));
-            setItem(r, 4, celdaFija(f.eta ? qs(fixed(*f.eta, 0) + "%") : QString("—"), der));
-            setItem(r, 5, celdaFija(qs(fixed(f.ph, 3)), der));
-            setItem(r, 6, celdaFija(qs(fixed(f.pb, 3)), der));
-            auto* e = celdaFija(qs(f.estado));
-            if (f.estado != NOT_COMPUTED)
-                e->setForeground(toneColor(f.estado == "✓ OK" ? Tone::Green : Tone::Red, t));
-            setItem(r, 7, e);
-            if (f.destacada)
-                for (int c = 0; c < 8; ++c) {
-                    item(r, c)->setBackground(resalte);
-                    QFont fb = item(r, c)->font();
-                    fb.setBold(true);
-                    item(r, c)->setFont(fb);
-                }
-            setRowHeight(r, 32);
-        }
-        ajustarAltura();
-    }
 };
 
 }  // namespace
@@ -348,7 +234,7 @@ void BombaLista::rebuild()
                 f.setBold(true);
                 it->setFont(f);
                 it->setText("▶ " + it->text());
-                it->setBackground(t.dark ? QColor(96, 165, 250, 60) : QColor(21, 101, 192, 30));
+                it->setBackground(t.selectedRowBg);
             }
         }
     }
@@ -512,10 +398,8 @@ void PresurReco::refrescar()
 void registerEquiposWidgets()
 {
     registerWidgetKind(arranque::DN, [](Calculadora& c, QWidget* p) { return new ArrDnChoice(c, p); });
-    registerWidgetKind(arranque::RECOMENDACION, [](Calculadora& c, QWidget* p) { return new ArrRecTable(c, p); });
     registerWidgetKind(bomba::LISTA, [](Calculadora& c, QWidget* p) { return new BombaLista(c, p); });
     registerWidgetKind(bomba::CURVAS, [](Calculadora& c, QWidget* p) { return new BombaChart(c, p); });
-    registerWidgetKind(bomba::TABLA_DUTY, [](Calculadora& c, QWidget* p) { return new DutyTable(c, p); });
     registerWidgetKind(
         presurizacion::CUESTIONARIO, [](Calculadora& c, QWidget* p) { return new PresurPreguntas(c, p); });
     registerWidgetKind(presurizacion::RECOMENDACION, [](Calculadora& c, QWidget* p) { return new PresurReco(c, p); });
