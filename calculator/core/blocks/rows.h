@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calculator/core/option.h"
+#include "common/tone.h"
 
 namespace cx {
 
@@ -20,6 +21,7 @@ struct RowColumn {
         Number,  // typed text, right-aligned
         Fixed,   // computed by the module, read only
         Delete,  // "✕": removes the row
+        Action,  // a symbol the cell reads (e.g. "↺"); a click runs `RowListBlock::act`
     };
     std::string title;
     Kind kind = Kind::Fixed;
@@ -27,6 +29,7 @@ struct RowColumn {
     enum class Align { Left, Center, Right };
     Align align = Align::Left;
     std::string editorName;  // object name of the cell's editor: editorName + "-" + row
+    bool plain = false;      // a number drawn as text (a reference table), not as an input box
 };
 
 struct RowListBlock {
@@ -42,6 +45,14 @@ struct RowListBlock {
     // An edited cell: the handler refuses, recomputes and saves as the module's rules say.
     std::function<void(Calculadora&, std::size_t row, std::size_t col, const std::string& text)> edit;
     std::function<void(Calculadora&, std::size_t row)> remove;
+    // Optional: the action of an Action column, a cell's tooltip (empty for none), a tint of the
+    // whole row (e.g. values changed by the user) and the lines of text a row holds.
+    std::function<void(Calculadora&, std::size_t row)> act;
+    std::function<std::string(const Calculadora&, std::size_t row, std::size_t col)> tip;
+    std::function<Tone(const Calculadora&, std::size_t row)> tint;
+    std::function<int(const Calculadora&, std::size_t row)> lines;
+    int rowHeight = 40;       // px of a one-line row
+    int maxVisibleRows = 15;  // beyond this the table scrolls inside the panel; 0: never
 };
 
 }  // namespace cx

@@ -639,6 +639,72 @@ RowListBlock filasBloque(const std::string& tipo)
     return b;
 }
 
+RowListBlock catalogoBloque()
+{
+    enum Col { FUENTE, NOMBRE, SIMB, QIAF, QIAC, DESC, UEH1, UEH2, UEH3, ACCION };
+    static const char* const CAMPOS[] = {"qiAF", "qiAC", "desc", "ueh1", "ueh2", "ueh3"};
+    using K = RowColumn::Kind;
+    using A = RowColumn::Align;
+    RowListBlock b;
+    b.name = "arts-catalog";
+    b.topics = {topics::ARTS};
+    b.rowHeight = 34;
+    b.maxVisibleRows = 0;  // the whole catalog, the panel scrolls
+    const auto numero = [](const char* title, int width) {
+        RowColumn c{title, K::Number, width, A::Right, ""};
+        c.plain = true;
+        return c;
+    };
+    b.columns = {{"Fuente", K::Fixed, 104, A::Left, ""}, {"Artefacto", K::Fixed, 0, A::Left, ""},
+        {"Símb.", K::Fixed, 64, A::Center, ""}, numero("QI AF (L/min)", 100), numero("QI AC (L/min)", 100),
+        numero("Ø desc. (mm)", 100), numero("UEH Cl.1", 76), numero("UEH Cl.2", 76), numero("UEH Cl.3", 76),
+        {"", K::Action, 44, A::Center, ""}};
+    b.count = [](const Calculadora& c) { return c.ARTS.size(); };
+    b.cell = [](const Calculadora& c, std::size_t r, std::size_t col) -> std::string {
+        const Fixture& f = c.ARTS[r];
+        switch (col) {
+        case FUENTE: return f.custom ? "⚙ Fabricante" : "RIDAA";
+        case NOMBRE: {
+            std::string name = f.nombre + (f.modificado ? " ✏" : "");
+            if (f.custom && f.fabricante)
+                name += "\n" + *f.fabricante;
+            return name;
+        }
+        case SIMB: return f.simb;
+        case QIAF: return plainNumber(f.qiAF);
+        case QIAC: return plainNumber(f.qiAC);
+        case DESC: return plainNumber(f.desc);
+        case UEH1:
+        case UEH2:
+        case UEH3: return plainNumber(f.ueh[col - UEH1]);
+        case ACCION: return f.custom ? "✕" : "↺";
+        default: return "";
+        }
+    };
+    b.edit = [](Calculadora& c, std::size_t r, std::size_t col, const std::string& text) {
+        if (col >= QIAF && col <= UEH3)
+            editarArtefacto(c, r, CAMPOS[col - QIAF], text);
+    };
+    // The last cell restores a built-in fixture or deletes a custom one.
+    b.act = [](Calculadora& c, std::size_t r) {
+        if (c.ARTS[r].custom)
+            deleteCustomArt(c, r);
+        else
+            resetArtefacto(c, r);
+    };
+    b.tip = [](const Calculadora& c, std::size_t r, std::size_t col) -> std::string {
+        const Fixture& f = c.ARTS[r];
+        if (col == ACCION)
+            return f.custom ? "Eliminar artefacto personalizado" : "Restaurar valores RIDAA originales";
+        if (col == NOMBRE)
+            return f.modificado ? "Valores modificados" : "";
+        return col >= QIAF && col <= UEH3 ? "Doble clic para editar" : "";
+    };
+    b.tint = [](const Calculadora& c, std::size_t r) { return c.ARTS[r].modificado ? Tone::Amber : Tone::Normal; };
+    b.lines = [](const Calculadora& c, std::size_t r) { return c.ARTS[r].custom && c.ARTS[r].fabricante ? 2 : 1; };
+    return b;
+}
+
 ModuleDecl gastosModule()
 {
     ModuleDecl m;
@@ -717,10 +783,7 @@ ModuleDecl gastosModule()
         {"✓ Agregar al catálogo", "", "save-custom", true, ""}, {"Cancelar", "", "toggle-custom", false, ""}};
     catalog.children.push_back(add);
 
-    BlockDecl table;
-    table.kind = BlockDecl::Kind::Typed;
-    table.content = WidgetBlock{CATALOGO_ARTS};
-    catalog.children.push_back(table);
+    catalog.children.push_back(typedBlock(catalogoBloque()));
     m.blocks.push_back(catalog);
 
     m.calcular = [](Calculadora& c) { calcGastos(c); };

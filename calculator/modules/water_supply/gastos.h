@@ -11,8 +11,7 @@
 namespace cx::gastos {
 
 // Custom widgets of its panel.
-inline constexpr WidgetKind CATALOGO_ARTS{"arts-catalog"};  // the editable fixture catalog
-inline constexpr WidgetKind FORMULA_QMP{"qmp-formula"};     // the official QMP formula with its exponent raised
+inline constexpr WidgetKind FORMULA_QMP{"qmp-formula"};  // the official QMP formula with its exponent raised
 
 // The built-in fixtures of RIDAA Anexo 3, in catalog order.
 const std::vector<Fixture>& ARTS_BASE();
@@ -27,6 +26,8 @@ std::vector<FixtureRow>& rowsOf(Calculadora& calc, const std::string& tipo);
 const std::vector<FixtureRow>& rowsOf(const Calculadora& calc, const std::string& tipo);
 // The fixture rows of one list as an editable row list: choice, symbol, count, QI, total, "✕".
 RowListBlock filasBloque(const std::string& tipo);
+// The fixture catalog: its figures edited in place, a user's changes tinted and undone by "↺".
+RowListBlock catalogoBloque();
 
 // Both lists' totals and their copies.
 void calcGastos(Calculadora& calc);

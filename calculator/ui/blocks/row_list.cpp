@@ -30,6 +30,13 @@ bool isInput(RowColumn::Kind k)
     return k == RowColumn::Kind::Choice || k == RowColumn::Kind::Number;
 }
 
+bool isSymbol(RowColumn::Kind k)
+{
+    return k == RowColumn::Kind::Delete || k == RowColumn::Kind::Action;
+}
+
+constexpr int LINE_HEIGHT = 16;  // each further line of a row's text
+
 }  // namespace
 
 // ── model ──
@@ -123,9 +130,12 @@ QVariant RowListModel::data(const QModelIndex& index, int role) const
         return m_options[col].empty() ? QString() : qs(m_options[col].front().text);
     }
     case Qt::TextAlignmentRole: return QVariant::fromValue(alignmentOf(c.align));
-    case Qt::ToolTipRole:
-        return c.kind == RowColumn::Kind::Delete && !m_block.deleteTip.empty() ? QVariant(qs(m_block.deleteTip))
-                                                                               : QVariant();
+    case Qt::ToolTipRole: {
+        std::string tip = m_block.tip ? m_block.tip(m_calc, row, col) : std::string();
+        if (tip.empty() && c.kind == RowColumn::Kind::Delete)
+            tip = m_block.deleteTip;
+        return tip.empty() ? QVariant() : QVariant(qs(tip));
+    }
     default: return {};
     }
 }
@@ -164,6 +174,27 @@ bool RowListModel::setData(const QModelIndex& index, const QVariant& value, int 
     return true;
 }
 
+Tone RowListModel::tint(int row) const
+{
+    return m_block.tint && row >= 0 && row < m_rows ? m_block.tint(m_calc, static_cast<std::size_t>(row))
+                                                    : Tone::Normal;
+}
+
+int RowListModel::rowHeight(int row) const
+{
+    const int lines =
+        m_block.lines && row >= 0 && row < m_rows ? m_block.lines(m_calc, static_cast<std::size_t>(row)) : 1;
+    return m_block.rowHeight + std::max(0, lines - 1) * LINE_HEIGHT;
+}
+
+void RowListModel::act(int row)
+{
+    if (row < 0 || row >= m_rows || !m_block.act)
+        return;
+    m_calc.guard(m_block.name + ": acción", [&] { m_block.act(m_calc, static_cast<std::size_t>(row)); });
+    refresh();
+}
+
 void RowListModel::removeRow(int row)
 {
     if (row < 0 || row >= m_rows)
@@ -185,7 +216,9 @@ void RowListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     QRect r = option.rect;
-    if (c.kind == RowColumn::Kind::Delete) {
+    if (const Tone tone = model->tint(index.row()); tone != Tone::Normal)
+        p->fillRect(r, rowTint(tone, t));
+    if (isSymbol(c.kind)) {
         QFont f = option.font;
         f.setBold(true);
         p->setFont(f);
@@ -194,7 +227,7 @@ void RowListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
         p->restore();
         return;
     }
-    if (isInput(c.kind)) {
+    if (isInput(c.kind) && !c.plain) {
         // An input box, as the line edits and choices of the forms look.
         const QRectF box = QRectF(r).adjusted(4.5, 4.5, -4.5, -4.5);
         p->setPen(QPen(t.borderStrong, 1));
@@ -213,7 +246,10 @@ void RowListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     const Qt::Alignment align = c.kind == RowColumn::Kind::Number
         ? (Qt::AlignRight | Qt::AlignVCenter)
         : index.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
-    p->drawText(r, align, option.fontMetrics.elidedText(text, Qt::ElideRight, r.width()));
+    if (text.contains(QLatin1Char('\n')))
+        p->drawText(r, align, text);  // a row made tall for its lines
+    else
+        p->drawText(r, align, option.fontMetrics.elidedText(text, Qt::ElideRight, r.width()));
     p->restore();
 }
 
@@ -289,7 +325,7 @@ RowListView::RowListView(Calculadora& calc, const RowListBlock& block, QWidget* 
     setItemDelegate(new RowListDelegate(this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(ROW_HEIGHT);
+    verticalHeader()->setDefaultSectionSize(block.rowHeight);
     horizontalHeader()->setHighlightSections(false);
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const int w = m_model->column(c).width;
@@ -306,19 +342,43 @@ RowListView::RowListView(Calculadora& calc, const RowListBlock& block, QWidget* 
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     connect(this, &QAbstractItemView::clicked, this, &RowListView::cellClicked);
+    // A number of a reference table is changed on purpose: a double click opens it.
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid() && m_model->column(index.column()).plain)
+            openEditor(index.row(), index.column());
+    });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
-        fitHeight();
-        if (m_model->rowCount() > MAX_VISIBLE_ROWS)
+        readRowHeights();
+        const int most = m_model->block().maxVisibleRows;
+        if (most > 0 && m_model->rowCount() > most)
             scrollToBottom();
     });
-    connect(m_model, &QAbstractItemModel::modelReset, this, &RowListView::fitHeight);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &RowListView::readRowHeights);
+    // Lines of a row may change with any edit (only lists that declare them pay for this).
+    if (block.lines)
+        connect(m_model, &QAbstractItemModel::dataChanged, this, &RowListView::readRowHeights);
+    readRowHeights();
+}
+
+void RowListView::readRowHeights()
+{
+    if (m_model->block().lines)
+        for (int r = 0; r < m_model->rowCount(); ++r)
+            setRowHeight(r, m_model->rowHeight(r));
     fitHeight();
 }
 
 void RowListView::fitHeight()
 {
-    const int visible = std::min(m_model->rowCount(), MAX_VISIBLE_ROWS);
-    setFixedHeight(horizontalHeader()->sizeHint().height() + visible * ROW_HEIGHT + 4);
+    const int most = m_model->block().maxVisibleRows;
+    const int visible = most > 0 ? std::min(m_model->rowCount(), most) : m_model->rowCount();
+    int h = 0;
+    if (m_model->block().lines)
+        for (int r = 0; r < visible; ++r)
+            h += rowHeight(r);
+    else
+        h = visible * m_model->block().rowHeight;
+    setFixedHeight(horizontalHeader()->sizeHint().height() + h + 4);
 }
 
 QWidget* RowListView::openEditor(int row, int column)
@@ -335,14 +395,23 @@ void RowListView::cellClicked(const QModelIndex& index)
 {
     if (!index.isValid())
         return;
-    if (m_model->column(index.column()).kind == RowColumn::Kind::Delete) {
-        // The rows are read again by the removal; let the click finish first.
+    const RowColumn::Kind kind = m_model->column(index.column()).kind;
+    if (isSymbol(kind)) {
+        // The rows are read again by the removal or the action; let the click finish first.
         const int row = index.row();
         QMetaObject::invokeMethod(
-            this, [this, row] { m_model->removeRow(row); }, Qt::QueuedConnection);
+            this,
+            [this, row, kind] {
+                if (kind == RowColumn::Kind::Delete)
+                    m_model->removeRow(row);
+                else
+                    m_model->act(row);
+            },
+            Qt::QueuedConnection);
         return;
     }
-    openEditor(index.row(), index.column());
+    if (!m_model->column(index.column()).plain)
+        openEditor(index.row(), index.column());
 }
 
 }  // namespace cx::ui

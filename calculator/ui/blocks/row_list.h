@@ -27,11 +27,15 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
     const RowListBlock& block() const { return m_block; }
+    // The tint of a row and the height it needs for its lines of text.
+    Tone tint(int row) const;
+    int rowHeight(int row) const;
     const RowColumn& column(int c) const { return m_block.columns[static_cast<std::size_t>(c)]; }
     const std::vector<Option>& options(int c) const;
     // Reads the rows again: one row more is an insertion, another change of length a reset.
     void refresh();
     void removeRow(int row);
+    void act(int row);
 
 private:
     void readOptions();
@@ -60,9 +64,6 @@ public:
 class RowListView : public QTableView {
     Q_OBJECT
 public:
-    static constexpr int ROW_HEIGHT = 40;
-    static constexpr int MAX_VISIBLE_ROWS = 15;  // beyond this the table scrolls inside the panel
-
     RowListView(Calculadora& calc, const RowListBlock& block, QWidget* parent = nullptr);
     RowListModel* rows() const { return m_model; }
     // Opens the editor of a cell as a click would; the editor, or null for a read-only cell.
@@ -70,6 +71,7 @@ public:
 
 private:
     void fitHeight();
+    void readRowHeights();
     void cellClicked(const QModelIndex& index);
 
     RowListModel* m_model = nullptr;

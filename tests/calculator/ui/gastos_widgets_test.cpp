@@ -100,12 +100,25 @@ TEST_F(View, ClearBarThroughTheWidgets)
 
 TEST_F(View, CatalogCellEditAndNamesAsPlainText)
 {
-    auto* catalog = find<QTableWidget>("arts-catalog");
-    ASSERT_EQ(catalog->rowCount(), 20);
-    catalog->item(4, 3)->setText("9");  // Lavatorio, QI AF
+    auto* catalog = find<ui::RowListView>("arts-catalog");
+    QAbstractItemModel* rows = catalog->model();
+    ASSERT_EQ(rows->rowCount(), 20);
+    auto* qi = qobject_cast<QLineEdit*>(catalog->openEditor(4, 3));  // Lavatorio, QI AF
+    ASSERT_NE(qi, nullptr);
+    qi->setFocus();
+    qi->selectAll();
+    QTest::keyClicks(qi, "9");
+    QTest::keyClick(qi, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(calc->ARTS[4].qiAF, 9);
-    EXPECT_EQ(catalog->item(4, 1)->text(), "Lavatorio ✏");
+    EXPECT_EQ(rows->index(4, 1).data().toString(), "Lavatorio ✏");
+    EXPECT_EQ(rows->index(4, 9).data(Qt::ToolTipRole).toString(), "Restaurar valores RIDAA originales");
+
+    // "↺" restores the fixture's own figures.
+    QTest::mouseClick(catalog->viewport(), Qt::LeftButton, {}, catalog->visualRect(rows->index(4, 9)).center());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(calc->ARTS[4].modificado);
+    EXPECT_EQ(rows->index(4, 1).data().toString(), "Lavatorio");
 
     // A name from the shared catalog is never read as markup.
     calc->fields().setText("art-error", "<b>x</b>");
