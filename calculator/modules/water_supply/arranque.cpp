@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "arranque_reporte.h"
+#include "calculator/core/entradas.h"
 #include "calculator/core/links.h"
 #include "calculator/core/materiales.h"
 #include "calculator/core/pais.h"
 #include "calculator/modules/water_supply/medidor.h"
 #include "calculator/modules/water_supply/mensajes.h"
 #include "common/format.h"
-#include "common/typed_input.h"
 
 namespace cx::arranque {
 
@@ -52,6 +52,12 @@ std::optional<double> qmpDelMedidor(const FieldStore& fs)
     return q && *q > 0 ? q : std::nullopt;
 }
 
+// The Gastos QMP when Gastos has computed it; its "—" is a missing flow, never 0.
+std::optional<double> qmpDeGastos(const FieldStore& fs)
+{
+    return fs.computed(link::QMP_AF) ? fs.numOpt(link::QMP_AF) : std::nullopt;
+}
+
 struct FuenteQ {
     double q = 0;
     bool delMedidor = false;
@@ -61,7 +67,7 @@ FuenteQ caudalAutomatico(const FieldStore& fs)
 {
     if (auto q = qmpDelMedidor(fs))
         return {*q, true};
-    const double g = fs.num(link::QMP_AF);
+    const double g = qmpDeGastos(fs).value_or(0);
     return {g > 0 ? g : 0, false};
 }
 
@@ -313,8 +319,8 @@ void arrSyncQMP(Calculadora& calc)
         calc.showToast("QMP sincronizado desde Medidor MAP");
         return;
     }
-    if (fs.computed(link::QMP_AF) && !fs.text(link::QMP_AF).empty()) {
-        fs.setText("arr-qmp", fixed(fs.num(link::QMP_AF), 2));
+    if (auto q = qmpDeGastos(fs)) {
+        fs.setText("arr-qmp", fixed(*q, 2));
         calc.showToast("QMP sincronizado desde Gastos AF");
         return;
     }
@@ -362,15 +368,31 @@ void calcArranque(Calculadora& calc)
     const double d = parseFirstNumber(fs.text("arr-dn")).value_or(0);
     e.dMm = d > 0 ? d : 26.2;
 
-    const auto L = parseTypedInput(fs.text("arr-lreal"));
+    const auto dnMap = parseFirstNumber(fs.text("arr-dn-map"));
+    const KMedidor* k = dnMap ? kMedidor(static_cast<int>(*dnMap)) : kMedidor(25);
+    const bool manual = fs.text("arr-map-modo") == "manual" || !k || !k->K;
+    const bool factorPropio = fs.text("arr-mayor") == "custom";
+
+    LecturaEntradas entradas(calc);
+    const auto L = entradas.numero("arr-lreal");
+    std::optional<double> f;
+    if (factorPropio)
+        f = entradas.numero("arr-mayor-custom");
+    const auto qTyped = entradas.numero("arr-qmp");
+    e.z = entradas.numero("arr-alt").value_or(0);
+    std::optional<double> jTyped;
+    if (manual)
+        jTyped = entradas.numero("arr-jmap-manual");
+    if (!entradas.validas())
+        return;
+
     if (L && *L < 0) {
         calc.showToast("⚠ La longitud real del arranque no puede ser negativa");
         return;
     }
     e.L = L && *L > 0 ? *L : 6;
 
-    if (fs.text("arr-mayor") == "custom") {
-        const auto f = parseTypedInput(fs.text("arr-mayor-custom"));
+    if (factorPropio) {
         if (f && *f != 0 && (*f < 1.0 || *f > 3.0)) {
             calc.showToast("⚠ El factor personalizado debe estar entre 1.0 y 3.0");
             return;
@@ -380,23 +402,18 @@ void calcArranque(Calculadora& calc)
         e.factor = parseFirstNumber(fs.text("arr-mayor")).value_or(1.30);
     }
 
-    const auto qTyped = parseTypedInput(fs.text("arr-qmp"));
     if (qTyped && *qTyped < 0) {
         calc.showToast("⚠ El QMP de diseño debe ser un número positivo (L/min)");
         return;
     }
     e.Q = qTyped && *qTyped > 0 ? *qTyped : caudalAutomatico(fs).q;
-    e.z = parseTypedInput(fs.text("arr-alt")).value_or(0);
     if (!(e.Q > 0)) {
         calc.showToast("Ingrese QMP o calcule primero el módulo Gastos / Medidor MAP");
         return;
     }
 
-    const auto dnMap = parseFirstNumber(fs.text("arr-dn-map"));
-    const KMedidor* k = dnMap ? kMedidor(static_cast<int>(*dnMap)) : kMedidor(25);
-    const bool manual = fs.text("arr-map-modo") == "manual" || !k || !k->K;
     if (manual) {
-        const double j = parseTypedInput(fs.text("arr-jmap-manual")).value_or(0);
+        const double j = jTyped.value_or(0);
         if (j < 0) {
             calc.showToast("⚠ La pérdida del medidor ingresada no puede ser negativa");
             return;
@@ -407,6 +424,8 @@ void calcArranque(Calculadora& calc)
     }
 
     const Resultado r = calcular(e);
+    if (!resultadosFinitos(calc, {r.V, r.J, r.hA, r.Jm, r.total}))
+        return;
     fs.setText("arr-r-qmp", fixed(e.Q, 2));
     fs.setText("arr-r-vel", fixed(r.V, 3));
     fs.setText("arr-r-leq", fixed(r.leq, 2));

@@ -348,3 +348,25 @@ TEST_F(Arranque, ClearPutsInputsBackAndResultsToDash)
     calc->typed("arr-dn", "50.8");
     EXPECT_EQ(text("arr-dint-info"), "Ø interior = 50.8 mm — Vel. máx: 2.5 m/s");
 }
+
+// No verdict over a result that shows "—": a flow that is no number stops before any result, and
+// a diameter too small to carry the flow (a loss beyond any number) gives no "Excede en: — mca".
+TEST_F(Arranque, NoVerdictOverAMissingResult)
+{
+    ejemploCobre();
+    calc->typed("arr-qmp", "1e999");
+    calcArranque(*calc);
+    EXPECT_EQ(calc->toastText(), "\"QMP de diseño (L/min)\" no es un número válido");
+    EXPECT_EQ(text("arr-r-total"), "—");
+    EXPECT_EQ(text("arr-badge"), "Calcule primero");
+
+    calc->typed("arr-qmp", "88.98");
+    calc->typed("arr-dn", "1e-300");
+    calcArranque(*calc);
+    EXPECT_EQ(calc->toastText(), "⚠ Los datos ingresados dan un resultado fuera de rango; revíselos");
+    for (const char* id : {"arr-r-vel", "arr-r-total", "arr-r-Jmap"})
+        EXPECT_EQ(text(id), "—") << id;
+    EXPECT_EQ(text("arr-badge"), "Calcule primero");
+    EXPECT_EQ(calc->fields().level("arr-badge"), Level::None);
+    EXPECT_FALSE(calc->fields().visible("arr-rec-card"));
+}
