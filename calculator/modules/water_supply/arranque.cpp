@@ -71,6 +71,21 @@ FuenteQ caudalAutomatico(const FieldStore& fs)
     return {g > 0 ? g : 0, false};
 }
 
+// The meter's DN and how its loss is taken follow the adopted meter: by the RIDAA formula when its
+// DN has a K, by the makers' table when it has none. A makers' table the user chose is kept.
+void seguirMedidor(Calculadora& calc, int dn)
+{
+    FieldStore& fs = calc.fields();
+    if (const KMedidor* k = kMedidor(dn)) {
+        fs.setText("arr-dn-map", std::to_string(k->dn));
+        if (!estado(calc).manualPropio)
+            fs.setText("arr-map-modo", "formula");
+    } else {
+        fs.setText("arr-map-modo", "manual");
+    }
+    arrToggleMapModo(calc);
+}
+
 }  // namespace
 
 // ── tables ──
@@ -336,15 +351,12 @@ void arrSyncDNMap(Calculadora& calc)
         calc.showToast("Calcule el Medidor MAP primero");
         return;
     }
-    if (const KMedidor* k = kMedidor(*dn)) {
-        fs.setText("arr-dn-map", std::to_string(k->dn));
-        arrToggleMapModo(calc);
+    seguirMedidor(calc, *dn);
+    if (kMedidor(*dn)) {
         calc.showToast("DN medidor sincronizado desde módulo MAP");
         return;
     }
     // A meter outside the formula's table goes by its maker's loss.
-    fs.setText("arr-map-modo", "manual");
-    arrToggleMapModo(calc);
     calc.showToast(
         "Medidor de " + std::to_string(*dn) + " mm sin coeficiente K: ingrese J_MAP según la tabla del fabricante");
 }
@@ -676,6 +688,7 @@ ModuleDecl arranqueModule()
         Estado& st = estado(c);
         st.dnLista = DN_GENERICOS();
         st.filasRec.clear();
+        st.manualPropio = false;
         c.notify(TOPIC_DN);
         c.notify(TOPIC_REC);
         fs.setText("arr-badge-em", "");
@@ -711,7 +724,11 @@ ModuleDecl arranqueModule()
     m.onInput["arr-material"] = [](Calculadora& c) { arrActualizarC(c); };
     m.onInput["arr-dn"] = [](Calculadora& c) { arrActualizarDint(c); };
     m.onInput["arr-mayor"] = [](Calculadora& c) { arrToggleMayor(c); };
-    m.onInput["arr-map-modo"] = [](Calculadora& c) { arrToggleMapModo(c); };
+    m.onInput["arr-map-modo"] = [](Calculadora& c) {
+        // Only a choice of the user's keeps the makers' table when the meter is synchronised.
+        estado(c).manualPropio = c.fields().text("arr-map-modo") == "manual";
+        arrToggleMapModo(c);
+    };
     m.onInput["arr-dn-map"] = [](Calculadora& c) { arrToggleMapModo(c); };
     return m;
 }

@@ -105,6 +105,7 @@ std::vector<FilaRecomendacion> recomendacion(const Entrada& e, double hMedidor);
 struct Estado {
     std::vector<OpcionDn> dnLista;            // the diameter choice's current list
     std::vector<FilaRecomendacion> filasRec;  // the recommendation table
+    bool manualPropio = false;                // the user chose the makers' table for the meter's loss
 };
 Estado& estado(Calculadora& calc);
 const std::vector<OpcionDn>& listaDn(Calculadora& calc);
