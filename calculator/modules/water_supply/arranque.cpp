@@ -71,6 +71,25 @@ FuenteQ caudalAutomatico(const FieldStore& fs)
     return {g > 0 ? g : 0, false};
 }
 
+// Copies the meter's adopted QMP, else the Gastos QMP, into arr-qmp: the toast naming the source,
+// nothing when neither is computed.
+std::optional<std::string> copiarQmp(Calculadora& calc)
+{
+    FieldStore& fs = calc.fields();
+    std::optional<double> q = qmpDelMedidor(fs);
+    std::string aviso = "QMP sincronizado desde Medidor MAP";
+    if (!q) {
+        q = qmpDeGastos(fs);
+        aviso = "QMP sincronizado desde Gastos AF";
+    }
+    if (!q)
+        return std::nullopt;
+    const std::string texto = fixed(*q, 2);
+    fs.setText("arr-qmp", texto);
+    estado(calc).qmpCopiado = texto;
+    return aviso;
+}
+
 // The meter's DN and how its loss is taken follow the adopted meter: by the RIDAA formula when its
 // DN has a K, by the makers' table when it has none. A makers' table the user chose is kept.
 void seguirMedidor(Calculadora& calc, int dn)
@@ -328,18 +347,7 @@ void arrActualizarC(Calculadora& calc)
 
 void arrSyncQMP(Calculadora& calc)
 {
-    FieldStore& fs = calc.fields();
-    if (auto q = qmpDelMedidor(fs)) {
-        fs.setText("arr-qmp", fixed(*q, 2));
-        calc.showToast("QMP sincronizado desde Medidor MAP");
-        return;
-    }
-    if (auto q = qmpDeGastos(fs)) {
-        fs.setText("arr-qmp", fixed(*q, 2));
-        calc.showToast("QMP sincronizado desde Gastos AF");
-        return;
-    }
-    calc.showToast("Calcule primero Gastos AF o el Medidor MAP");
+    calc.showToast(copiarQmp(calc).value_or("Calcule primero Gastos AF o el Medidor MAP"));
 }
 
 void arrSyncDNMap(Calculadora& calc)
@@ -369,6 +377,18 @@ void arrSyncAll(Calculadora& calc)
     const FuenteQ q = caudalAutomatico(fs);
     fs.setText("arr-ref-qmp", q.delMedidor ? fs.text(link::MAP_QMP) : fs.text(link::QMP_AF));
     fs.setText("arr-ref-dn", fs.text(link::MAP_RESULT));
+}
+
+void arrRefrescar(Calculadora& calc)
+{
+    FieldStore& fs = calc.fields();
+    // A flow the panel copied (from the meter, else from Gastos) follows its source, and the
+    // meter's DN follows the meter.
+    const std::string copiado = estado(calc).qmpCopiado;
+    if (!copiado.empty() && fs.text("arr-qmp") == copiado && copiarQmp(calc))
+        if (const auto dn = medidor::dnAdoptado(fs.text(link::MAP_RESULT)))
+            seguirMedidor(calc, *dn);
+    calcArranque(calc);
 }
 
 void calcArranque(Calculadora& calc)
@@ -670,6 +690,7 @@ ModuleDecl arranqueModule()
     addRefDiametros(m);
 
     m.calcular = [](Calculadora& c) { calcArranque(c); };
+    m.refresh = [](Calculadora& c) { arrRefrescar(c); };
     m.entry = [](Calculadora& c) {
         mostrarRefDiametros(c);
         arrSyncAll(c);
@@ -689,6 +710,7 @@ ModuleDecl arranqueModule()
         st.dnLista = DN_GENERICOS();
         st.filasRec.clear();
         st.manualPropio = false;
+        st.qmpCopiado.clear();
         c.notify(TOPIC_DN);
         c.notify(TOPIC_REC);
         fs.setText("arr-badge-em", "");
