@@ -65,6 +65,7 @@ Calculadora::Calculadora(Services services, std::vector<ModuleDecl> modules)
         std::vector<const FieldDecl*> decls;
         collectFields(m.blocks, decls);
         for (const FieldDecl* f : decls) {
+            m_fieldDecls.emplace(f->id, f);
             m_fields.declare(f->id, f->kind == FieldKind::Result ? std::string(NOT_COMPUTED) : f->initial);
             if (f->hidden)
                 m_fields.setVisible(f->id, false);
@@ -102,6 +103,12 @@ const ModuleDecl* Calculadora::module(const std::string& key) const
         if (m.key == key)
             return &m;
     return nullptr;
+}
+
+const FieldDecl* Calculadora::fieldDecl(const std::string& id) const
+{
+    auto it = m_fieldDecls.find(id);
+    return it == m_fieldDecls.end() ? nullptr : it->second;
 }
 
 void Calculadora::log(const std::string& message)

@@ -76,6 +76,8 @@ public:
     const Services& services() const { return m_services; }
     const std::vector<ModuleDecl>& modules() const { return m_modules; }
     const ModuleDecl* module(const std::string& key) const;
+    // The declaration of a module's field (its label, kind, initial value), none for the view's own.
+    const FieldDecl* fieldDecl(const std::string& id) const;
 
     // Runs the start-up order of the view.
     void start(const StartOptions& options);
@@ -148,6 +150,7 @@ private:
 
     Services m_services;
     std::vector<ModuleDecl> m_modules;
+    std::map<std::string, const FieldDecl*> m_fieldDecls;  // into m_modules, which never changes
     FieldStore m_fields;
 
     bool m_started = false;

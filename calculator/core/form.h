@@ -106,6 +106,8 @@ struct ModuleDecl {
     Handler calcular;
     Handler entry;  // entry work when the panel is shown
     Handler clear;  // reset of "🗑 Limpiar"
+    // Computing again after the country changed, when the module had computed; `calcular` if empty.
+    Handler refresh;
     std::map<std::string, Handler> actions;
     // Work that typing into a field triggers (field id → handler).
     std::map<std::string, Handler> onInput;

@@ -164,14 +164,34 @@ void cxPrefillPresion(Calculadora& calc)
 void cxRefrescarPais(Calculadora& calc)
 {
     calc.notify(topics::PAIS);
+    // Every module already computed is computed again with the new profile, each after the ones
+    // it reads: the flows, the meter (from the QMP), the service connection (from the meter), the
+    // head losses, the pump and the tank. A module still showing "—" is left alone.
+    struct Paso {
+        const char* modulo;
+        const char* resultado;  // shows "—" until the module computes; none: always computed
+    };
+    static const Paso ORDEN[] = {
+        {"gastos", nullptr},
+        {"medidor", link::MAP_RESULT},
+        {"arranque", "arr-r-total"},
+        {"perdidas", link::PERD_TOTAL},
+        {"cinetico", "cin-perd-total"},
+        {"bomba", "bom-hmt"},
+        {"estanque", "est-vol"},
+    };
     const FieldStore& fs = calc.fields();
-    if (fs.computed("arr-r-vel"))
-        calc.run("arranque", "calcular");
-    calc.run("gastos", "calcular");
-    if (fs.computed(link::PERD_TOTAL))
-        calc.run("perdidas", "calcular");
-    if (fs.computed("cin-perd-total"))
-        calc.run("cinetico", "calcular");
+    std::vector<const Paso*> pasos;
+    for (const Paso& p : ORDEN)
+        if (!p.resultado || (fs.has(p.resultado) && fs.computed(p.resultado)))
+            pasos.push_back(&p);
+    for (const Paso* p : pasos) {
+        const ModuleDecl* m = calc.module(p->modulo);
+        if (m && m->refresh)
+            calc.guard(std::string(p->modulo) + ": país", [&] { m->refresh(calc); });
+        else
+            calc.run(p->modulo, "calcular");
+    }
 }
 
 static void store(Calculadora& calc, const char* key, const std::string& value)

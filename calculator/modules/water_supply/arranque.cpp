@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "arranque_reporte.h"
+#include "calculator/core/entradas.h"
 #include "calculator/core/links.h"
 #include "calculator/core/materiales.h"
 #include "calculator/core/pais.h"
 #include "calculator/modules/water_supply/medidor.h"
 #include "calculator/modules/water_supply/mensajes.h"
 #include "common/format.h"
-#include "common/typed_input.h"
 
 namespace cx::arranque {
 
@@ -52,6 +52,12 @@ std::optional<double> qmpDelMedidor(const FieldStore& fs)
     return q && *q > 0 ? q : std::nullopt;
 }
 
+// The Gastos QMP when Gastos has computed it; its "—" is a missing flow, never 0.
+std::optional<double> qmpDeGastos(const FieldStore& fs)
+{
+    return fs.computed(link::QMP_AF) ? fs.numOpt(link::QMP_AF) : std::nullopt;
+}
+
 struct FuenteQ {
     double q = 0;
     bool delMedidor = false;
@@ -61,8 +67,42 @@ FuenteQ caudalAutomatico(const FieldStore& fs)
 {
     if (auto q = qmpDelMedidor(fs))
         return {*q, true};
-    const double g = fs.num(link::QMP_AF);
+    const double g = qmpDeGastos(fs).value_or(0);
     return {g > 0 ? g : 0, false};
+}
+
+// Copies the meter's adopted QMP, else the Gastos QMP, into arr-qmp: the toast naming the source,
+// nothing when neither is computed.
+std::optional<std::string> copiarQmp(Calculadora& calc)
+{
+    FieldStore& fs = calc.fields();
+    std::optional<double> q = qmpDelMedidor(fs);
+    std::string aviso = "QMP sincronizado desde Medidor MAP";
+    if (!q) {
+        q = qmpDeGastos(fs);
+        aviso = "QMP sincronizado desde Gastos AF";
+    }
+    if (!q)
+        return std::nullopt;
+    const std::string texto = fixed(*q, 2);
+    fs.setText("arr-qmp", texto);
+    estado(calc).qmpCopiado = texto;
+    return aviso;
+}
+
+// The meter's DN and how its loss is taken follow the adopted meter: by the RIDAA formula when its
+// DN has a K, by the makers' table when it has none. A makers' table the user chose is kept.
+void seguirMedidor(Calculadora& calc, int dn)
+{
+    FieldStore& fs = calc.fields();
+    if (const KMedidor* k = kMedidor(dn)) {
+        fs.setText("arr-dn-map", std::to_string(k->dn));
+        if (!estado(calc).manualPropio)
+            fs.setText("arr-map-modo", "formula");
+    } else {
+        fs.setText("arr-map-modo", "manual");
+    }
+    arrToggleMapModo(calc);
 }
 
 }  // namespace
@@ -307,18 +347,7 @@ void arrActualizarC(Calculadora& calc)
 
 void arrSyncQMP(Calculadora& calc)
 {
-    FieldStore& fs = calc.fields();
-    if (auto q = qmpDelMedidor(fs)) {
-        fs.setText("arr-qmp", fixed(*q, 2));
-        calc.showToast("QMP sincronizado desde Medidor MAP");
-        return;
-    }
-    if (fs.computed(link::QMP_AF) && !fs.text(link::QMP_AF).empty()) {
-        fs.setText("arr-qmp", fixed(fs.num(link::QMP_AF), 2));
-        calc.showToast("QMP sincronizado desde Gastos AF");
-        return;
-    }
-    calc.showToast("Calcule primero Gastos AF o el Medidor MAP");
+    calc.showToast(copiarQmp(calc).value_or("Calcule primero Gastos AF o el Medidor MAP"));
 }
 
 void arrSyncDNMap(Calculadora& calc)
@@ -330,15 +359,12 @@ void arrSyncDNMap(Calculadora& calc)
         calc.showToast("Calcule el Medidor MAP primero");
         return;
     }
-    if (const KMedidor* k = kMedidor(*dn)) {
-        fs.setText("arr-dn-map", std::to_string(k->dn));
-        arrToggleMapModo(calc);
+    seguirMedidor(calc, *dn);
+    if (kMedidor(*dn)) {
         calc.showToast("DN medidor sincronizado desde módulo MAP");
         return;
     }
     // A meter outside the formula's table goes by its maker's loss.
-    fs.setText("arr-map-modo", "manual");
-    arrToggleMapModo(calc);
     calc.showToast(
         "Medidor de " + std::to_string(*dn) + " mm sin coeficiente K: ingrese J_MAP según la tabla del fabricante");
 }
@@ -353,6 +379,18 @@ void arrSyncAll(Calculadora& calc)
     fs.setText("arr-ref-dn", fs.text(link::MAP_RESULT));
 }
 
+void arrRefrescar(Calculadora& calc)
+{
+    FieldStore& fs = calc.fields();
+    // A flow the panel copied (from the meter, else from Gastos) follows its source, and the
+    // meter's DN follows the meter.
+    const std::string copiado = estado(calc).qmpCopiado;
+    if (!copiado.empty() && fs.text("arr-qmp") == copiado && copiarQmp(calc))
+        if (const auto dn = medidor::dnAdoptado(fs.text(link::MAP_RESULT)))
+            seguirMedidor(calc, *dn);
+    calcArranque(calc);
+}
+
 void calcArranque(Calculadora& calc)
 {
     FieldStore& fs = calc.fields();
@@ -362,15 +400,31 @@ void calcArranque(Calculadora& calc)
     const double d = parseFirstNumber(fs.text("arr-dn")).value_or(0);
     e.dMm = d > 0 ? d : 26.2;
 
-    const auto L = parseTypedInput(fs.text("arr-lreal"));
+    const auto dnMap = parseFirstNumber(fs.text("arr-dn-map"));
+    const KMedidor* k = dnMap ? kMedidor(static_cast<int>(*dnMap)) : kMedidor(25);
+    const bool manual = fs.text("arr-map-modo") == "manual" || !k || !k->K;
+    const bool factorPropio = fs.text("arr-mayor") == "custom";
+
+    LecturaEntradas entradas(calc);
+    const auto L = entradas.numero("arr-lreal");
+    std::optional<double> f;
+    if (factorPropio)
+        f = entradas.numero("arr-mayor-custom");
+    const auto qTyped = entradas.numero("arr-qmp");
+    e.z = entradas.numero("arr-alt").value_or(0);
+    std::optional<double> jTyped;
+    if (manual)
+        jTyped = entradas.numero("arr-jmap-manual");
+    if (!entradas.validas())
+        return;
+
     if (L && *L < 0) {
         calc.showToast("⚠ La longitud real del arranque no puede ser negativa");
         return;
     }
     e.L = L && *L > 0 ? *L : 6;
 
-    if (fs.text("arr-mayor") == "custom") {
-        const auto f = parseTypedInput(fs.text("arr-mayor-custom"));
+    if (factorPropio) {
         if (f && *f != 0 && (*f < 1.0 || *f > 3.0)) {
             calc.showToast("⚠ El factor personalizado debe estar entre 1.0 y 3.0");
             return;
@@ -380,23 +434,18 @@ void calcArranque(Calculadora& calc)
         e.factor = parseFirstNumber(fs.text("arr-mayor")).value_or(1.30);
     }
 
-    const auto qTyped = parseTypedInput(fs.text("arr-qmp"));
     if (qTyped && *qTyped < 0) {
         calc.showToast("⚠ El QMP de diseño debe ser un número positivo (L/min)");
         return;
     }
     e.Q = qTyped && *qTyped > 0 ? *qTyped : caudalAutomatico(fs).q;
-    e.z = parseTypedInput(fs.text("arr-alt")).value_or(0);
     if (!(e.Q > 0)) {
         calc.showToast("Ingrese QMP o calcule primero el módulo Gastos / Medidor MAP");
         return;
     }
 
-    const auto dnMap = parseFirstNumber(fs.text("arr-dn-map"));
-    const KMedidor* k = dnMap ? kMedidor(static_cast<int>(*dnMap)) : kMedidor(25);
-    const bool manual = fs.text("arr-map-modo") == "manual" || !k || !k->K;
     if (manual) {
-        const double j = parseTypedInput(fs.text("arr-jmap-manual")).value_or(0);
+        const double j = jTyped.value_or(0);
         if (j < 0) {
             calc.showToast("⚠ La pérdida del medidor ingresada no puede ser negativa");
             return;
@@ -407,6 +456,8 @@ void calcArranque(Calculadora& calc)
     }
 
     const Resultado r = calcular(e);
+    if (!resultadosFinitos(calc, {r.V, r.J, r.hA, r.Jm, r.total}))
+        return;
     fs.setText("arr-r-qmp", fixed(e.Q, 2));
     fs.setText("arr-r-vel", fixed(r.V, 3));
     fs.setText("arr-r-leq", fixed(r.leq, 2));
@@ -663,6 +714,7 @@ ModuleDecl arranqueModule()
     addRefDiametros(m);
 
     m.calcular = [](Calculadora& c) { calcArranque(c); };
+    m.refresh = [](Calculadora& c) { arrRefrescar(c); };
     m.entry = [](Calculadora& c) {
         mostrarRefDiametros(c);
         arrSyncAll(c);
@@ -681,6 +733,8 @@ ModuleDecl arranqueModule()
         Estado& st = estado(c);
         st.dnLista = DN_GENERICOS();
         st.filasRec.clear();
+        st.manualPropio = false;
+        st.qmpCopiado.clear();
         c.notify(TOPIC_DN);
         c.notify(TOPIC_REC);
         fs.setText("arr-badge-em", "");
@@ -716,7 +770,11 @@ ModuleDecl arranqueModule()
     m.onInput["arr-material"] = [](Calculadora& c) { arrActualizarC(c); };
     m.onInput["arr-dn"] = [](Calculadora& c) { arrActualizarDint(c); };
     m.onInput["arr-mayor"] = [](Calculadora& c) { arrToggleMayor(c); };
-    m.onInput["arr-map-modo"] = [](Calculadora& c) { arrToggleMapModo(c); };
+    m.onInput["arr-map-modo"] = [](Calculadora& c) {
+        // Only a choice of the user's keeps the makers' table when the meter is synchronised.
+        estado(c).manualPropio = c.fields().text("arr-map-modo") == "manual";
+        arrToggleMapModo(c);
+    };
     m.onInput["arr-dn-map"] = [](Calculadora& c) { arrToggleMapModo(c); };
     return m;
 }

@@ -104,6 +104,8 @@ std::vector<FilaRecomendacion> recomendacion(const Entrada& e, double hMedidor);
 struct Estado {
     std::vector<OpcionDn> dnLista;            // the diameter choice's current list
     std::vector<FilaRecomendacion> filasRec;  // the recommendation table
+    bool manualPropio = false;                // the user chose the makers' table for the meter's loss
+    std::string qmpCopiado;                   // the flow the panel last copied into arr-qmp
 };
 Estado& estado(Calculadora& calc);
 const std::vector<OpcionDn>& listaDn(Calculadora& calc);
@@ -111,6 +113,8 @@ const std::vector<OpcionDn>& listaDn(Calculadora& calc);
 // ── handlers ──
 
 void calcArranque(Calculadora& calc);
+// After a country switch: a flow copied from the meter follows it, then the connection is computed.
+void arrRefrescar(Calculadora& calc);
 void arrActualizarC(Calculadora& calc);
 void arrPoblarDN(Calculadora& calc);
 void arrActualizarDint(Calculadora& calc);

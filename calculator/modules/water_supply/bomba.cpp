@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "bomba_reporte.h"
+#include "calculator/core/entradas.h"
 #include "calculator/core/links.h"
 #include "calculator/modules/water_supply/mensajes.h"
 #include "calculator/modules/water_supply/presurizacion.h"
 #include "common/format.h"
-#include "common/typed_input.h"
 
 namespace cx::bomba {
 
@@ -20,10 +20,11 @@ const char* const RESULTADOS[] = {"bom-hmt", "bom-qr", "bom-ph", "bom-pb", "bom-
     "bom-ns", "bom-serie", "bom-paralelo"};
 const char* const CAJAS[] = {"bom-tipo-rec", "bom-npsh-alert", "bom-op-point", "bom-selected-info"};
 
-// A typed number: the value when readable, else the fallback (empty or unreadable fields).
-double leer(const FieldStore& fs, const char* id, double siVacio, bool ceroEsVacio)
+// A typed number: the value when given, else the default (an empty field; a zero too when it
+// means "not given"). Text that is no number is refused by the reader, which names the field.
+double leer(LecturaEntradas& entradas, const char* id, double siVacio, bool ceroEsVacio)
 {
-    const auto v = parseTypedInput(fs.text(id));
+    const auto v = entradas.numero(id);
     if (!v || (ceroEsVacio && *v == 0))
         return siVacio;
     return *v;
@@ -347,20 +348,25 @@ const BombaCurva* bombaSeleccionada(Calculadora& calc)
 void calcBomba(Calculadora& calc)
 {
     FieldStore& fs = calc.fields();
+    LecturaEntradas entradas(calc);
     Entradas e;
-    e.hg = leer(fs, "bom-hg", 0, false);
-    e.hf = leer(fs, "bom-hf", 0, false);
-    e.pmin = leer(fs, "bom-pmin", 0, false);
-    e.q = leer(fs, "bom-q", 0, false);
-    e.eta = leer(fs, "bom-eta", 70, true) / 100.0;
-    e.fs = leer(fs, "bom-fs", 20, true);
-    e.hs = leer(fs, "bom-hs", 3, false);
-    e.temp = leer(fs, "bom-temp", 20, false);
+    e.hg = leer(entradas, "bom-hg", 0, false);
+    e.hf = leer(entradas, "bom-hf", 0, false);
+    e.pmin = leer(entradas, "bom-pmin", 0, false);
+    e.q = leer(entradas, "bom-q", 0, false);
+    e.eta = leer(entradas, "bom-eta", 70, true) / 100.0;
+    e.fs = leer(entradas, "bom-fs", 20, true);
+    e.hs = leer(entradas, "bom-hs", 3, false);
+    e.temp = leer(entradas, "bom-temp", 20, false);
+    if (!entradas.validas())
+        return;
     if (const std::string problema = validar(e); !problema.empty()) {
         calc.showToast(problema);
         return;
     }
     const Calculo c = calcular(e);
+    if (!resultadosFinitos(calc, {c.hmt, c.ph, c.pb, c.pinst, c.npshd, c.ns}))
+        return;
 
     fs.setText("bom-hmt", fixed(c.hmt, 2));
     fs.setText("bom-qr", fixed(c.q, 1));
@@ -404,8 +410,10 @@ void calcBomba(Calculadora& calc)
     escribirResumen(calc);
     escribirOperacion(calc);
     calc.notify(TOPIC_CURVAS);
-    presurizacion::calcPresurizacion(calc);
-    calc.showToast("Cálculo de bomba completado");
+    // The proposal's own inputs may be refused; its toast then stays in view.
+    const bool propuesta = presurizacion::calcPresurizacion(calc);
+    if (propuesta)
+        calc.showToast("Cálculo de bomba completado");
     presurizacion::bomRenderCatalogo(calc);
     calc.autoSave();
 }

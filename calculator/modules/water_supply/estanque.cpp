@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calculator/core/entradas.h"
 #include "common/format.h"
-#include "common/typed_input.h"
 #include "estanque_reporte.h"
 
 namespace cx::estanque {
@@ -172,9 +172,13 @@ void estRenderCatalogo(Calculadora& calc)
 void calcEstanque(Calculadora& calc)
 {
     FieldStore& fs = calc.fields();
-    const auto usuarios = parseTypedInput(fs.text("est-usuarios"));
-    const auto dot = parseTypedInput(fs.text("est-dot"));
-    const auto qmp = parseTypedInput(fs.text("est-qmp"));
+    LecturaEntradas entradas(calc);
+    entradas.numero("est-qi");  // for reference only, but never text that is no number
+    const auto qmp = entradas.numero("est-qmp");
+    const auto usuarios = entradas.numero("est-usuarios");
+    const auto dot = entradas.numero("est-dot");
+    if (!entradas.validas())
+        return;
     if (usuarios && *usuarios < 0) {
         calc.showToast("⚠ El N° de usuarios debe ser 1 o más");
         return;
@@ -193,6 +197,8 @@ void calcEstanque(Calculadora& calc)
     const double f = fTexto && *fTexto > 0 ? *fTexto : 1.0;
 
     const Dimensiones d = dimensionar(N, D, f);
+    if (!resultadosFinitos(calc, {d.cmd, d.vmin, d.vrec, d.largo}))
+        return;
     fs.setText("est-cmd", fixed(d.cmd, 0));
     fs.setText("est-vol", fixed(d.vmin, 2));
     fs.setText("est-vol-rec", fixed(d.vrec, 2));
@@ -405,6 +411,10 @@ ModuleDecl estanqueModule()
         for (const char* id : RESULTADOS)
             fs.setText(id, NOT_COMPUTED);
         equipos::ocultarMensaje(c, "est-dims");
+        // The NCh 2794 check spoke of the volume just cleared: no verdict stays over its "—".
+        fs.setText("est-vol-1h", NOT_COMPUTED);
+        fs.setLevel("est-nch-check", Level::None);
+        equipos::ocultarMensaje(c, "est-nch-check");
         estRenderCatalogo(c);
     };
     for (const char* id : {"est-qi", "est-qmp", "est-usuarios", "est-dot", "est-tipo"})

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <map>
+
+#include "calculator/core/entradas.h"
 #include "calculator/core/links.h"
 #include "common/format.h"
 #include "common/json_read.h"
-#include "common/typed_input.h"
 #include "gastos_reporte.h"
 
 namespace cx::gastos {
@@ -18,6 +20,7 @@ const char* GROUP_RIDAA = "── RIDAA Anexo 3 ──";
 const char* GROUP_FAB = "── Fabricante (personalizado) ──";
 const char* TOGGLE_OPEN = "＋ Artefacto personalizado";
 const char* TOGGLE_CLOSE = "✕ Cerrar";
+const std::string COL_CANTIDAD = "Cantidad";  // the rows' quantity column, as headed and named in toasts
 
 bool sameSymbol(const std::string& a, const std::string& b)
 {
@@ -225,7 +228,12 @@ void updArtCant(Calculadora& calc, const std::string& tipo, std::size_t idx, con
     auto& rows = rowsOf(calc, tipo);
     if (idx >= rows.size())
         return;
-    const double v = parseTypedInput(cantText).value_or(0.0);
+    LecturaEntradas entradas(calc);
+    const double v = entradas.numero(cantText, COL_CANTIDAD).value_or(0.0);
+    if (!entradas.validas()) {
+        calc.notify("gastos." + tipo);  // the cell shows back the quantity it had
+        return;
+    }
     rows[idx].cant = v > 0 ? v : 0;
     rowsChanged(calc, tipo);
 }
@@ -281,9 +289,18 @@ void editarArtefacto(Calculadora& calc, std::size_t idx, const std::string& camp
     if (!target)
         throw std::invalid_argument("campo de artefacto desconocido: " + campo);
 
+    // The catalog's heading of the column edited.
+    static const std::map<std::string, std::string> COLUMNAS = {{"qiAF", "QI AF (L/min)"}, {"qiAC", "QI AC (L/min)"},
+        {"desc", "Ø desc. (mm)"}, {"ueh1", "UEH Cl.1"}, {"ueh2", "UEH Cl.2"}, {"ueh3", "UEH Cl.3"}};
+    LecturaEntradas entradas(calc);
+    const auto leido = entradas.numero(valor, COLUMNAS.at(campo));
+    if (!entradas.validas()) {
+        calc.notify(topics::ARTS);  // the cell shows back the value it had
+        return;
+    }
     if (!f.original)
         f.original = Fixture::Original{f.qiAF, f.qiAC, f.desc, f.ueh};
-    double v = parseTypedInput(valor).value_or(0.0);
+    double v = leido.value_or(0.0);
     if (v < 0)
         v = 0;  // the catalog cells have a minimum of 0
     *target = v;
@@ -354,7 +371,17 @@ void saveArtefacto(Calculadora& calc)
     FieldStore& fs = calc.fields();
     const std::string nombre = trim(fs.text("art-nombre"));
     const std::string simb = trim(fs.text("art-simb"));
-    const double qiAF = parseTypedInput(fs.text("art-qiAF")).value_or(0.0);
+    LecturaEntradas entradas(calc);
+    const auto desc = entradas.numero("art-desc");
+    const double qiAF = entradas.numero("art-qiAF").value_or(0.0);
+    const auto qiAC = entradas.numero("art-qiAC");
+    const auto ueh1 = entradas.numero("art-ueh1");
+    const auto ueh2 = entradas.numero("art-ueh2");
+    const auto ueh3 = entradas.numero("art-ueh3");
+    if (!entradas.validas()) {
+        fs.setText("art-error", "⚠ " + entradas.aviso() + ".");
+        return;
+    }
     std::string error;
     if (nombre.empty())
         error = "⚠ El nombre del artefacto es obligatorio.";
@@ -372,10 +399,9 @@ void saveArtefacto(Calculadora& calc)
     f.nombre = nombre;
     f.simb = utf8Prefix(simb, 8);
     f.qiAF = qiAF;
-    f.qiAC = parseTypedInput(fs.text("art-qiAC")).value_or(0.0);
-    f.ueh = {parseTypedInput(fs.text("art-ueh1")).value_or(0.0), parseTypedInput(fs.text("art-ueh2")).value_or(0.0),
-        parseTypedInput(fs.text("art-ueh3")).value_or(0.0)};
-    f.desc = parseTypedInput(fs.text("art-desc")).value_or(0.0);
+    f.qiAC = qiAC.value_or(0.0);
+    f.ueh = {ueh1.value_or(0.0), ueh2.value_or(0.0), ueh3.value_or(0.0)};
+    f.desc = desc.value_or(0.0);
     const std::string fab = trim(fs.text("art-fab"));
     if (!fab.empty())
         f.fabricante = fab;
@@ -610,7 +636,7 @@ RowListBlock filasBloque(const std::string& tipo)
     b.columns = {
         {"Artefacto", K::Choice, 0, A::Left, "art-sel-" + tipo},
         {"Símb.", K::Fixed, 70, A::Center, ""},
-        {"Cantidad", K::Number, 96, A::Right, "art-cant-" + tipo},
+        {COL_CANTIDAD, K::Number, 96, A::Right, "art-cant-" + tipo},
         {"QI unit.", K::Fixed, 80, A::Right, ""},
         {"QI Total", K::Fixed, 86, A::Right, ""},
         {"", K::Delete, 44, A::Center, ""},

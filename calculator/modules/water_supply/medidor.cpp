@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "calculator/core/entradas.h"
 #include "calculator/core/links.h"
 #include "common/format.h"
 #include "common/json_read.h"
@@ -16,6 +17,9 @@ namespace {
 
 const char* PENDIENTE = "Pendiente de cálculo";
 const char* SEL_FIELD = "map-cat-sel";  // index of the meter whose sheet is open, "" for none
+// The uses list's number columns, as the panel heads them and the toasts name them.
+const std::string COL_DOT = "Dot. (L/u/d)";
+const std::string COL_N = "N° usuarios";
 
 Json& filaUso(Calculadora& calc, std::size_t idx)
 {
@@ -397,7 +401,19 @@ void mapToggleExist(Calculadora& calc)
 void calcMAP(Calculadora& calc)
 {
     FieldStore& fs = calc.fields();
-    const std::vector<Uso> usos = leerUsos(calc.mapUsos);
+    LecturaEntradas entradas(calc);
+    std::vector<Uso> usos = leerUsos(calc.mapUsos);
+    for (std::size_t i = 0; i < usos.size(); ++i) {
+        const std::string uso = ", uso " + std::to_string(i + 1);
+        usos[i].dot = entradas.numero(usos[i].dotTexto, COL_DOT + uso).value_or(0);
+        usos[i].n = entradas.numero(usos[i].nTexto, COL_N + uso).value_or(0);
+    }
+    const auto manual = entradas.numero("map-qmp-input");
+    const bool marcado = fs.text("map-exist-on") == "1";
+    if (marcado && fs.text("map-exist-diam") == "manual")
+        entradas.numero("map-exist-mm");
+    if (!entradas.validas())
+        return;
     for (const Uso& u : usos) {
         if (u.dot < 0 || u.n < 0) {
             calc.showToast("⚠ Revise los usos: la dotación y el N° de usuarios no pueden ser negativos");
@@ -405,15 +421,19 @@ void calcMAP(Calculadora& calc)
         }
     }
     double qmp = 0;
-    const auto manual = parseTypedInput(fs.text("map-qmp-input"));
     if (manual && *manual < 0) {
         calc.showToast("⚠ El QMP debe ser un número positivo (L/min)");
         return;
     }
-    if (manual && *manual != 0)
+    if (manual && *manual != 0) {
         qmp = *manual;
-    else
-        qmp = std::max(0.0, fs.num(link::QMP_AF));
+    } else if (const auto gastos = fs.computed(link::QMP_AF) ? fs.numOpt(link::QMP_AF) : std::nullopt) {
+        qmp = std::max(0.0, *gastos);
+    } else {
+        // Gastos shows "—": its QMP is missing, never a zero flow.
+        calc.showToast("Ingrese el QMP o calcule primero Gastos AF");
+        return;
+    }
 
     const double qi = fs.num(link::QI_AF);
     fs.setText("map-qi-total", qi != 0 ? fixed(qi, 1) : std::string(NOT_COMPUTED));
@@ -424,7 +444,6 @@ void calcMAP(Calculadora& calc)
     fs.setText("map-por-dot", std::string("✓ ") + MAP_TBL()[d.porDot].diam);
     fs.setText("map-por-qmp", std::string("✓ ") + MAP_TBL()[d.porQmp].diam);
 
-    const bool marcado = fs.text("map-exist-on") == "1";
     const Existente e = leerExistente(marcado, fs.text("map-exist-diam"), fs.text("map-exist-mm"));
     const Veredicto v = veredicto(d, e);
     fs.setText("map-result", v.adoptado);
@@ -481,8 +500,8 @@ RowListBlock usosBloque()
     b.topics = {TOPIC_USOS};
     b.columns = {
         {"Tipo de uso", K::Choice, 0, A::Left, "map-uso-tipo"},
-        {"Dot. (L/u/d)", K::Number, 120, A::Right, "map-uso-dot"},
-        {"N° usuarios", K::Number, 120, A::Right, "map-uso-n"},
+        {COL_DOT, K::Number, 120, A::Right, "map-uso-dot"},
+        {COL_N, K::Number, 120, A::Right, "map-uso-n"},
         {"Total (L/d)", K::Fixed, 120, A::Right, ""},
         {"", K::Delete, 44, A::Center, ""},
     };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calculator/core/entradas.h"
 #include "calculator/modules/water_supply/bomba.h"
 #include "calculator/modules/water_supply/mensajes.h"
 #include "common/format.h"
@@ -371,11 +372,13 @@ std::optional<Diseno> disenoActual(Calculadora& calc)
     return Diseno{c->hmt, c->q, c->pinst, c->npshd};
 }
 
-void calcPresurizacion(Calculadora& calc)
+bool calcPresurizacion(Calculadora& calc)
 {
     FieldStore& fs = calc.fields();
     const auto& ultimo = bomba::estado(calc).ultimo;
-    double q = ultimo ? ultimo->q : fs.num("bom-q");
+    // Before the pump is calculated, the flow typed into it; text that is no number is no flow
+    // (the pump's own calculation refuses it).
+    double q = ultimo ? ultimo->q : parseTypedInput(fs.text("bom-q")).value_or(0);
     if (!(q > 0))
         q = 0;
     const double pinst = ultimo ? ultimo->pinst : 0;
@@ -388,12 +391,20 @@ void calcPresurizacion(Calculadora& calc)
     fs.setText("presur-reco-sol", p.solucion == Solucion::Electronico ? "electronico" : "estanque");
 
     // Hydropneumatic tank.
-    const double pon = parseTypedInput(fs.text("presur-pon")).value_or(0);
-    const double poff = parseTypedInput(fs.text("presur-poff")).value_or(0);
-    const auto tTexto = parseTypedInput(fs.text("presur-trun"));
+    LecturaEntradas entradas(calc);
+    const double pon = entradas.numero("presur-pon").value_or(0);
+    const double poff = entradas.numero("presur-poff").value_or(0);
+    const auto tTexto = entradas.numero("presur-trun");
     const double t = tTexto && *tTexto > 0 ? *tTexto : 60;
-    const auto tanque = dimensionarTanque(q, pon, poff, t);
-    if (!tanque) {
+    std::optional<TanqueHidro> tanque;
+    if (entradas.validas())
+        tanque = dimensionarTanque(q, pon, poff, t);
+    if (!entradas.validas()) {
+        for (const char* id : {"presur-vdraw", "presur-vtank", "presur-vpre"})
+            fs.setText(id, NOT_COMPUTED);
+        equipos::escribirMensaje(
+            calc, "presur-tank-alert", "Revisa las presiones y el tiempo de marcha: deben ser números.", Level::Amber);
+    } else if (!tanque) {
         for (const char* id : {"presur-vdraw", "presur-vtank", "presur-vpre"})
             fs.setText(id, NOT_COMPUTED);
         equipos::escribirMensaje(calc, "presur-tank-alert",
@@ -437,6 +448,7 @@ void calcPresurizacion(Calculadora& calc)
             "Tabla 1 (QMP = " + fixed(q, 0) + " L/min): " + std::to_string(n)
                 + " bomba(s) en servicio + 1 de reserva = " + std::to_string(n + 1) + " en total.",
             Level::None, {" " + std::to_string(n) + " bomba", "1 de reserva", std::to_string(n + 1) + " en total"});
+    return entradas.validas();
 }
 
 FiltroBombas filtroActual(const Calculadora& calc)

@@ -116,7 +116,9 @@ std::string veredictoFicha(const std::vector<Verificacion>& v);
 // ── handlers ──
 
 std::optional<Diseno> disenoActual(Calculadora& calc);
-void calcPresurizacion(Calculadora& calc);
+// The proposal, the hydropneumatic tank and the number of pumps; false when a typed pressure or
+// running time was refused (its toast is shown and the tank is not sized).
+bool calcPresurizacion(Calculadora& calc);
 void bomRenderCatalogo(Calculadora& calc);
 void bomSeleccionarCatalogo(Calculadora& calc, std::size_t idx);
 std::optional<std::size_t> bombaCatalogoSeleccionada(const Calculadora& calc);

@@ -9,6 +9,7 @@
 #include "calculator/modules/water_supply/gastos.h"
 #include "common/format.h"
 #include "common/json_read.h"
+#include "common/typed_input.h"
 
 namespace cx::tramos {
 
@@ -27,12 +28,11 @@ double numberOf(const Json& rec, const char* key)
     return numberOpt(rec, key).value_or(0.0);
 }
 
-// A field's text as a number: as typed (decimal comma allowed), else its first number.
+// A boundary condition as the user typed it, read like every typed number: "1e999" is no
+// pressure (never an infinite one that would pass every check), and the panel says so.
 std::optional<double> leerNumero(const std::string& text)
 {
-    if (auto v = parseTypedNumber(text))
-        return v;
-    return parseFirstNumber(text);
+    return parseTypedInput(text);
 }
 
 Json slotVacio()

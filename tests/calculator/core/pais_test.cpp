@@ -3,6 +3,7 @@
 #include "calculator/core/pais.h"
 #include "calculator/modules/modules.h"
 #include "calculator/modules/water_supply/gastos.h"
+#include "calculator/modules/water_supply/tramos.h"
 #include "fake_services.h"
 
 using namespace cx;
@@ -141,4 +142,70 @@ TEST(Pais, RemoteOverridesAreValidatedWhole)
     ASSERT_EQ(calc->normasPais.size(), 9u);  // Uruguay added; Paraguay lacks what checks need
     EXPECT_EQ(calc->normasPais.back().codigo, "uy");
     EXPECT_FALSE(calc->normasPais.back().validado);
+}
+
+namespace {
+
+// A building in every module: the start-up fixtures, the meter, the service connection as its
+// panel fills it, both head-loss chains on the Gastos flow, the pump and the tank, all computed.
+void edificio(Calculadora& c)
+{
+    c.run("medidor", "calcular");
+    c.navGo("arranque", "ap");
+    c.run("arranque", "calcular");
+    const Json sinFittings = Json::array({{{"label", FITTING_NINGUNO}, {"K", 0}, {"cant", 0}},
+        {{"label", FITTING_NINGUNO}, {"K", 0}, {"cant", 0}}, {{"label", FITTING_NINGUNO}, {"K", 0}, {"cant", 0}}});
+    const Json tramo = {{"de", "N1"}, {"a", "N2"}, {"mat", "PPR 40mm"}, {"dint", 32.6}, {"familia", "ppr"}, {"qi", 0},
+        {"qmpManual", nullptr}, {"pIniManual", nullptr}, {"lreal", 10}, {"alt", 3}};
+    c.STATE.tramos = Json::array({tramo});
+    Json tramoC = tramo;
+    tramoC["fit"] = sinFittings;
+    c.STATE_CIN.tramos = Json::array({tramoC});
+    c.navGo("perdidas", "ap");
+    c.run("perdidas", "calcular");
+    c.navGo("cinetico", "ap");
+    c.run("cinetico", "calcular");
+    c.typed("bom-hf", "2");
+    c.typed("bom-q", "88.98");
+    c.run("bomba", "calcular");
+    c.typed("est-qmp", "88.98");
+    c.run("estanque", "calcular");
+}
+
+}  // namespace
+
+// After a country switch every computed field shows what the same building computed directly in
+// the new country shows: the flows first, then the meter, the connection that reads the meter's
+// QMP, the head losses, the pump and the tank.
+TEST(Pais, SwitchComputesEveryModuleAgainInOrder)
+{
+    const std::pair<const char*, const char*> cases[] = {{"cl", "co"}, {"cl", "pe"}, {"pe", "ar"}};
+    for (const auto& [desde, hacia] : cases) {
+        SCOPED_TRACE(std::string(desde) + " → " + hacia);
+        test::FakeServices fa;
+        fa.settings.values[PAIS_KEY] = desde;
+        auto cambiado = started(fa);
+        edificio(*cambiado);
+        const std::string qmpAntes = cambiado->fields().text("qmp-af");
+        cxSetPais(*cambiado, hacia);
+
+        test::FakeServices fb;
+        fb.settings.values[PAIS_KEY] = hacia;
+        auto directo = started(fb);
+        edificio(*directo);
+
+        ASSERT_NE(directo->fields().text("qmp-af"), qmpAntes);  // the methods give different flows
+        std::size_t computados = 0;
+        for (const auto& [id, campo] : directo->fields().all()) {
+            const Field* f = cambiado->fields().find(id);
+            ASSERT_TRUE(f) << id;
+            EXPECT_EQ(f->text, campo.text) << id;
+            EXPECT_EQ(f->level, campo.level) << id;
+            EXPECT_EQ(f->tooltip, campo.tooltip) << id;
+            const FieldDecl* d = directo->fieldDecl(id);
+            if (d && d->kind == FieldKind::Result && campo.text != NOT_COMPUTED)
+                ++computados;
+        }
+        EXPECT_GT(computados, 40u);
+    }
 }

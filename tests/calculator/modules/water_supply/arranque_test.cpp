@@ -348,3 +348,97 @@ TEST_F(Arranque, ClearPutsInputsBackAndResultsToDash)
     calc->typed("arr-dn", "50.8");
     EXPECT_EQ(text("arr-dint-info"), "Ø interior = 50.8 mm — Vel. máx: 2.5 m/s");
 }
+
+// No verdict over a result that shows "—": a flow that is no number stops before any result, and
+// a diameter too small to carry the flow (a loss beyond any number) gives no "Excede en: — mca".
+TEST_F(Arranque, NoVerdictOverAMissingResult)
+{
+    ejemploCobre();
+    calc->typed("arr-qmp", "1e999");
+    calcArranque(*calc);
+    EXPECT_EQ(calc->toastText(), "\"QMP de diseño (L/min)\" no es un número válido");
+    EXPECT_EQ(text("arr-r-total"), "—");
+    EXPECT_EQ(text("arr-badge"), "Calcule primero");
+
+    calc->typed("arr-qmp", "88.98");
+    calc->typed("arr-dn", "1e-300");
+    calcArranque(*calc);
+    EXPECT_EQ(calc->toastText(), "⚠ Los datos ingresados dan un resultado fuera de rango; revíselos");
+    for (const char* id : {"arr-r-vel", "arr-r-total", "arr-r-Jmap"})
+        EXPECT_EQ(text(id), "—") << id;
+    EXPECT_EQ(text("arr-badge"), "Calcule primero");
+    EXPECT_EQ(calc->fields().level("arr-badge"), Level::None);
+    EXPECT_FALSE(calc->fields().visible("arr-rec-card"));
+}
+
+// The meter's loss follows the meter synchronised each time: sized first for a large flow (75 mm,
+// a meter without a K, so the makers' table) and then again for 25 mm, the connection goes back
+// to the RIDAA formula and gives what the same steps without the detour give.
+TEST(ArranqueMedidor, LossModeFollowsTheSynchronisedMeter)
+{
+    struct Paso {
+        std::string modo, K, Jmap, total;
+    };
+    auto calcular = [](bool desvio) {
+        test::FakeServices fake;
+        auto calc = makeCalculadora(fake.services());
+        calc->start({});
+        if (desvio) {
+            calc->typed("map-qmp-input", "3000");
+            calc->run("medidor", "calcular");
+            EXPECT_EQ(calc->fields().text("map-result"), "75 mm (3\")");
+            calc->navGo("arranque", "ap");
+            EXPECT_EQ(calc->fields().text("arr-map-modo"), "manual");
+            calc->typed("map-qmp-input", "");
+        }
+        calc->run("medidor", "calcular");
+        EXPECT_EQ(calc->fields().text("map-result"), "25 mm (1\")");
+        calc->navGo("medidor", "ap");
+        calc->navGo("arranque", "ap");
+        calc->run("arranque", "calcular");
+        const FieldStore& fs = calc->fields();
+        return Paso{fs.text("arr-map-modo"), fs.text("arr-r-K"), fs.text("arr-r-Jmap"), fs.text("arr-r-total")};
+    };
+    const Paso directo = calcular(false);
+    const Paso conDesvio = calcular(true);
+    EXPECT_EQ(directo.modo, "formula");
+    EXPECT_EQ(directo.K, "0.000070");
+    EXPECT_EQ(directo.Jmap, "0.285");  // 0.00007 × 88.98^1.852
+    EXPECT_EQ(directo.total, "53.517");
+    EXPECT_EQ(conDesvio.modo, directo.modo);
+    EXPECT_EQ(conDesvio.K, directo.K);
+    EXPECT_EQ(conDesvio.Jmap, directo.Jmap);
+    EXPECT_EQ(conDesvio.total, directo.total);
+}
+
+// The makers' table the user chose stays through any synchronisation; choosing the formula again
+// lets the mode follow the meter once more.
+TEST_F(Arranque, MakersTableChosenByTheUserIsKept)
+{
+    calc->run("medidor", "calcular");  // 25 mm
+    calc->navGo("arranque", "ap");
+    calc->typed("arr-map-modo", "manual");
+    calc->typed("arr-jmap-manual", "0.8");
+    for (const char* qmp : {"3000", ""}) {  // 75 mm, then 25 mm again
+        SCOPED_TRACE(qmp);
+        calc->typed("map-qmp-input", qmp);
+        calc->run("medidor", "calcular");
+        calc->navGo("arranque", "ap");
+        arrSyncDNMap(*calc);
+        EXPECT_EQ(text("arr-map-modo"), "manual");
+    }
+    EXPECT_EQ(calc->toastText(), "DN medidor sincronizado desde módulo MAP");
+    calcArranque(*calc);
+    EXPECT_EQ(text("arr-r-K"), "Tabla fab.");
+    EXPECT_EQ(text("arr-r-Jmap"), "0.800");
+
+    calc->typed("arr-map-modo", "formula");
+    calc->typed("map-qmp-input", "3000");
+    calc->run("medidor", "calcular");
+    calc->navGo("arranque", "ap");
+    EXPECT_EQ(text("arr-map-modo"), "manual");  // 75 mm has no K
+    calc->typed("map-qmp-input", "");
+    calc->run("medidor", "calcular");
+    calc->navGo("arranque", "ap");
+    EXPECT_EQ(text("arr-map-modo"), "formula");
+}

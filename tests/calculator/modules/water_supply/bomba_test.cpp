@@ -4,6 +4,7 @@
 
 #include "calculator/modules/modules.h"
 #include "calculator/modules/water_supply/bomba.h"
+#include "calculator/modules/water_supply/presurizacion.h"
 #include "calculator_fixture.h"
 #include "fake_services.h"
 
@@ -390,4 +391,25 @@ TEST_F(Bomba, ReferenceDiagram)
     EXPECT_EQ(calc->openDiagram(), "diag-bomba");
     calc->cerrarDiagAbierto();
     EXPECT_EQ(calc->openDiagram(), "");
+}
+
+// Text that is no flow proposes no pumps and completes no calculation: neither the proposal
+// before the pump is calculated nor the calculation itself reads "1e999" as an endless flow.
+TEST_F(Bomba, NoVerdictOverAMissingFlow)
+{
+    for (const char* junk : {"1e999", "abc"}) {
+        SCOPED_TRACE(junk);
+        calc->typed("bom-q", junk);
+        presurizacion::responder(*calc, "constP", true);  // the proposal is computed again
+        EXPECT_EQ(text("presur-nch-duty"), "—");
+        EXPECT_EQ(text("presur-nch-total"), "—");
+
+        calc->run("bomba", "calcular");
+        EXPECT_EQ(calc->toastText(), "\"Caudal de diseño Q (L/min)\" no es un número válido");
+        for (const char* id : {"bom-hmt", "bom-qr", "bom-pinst", "presur-nch-duty", "presur-vtank"})
+            EXPECT_EQ(text(id), "—") << id;
+        EXPECT_FALSE(estado(*calc).ultimo);
+    }
+    for (const std::string& t : calc->toastHistory())
+        EXPECT_NE(t, "Cálculo de bomba completado");
 }

@@ -153,9 +153,48 @@ TEST_F(EstanqueAP, Clear)
     for (const char* id : {"est-cmd", "est-vol", "est-vol-rec"})
         EXPECT_EQ(text(id), "—") << id;
     EXPECT_FALSE(calc->fields().visible("est-dims"));
-    // The one-hour result and message keep their last content.
-    EXPECT_EQ(text("est-vol-1h"), "5.34");
-    EXPECT_TRUE(calc->fields().visible("est-nch-check"));
+    // The one-hour check spoke of the volume cleared: no "Cumple" stays beside its "—".
+    EXPECT_EQ(text("est-vol-1h"), "—");
+    EXPECT_FALSE(calc->fields().visible("est-nch-check"));
+    EXPECT_EQ(calc->fields().level("est-nch-check"), Level::None);
+}
+
+// A "Cumple NCh 2794" or a completed calculation only ever stands beside a volume that shows a
+// number: text that is no number stops the calculation, an absurd but readable size still
+// shows its volume.
+TEST(EstanqueVeredicto, NoVerdictOverAMissingVolume)
+{
+    struct Case {
+        const char *usuarios, *dot;
+        bool calcula;
+    };
+    const Case cases[] = {
+        {"1e999", "150", false},
+        {"abc", "150", false},
+        {"90", "nan", false},
+        {"1e9", "1e9", true},
+        {"90", "150", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.usuarios) + " × " + c.dot);
+        test::FakeServices fake;
+        auto calc = makeCalculadora(fake.services());
+        calc->start({});
+        const FieldStore& fs = calc->fields();
+        calc->typed("est-qmp", "88.98");
+        calc->typed("est-usuarios", c.usuarios);
+        calc->typed("est-dot", c.dot);
+        calc->run("estanque", "calcular");
+        EXPECT_EQ(fs.computed("est-vol"), c.calcula);
+        EXPECT_EQ(calc->toastText() == "Cálculo de estanque completado", c.calcula);
+        if (c.calcula) {
+            EXPECT_EQ(fs.level("est-nch-check"), Level::Green);
+            EXPECT_EQ(fs.text("est-nch-check").find("—"), std::string::npos) << fs.text("est-nch-check");
+        } else {
+            EXPECT_EQ(fs.level("est-nch-check"), Level::None);
+            EXPECT_EQ(fs.text("est-vol-1h"), "—");
+        }
+    }
 }
 
 // A decimal comma is a decimal point in every typed field: "1,5" users and "150,5" L are read

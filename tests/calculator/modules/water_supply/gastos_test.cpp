@@ -79,7 +79,16 @@ TEST_F(Gastos, RowEditing)
     selArt(*calc, "ac", 1, "NoExiste");
     EXPECT_EQ(calc->STATE.gastos.ac[1].simb, "Lp");
 
-    // An empty or unreadable quantity counts 0.
+    // Text that is no number is refused, naming the column, and the quantity stays.
+    for (const char* junk : {"abc", "1e999", "nan"}) {
+        SCOPED_TRACE(junk);
+        updArtCant(*calc, "ac", 1, junk);
+        EXPECT_EQ(calc->toastText(), "\"Cantidad\" no es un número válido");
+        EXPECT_DOUBLE_EQ(calc->STATE.gastos.ac[1].cant, 2);
+        EXPECT_EQ(text("qi-ac"), "84.0");
+    }
+
+    // An empty quantity counts 0.
     updArtCant(*calc, "ac", 1, "");
     EXPECT_EQ(text("qi-ac"), "60.0");
 
@@ -114,7 +123,14 @@ TEST_F(Gastos, CatalogEditKeepsRowsChosenBefore)
     selArt(*calc, "af", 6, "Lo");
     EXPECT_DOUBLE_EQ(calc->STATE.gastos.af[6].qi, 9);
 
-    editarArtefacto(*calc, lo, "ueh2", "abc");  // a non-number counts 0
+    // Text that is no number is refused, naming the column; the value stays.
+    for (const char* junk : {"abc", "1e999", "nan"}) {
+        SCOPED_TRACE(junk);
+        editarArtefacto(*calc, lo, "ueh2", junk);
+        EXPECT_EQ(calc->toastText(), "\"UEH Cl.2\" no es un número válido");
+        EXPECT_DOUBLE_EQ(calc->ARTS[lo].ueh[1], 2);
+    }
+    editarArtefacto(*calc, lo, "ueh2", "0");
     EXPECT_EQ(calc->toastText(), "✏ Lavatorio — UEH Cl.2 actualizado a 0");
     EXPECT_DOUBLE_EQ(calc->ARTS[lo].ueh[1], 0);
     ASSERT_TRUE(calc->ARTS[lo].original);
@@ -150,6 +166,8 @@ TEST_F(Gastos, CustomFixtureValidation)
         {"Grifo", "X1", "0", "⚠ El QI Agua Fría debe ser mayor a 0."},
         {"Grifo", "X1", "", "⚠ El QI Agua Fría debe ser mayor a 0."},
         {"Grifo", "wc", "5", "⚠ La simbología \"wc\" ya existe en el catálogo."},
+        {"Grifo", "X1", "abc", "⚠ \"QI Agua Fría (L/min)\" no es un número válido."},
+        {"Grifo", "X1", "1e999", "⚠ \"QI Agua Fría (L/min)\" no es un número válido."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);

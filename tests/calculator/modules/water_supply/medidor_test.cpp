@@ -331,3 +331,25 @@ TEST_F(MedidorMAP, CatalogSelection)
     calc->typed("map-cat-marca", "Zenner");
     EXPECT_EQ(filtroActual(*calc).marca, "Zenner");
 }
+
+// A meter is adopted only for a known flow: Gastos showing "—" is a missing QMP, never a QMP of 0,
+// and text that is no number is no flow at all.
+TEST_F(MedidorMAP, NoMeterAdoptedOverAMissingFlow)
+{
+    calc->openClear("gastos");
+    calc->answerClear(true);
+    ASSERT_EQ(text("qmp-af"), "—");
+    calcMAP(*calc);
+    EXPECT_EQ(calc->toastText(), "Ingrese el QMP o calcule primero Gastos AF");
+    calc->typed("map-qmp-input", "1e999");
+    calcMAP(*calc);
+    EXPECT_EQ(calc->toastText(), "\"QMP General (L/min) — manual o desde Gastos AF\" no es un número válido");
+    for (const char* id : {"map-qmp-r", "map-por-qmp", "map-result"})
+        EXPECT_EQ(text(id), "—") << id;
+    EXPECT_EQ(text("map-result-sub"), "Pendiente de cálculo");
+
+    calc->typed("map-qmp-input", "50");
+    calcMAP(*calc);
+    EXPECT_EQ(text("map-qmp-r"), "50.00");
+    EXPECT_EQ(text("map-result"), "13 mm (½\")");
+}

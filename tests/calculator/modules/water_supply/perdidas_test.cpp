@@ -207,6 +207,21 @@ TEST_F(Perdidas, BoundaryDefaultsAndNoStretches)
     EXPECT_EQ(text("pres-min-r"), "18.500");
 }
 
+// A pressure that overflows is no pressure: the panel says so and takes 20 mca, never an endless
+// pressure that would show "—" in green.
+TEST_F(Perdidas, NoGreenPressureOverAMissingResult)
+{
+    calc->STATE.tramos = Json::array({ppr40(10, 0)});
+    for (const char* junk : {"1e999", "1e308"}) {
+        SCOPED_TRACE(junk);
+        calc->typed("p-inicial", junk);
+        EXPECT_EQ(calc->toastText(),
+            "⚠ Presión en nodo inicial: \"" + std::string(junk) + "\" no es un número; se usa 20 mca.");
+        EXPECT_EQ(text("pres-min-r"), "18.404");  // 20 − 1.596
+        EXPECT_EQ(level("pres-min-r"), Level::Green);
+    }
+}
+
 TEST_F(Perdidas, GlobalFlowComesFromGastosWhenEmpty)
 {
     calc->STATE.tramos = Json::array({tramo("PPR 40mm", 32.6, "ppr", 10, 0)});
