@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstring>
 
 #include "calculator/core/pais.h"
 #include "common/ui/widgets.h"
@@ -103,8 +104,10 @@ QWidget#shMain { background: %BG%; }
 
 QPushButton* sideButton(const QString& text, const char* name, QWidget* parent)
 {
-    auto* b = new QPushButton(text, parent);
+    auto* b = new ui::SymbolButton(text, parent);
     b->setObjectName(name);
+    if (std::strcmp(name, "shIcon") != 0 && std::strcmp(name, "shCollapse") != 0)
+        b->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);  // as the sheet's text-align
     b->setCursor(Qt::PointingHandCursor);
     b->setFlat(true);
     return b;
