@@ -42,7 +42,7 @@ QString menuText(const std::string& text)
 
 void HeaderButton::showEvent(QShowEvent* event)
 {
-    QPushButton::showEvent(event);
+    ui::SymbolButton::showEvent(event);
     if (m_watched != window()) {
         if (m_watched)
             m_watched->removeEventFilter(this);
@@ -56,7 +56,7 @@ bool HeaderButton::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_watched && event->type() == QEvent::Resize)
         follow();
-    return QPushButton::eventFilter(watched, event);
+    return ui::SymbolButton::eventFilter(watched, event);
 }
 
 void HeaderButton::follow()

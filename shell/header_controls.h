@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "calculator/core/calculadora.h"
+#include "common/ui/symbols.h"
 #include "common/ui/theme.h"
 
 class QLabel;
@@ -18,10 +19,10 @@ class ProfileModel;
 QString headerControlsSheet(const ui::Theme& t);
 
 // A header button that shows less of itself while its window is narrow.
-class HeaderButton : public QPushButton {
+class HeaderButton : public ui::SymbolButton {
     Q_OBJECT
 public:
-    HeaderButton(int compactBelow, QWidget* parent) : QPushButton(parent), m_compactBelow(compactBelow) {}
+    HeaderButton(int compactBelow, QWidget* parent) : ui::SymbolButton(parent), m_compactBelow(compactBelow) {}
     bool compact() const { return m_compact; }
     virtual void refresh() = 0;
 

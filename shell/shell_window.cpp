@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstring>
 
 #include "calculator/core/pais.h"
 #include "common/ui/widgets.h"
@@ -39,6 +40,14 @@ QIcon dot(const QString& colour, int size = 10)
     p.setBrush(QColor(colour));
     p.drawEllipse(QRectF(2, 2, size * 2 - 4, size * 2 - 4));
     return QIcon(pm);
+}
+
+QString shellSheet(const ui::Theme& t);
+
+// The calculator's rules, the shell's and the header controls', in one sheet.
+QString windowSheet(const ui::Theme& t)
+{
+    return ui::styleSheet(t) + shellSheet(t) + headerControlsSheet(t);
 }
 
 QString shellSheet(const ui::Theme& t)
@@ -95,8 +104,10 @@ QWidget#shMain { background: %BG%; }
 
 QPushButton* sideButton(const QString& text, const char* name, QWidget* parent)
 {
-    auto* b = new QPushButton(text, parent);
+    auto* b = new ui::SymbolButton(text, parent);
     b->setObjectName(name);
+    if (std::strcmp(name, "shIcon") != 0 && std::strcmp(name, "shCollapse") != 0)
+        b->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);  // as the sheet's text-align
     b->setCursor(Qt::PointingHandCursor);
     b->setFlat(true);
     return b;
@@ -112,6 +123,9 @@ ShellWindow::ShellWindow(Calculadora& calc, CalculatorBridge& bridge, SettingsSt
         settings, calc.services().platform, bridge.dialogs(), bridge.host(), calc.services().prompt, this);
     m_theme = ui::Theme::fromSetting(QString::fromStdString(settings.get("cx_theme").value_or("")));
     m_collapsed = settings.get("cx_sidebar_collapsed").value_or("0") == "1";
+    // One style sheet for the whole window, calculator included, set before any child exists:
+    // every widget is polished once, as it is first shown.
+    setStyleSheet(windowSheet(m_theme));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -126,20 +140,8 @@ ShellWindow::ShellWindow(Calculadora& calc, CalculatorBridge& bridge, SettingsSt
     col->setSpacing(0);
     col->addWidget(buildHeader());
 
+    // The screens, the calculator among them, are built the first time they are shown.
     m_stack = new QStackedWidget(column);
-    m_calcView = new ui::CalculatorView(calc, m_theme, m_stack);
-    m_calcView->setDesktopMode(true);
-    m_stack->addWidget(m_calcView);
-    m_screens["calculadora"] = m_calcView;
-    const std::pair<const char*, const char*> others[] = {{"inicio", "Inicio"}, {"proyectos", "Proyectos"},
-        {"normas", "Normas"}, {"perfil", "Mi Perfil"}, {"novedades", "Novedades"}, {"ayuda", "Ayuda"}};
-    for (const auto& [id, title] : others) {
-        QWidget* screen =
-            std::string(id) == "perfil" ? new ProfileScreen(*m_profile, m_stack) : placeholderScreen(title);
-        screen->setObjectName(QString("screen-%1").arg(id));
-        m_stack->addWidget(screen);
-        m_screens[id] = screen;
-    }
     col->addWidget(m_stack, 1);
     row->addWidget(column, 1);
 
@@ -158,10 +160,44 @@ ShellWindow::ShellWindow(Calculadora& calc, CalculatorBridge& bridge, SettingsSt
         m_search->selectAll();
     });
 
-    applyTheme();
     showScreen("inicio");
     // Background start-up: the administrator role of the profile's e-mail.
     m_profile->refreshRole();
+}
+
+ui::CalculatorView* ShellWindow::calculatorView()
+{
+    if (!m_calcView) {
+        ui::ViewOptions options;
+        options.desktop = true;
+        options.hostStyled = true;
+        m_calcView = new ui::CalculatorView(m_calc, m_theme, m_stack, options);
+        m_calcView->hide();
+        m_stack->addWidget(m_calcView);
+        m_screens["calculadora"] = m_calcView;
+    }
+    return m_calcView;
+}
+
+QWidget* ShellWindow::screen(const std::string& id)
+{
+    if (auto it = m_screens.find(id); it != m_screens.end())
+        return it->second;
+    if (id == "calculadora")
+        return calculatorView();
+    const std::pair<const char*, const char*> others[] = {{"inicio", "Inicio"}, {"proyectos", "Proyectos"},
+        {"normas", "Normas"}, {"perfil", "Mi Perfil"}, {"novedades", "Novedades"}, {"ayuda", "Ayuda"}};
+    for (const auto& [key, title] : others) {
+        if (id != key)
+            continue;
+        QWidget* built = id == "perfil" ? new ProfileScreen(*m_profile, m_stack) : placeholderScreen(title);
+        built->setObjectName(QString("screen-%1").arg(key));
+        built->hide();
+        m_stack->addWidget(built);
+        m_screens[id] = built;
+        return built;
+    }
+    return nullptr;
 }
 
 QWidget* ShellWindow::placeholderScreen(const QString& title)
@@ -191,8 +227,7 @@ QWidget* ShellWindow::buildSidebar()
     m_sidebarLayout = new QVBoxLayout(m_sidebar);
     m_sidebarLayout->setContentsMargins(0, 14, 0, 14);
     m_sidebarLayout->setSpacing(2);
-    rebuildSidebar();
-    return m_sidebar;
+    return m_sidebar;  // filled by the first showScreen
 }
 
 void ShellWindow::rebuildSidebar()
@@ -517,12 +552,12 @@ bool ShellWindow::eventFilter(QObject* watched, QEvent* event)
 
 void ShellWindow::showScreen(const std::string& id)
 {
-    auto it = m_screens.find(id);
-    if (it == m_screens.end())
+    QWidget* shown = screen(id);
+    if (!shown)
         return;
     m_screen = id;
     // The calculator view is only hidden, never destroyed.
-    m_stack->setCurrentWidget(it->second);
+    m_stack->setCurrentWidget(shown);
     rebuildSidebar();
     refreshHeader();
 }
@@ -533,8 +568,14 @@ void ShellWindow::openModule(const std::string& tab, const std::string& group)
     m_targetGroup = group;
     m_targetStamp = QDateTime::currentMSecsSinceEpoch();
     m_openGroup = group;
+    // A calculator view not showing yet learns the module first, so it builds only that panel
+    // when it shows.
+    const bool showing = calculatorView()->isVisible();
+    if (!showing)
+        m_bridge.navigate(tab, group);
     showScreen("calculadora");
-    m_bridge.navigate(tab, group);
+    if (showing)
+        m_bridge.navigate(tab, group);
 }
 
 void ShellWindow::toggleTheme()
@@ -553,8 +594,10 @@ void ShellWindow::toggleSidebar()
 
 void ShellWindow::applyTheme()
 {
-    setStyleSheet(ui::styleSheet(m_theme) + shellSheet(m_theme) + headerControlsSheet(m_theme));
-    m_calcView->setTheme(m_theme);
+    // The calculator's widgets read the new theme when the new sheet restyles them.
+    if (m_calcView)
+        m_calcView->setTheme(m_theme);
+    setStyleSheet(windowSheet(m_theme));
     refreshHeader();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The application shell: sidebar, header, banners and the main area with the screens. The
-// calculator view is created once and only hidden while another screen shows, so everything
-// typed into it survives screen changes.
+// The application shell: sidebar, header, banners and the main area with the screens. Each
+// screen is built the first time it shows. The calculator view is created once and only hidden
+// while another screen shows, so everything typed into it survives screen changes.
 #include <QFrame>
 #include <QWidget>
 #include <map>
@@ -38,7 +38,8 @@ public:
     bool sidebarCollapsed() const { return m_collapsed; }
     void flash(bool ok, const QString& text);
     void setAlertCount(int count);
-    ui::CalculatorView* calculatorView() const { return m_calcView; }
+    // The calculator view, built on first use.
+    ui::CalculatorView* calculatorView();
     ProfileModel& profile() { return *m_profile; }
     // Where the administrators' publication key is kept (the system keychain in the program).
     void setPublishKeys(PublishKeyStore* keys) { m_profile->setPublishKeys(keys); }
@@ -59,6 +60,7 @@ private:
     void takeSearchResult(int row);
     void applyTheme();
     QWidget* placeholderScreen(const QString& title);
+    QWidget* screen(const std::string& id);  // built on first use; null for an unknown id
 
     Calculadora& m_calc;
     CalculatorBridge& m_bridge;

@@ -33,19 +33,21 @@ static QIcon colourDot(const QColor& colour)
     return QIcon(pm);
 }
 
-CalculatorView::CalculatorView(Calculadora& calc, const Theme& theme, QWidget* parent)
-    : QWidget(parent), m_calc(calc), m_theme(theme)
+CalculatorView::CalculatorView(Calculadora& calc, const Theme& theme, QWidget* parent, ViewOptions options)
+    : QWidget(parent), m_calc(calc), m_theme(theme), m_hostStyled(options.hostStyled)
 {
-    // The style sheet goes on first, so every child is polished once as it is created.
-    setTheme(m_theme);
+    // The style sheet goes on first (the host's, or the view's own), so every child is polished
+    // once as it is created.
+    if (!m_hostStyled)
+        setStyleSheet(ui::styleSheet(m_theme));
     setObjectName("cxRoot");
     setAttribute(Qt::WA_StyledBackground, true);
     setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
+    m_layout = layout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildHeader());
-    layout->addWidget(buildNav());
     m_countryBar = new CountryBar(calc, this);  // stays above the scrolling panels
     layout->addWidget(m_countryBar);
 
@@ -145,6 +147,10 @@ CalculatorView::CalculatorView(Calculadora& calc, const Theme& theme, QWidget* p
             syncFooter();
         }
     });
+    if (options.desktop)
+        setDesktopMode(true);
+    else
+        buildNav();
     syncNav();
     syncFooter();
     syncRecovery();
@@ -199,7 +205,9 @@ QWidget* CalculatorView::buildHeader()
     return header;
 }
 
-QWidget* CalculatorView::buildNav()
+// The categories and the module strip, between the header and the country bar; built the first
+// time the view drives its own navigation.
+void CalculatorView::buildNav()
 {
     auto* nav = new QWidget(this);
     auto* v = new QVBoxLayout(nav);
@@ -258,7 +266,7 @@ QWidget* CalculatorView::buildNav()
     m_navModsScroll->setWidget(strip);
     ml->addWidget(m_navModsScroll);
     v->addWidget(m_navMods);
-    return nav;
+    m_layout->insertWidget(m_layout->indexOf(m_countryBar), nav);
 }
 
 QWidget* CalculatorView::buildFooter()
@@ -276,16 +284,23 @@ QWidget* CalculatorView::buildFooter()
 
 void CalculatorView::setTheme(const Theme& theme)
 {
-    if (theme.dark == m_theme.dark && !styleSheet().isEmpty())
+    if (theme.dark == m_theme.dark)
         return;
     m_theme = theme;
-    setStyleSheet(ui::styleSheet(theme));
+    if (!m_hostStyled)
+        setStyleSheet(ui::styleSheet(theme));
 }
 
 void CalculatorView::setDesktopMode(bool desktop)
 {
-    m_navCats->setVisible(!desktop);
-    m_navMods->setVisible(!desktop);
+    if (!desktop && !m_navCats) {
+        buildNav();
+        syncNav();
+    }
+    if (m_navCats) {
+        m_navCats->setVisible(!desktop);
+        m_navMods->setVisible(!desktop);
+    }
     // In desktop mode the shell saves and opens projects through its own dialogs.
     m_saveButton->setVisible(!desktop);
     m_loadButton->setVisible(!desktop);
@@ -340,7 +355,8 @@ void CalculatorView::syncNav()
     for (auto& [key, p] : m_panels)
         if (key != visible)
             p->hide();
-    if (!visible.empty())
+    // A hidden view builds its panel when it is shown (see showEvent).
+    if (!visible.empty() && isVisible())
         if (ModulePanel* p = panel(visible); p && !p->isVisible()) {
             p->show();
             m_scroll->verticalScrollBar()->setValue(0);
@@ -429,6 +445,12 @@ void CalculatorView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeOverlays();
+}
+
+void CalculatorView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    syncNav();
 }
 
 void CalculatorView::keyPressEvent(QKeyEvent* event)

@@ -2,6 +2,8 @@
 // The calculator view: header with the project name, the two-level module navigation,
 // the module panels (built the first time they are shown), toast, clear bar, diagram
 // overlays and the visit footer. It only draws the model and forwards the user's actions.
+// Only what shows is built: the navigation strip when the view drives its own navigation,
+// a panel when the view shows it (or when someone asks for it with `panel`).
 #include <QWidget>
 #include <map>
 
@@ -21,12 +23,22 @@ namespace cx::ui {
 
 class CountryBar;
 
+struct ViewOptions {
+    // Desktop mode: the shell drives the navigation, so the view's own bars are hidden.
+    bool desktop = false;
+    // The window hosting the view already carries `styleSheet(theme)`: the view sets none of its
+    // own, so every widget inside is polished once, under the host's sheet.
+    bool hostStyled = false;
+};
+
 class CalculatorView : public QWidget, public ThemeHost {
     Q_OBJECT
 public:
-    CalculatorView(Calculadora& calc, const Theme& theme, QWidget* parent = nullptr);
+    CalculatorView(Calculadora& calc, const Theme& theme, QWidget* parent = nullptr, ViewOptions options = {});
     ~CalculatorView() override;
 
+    // A styled host calls this before it sets its own new sheet, so the widgets that follow the
+    // theme read the new one when their style changes.
     void setTheme(const Theme& theme);
     const Theme& theme() const override { return m_theme; }
     // Desktop mode: the shell drives the navigation, so the view's own bars are hidden.
@@ -37,6 +49,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -50,14 +63,16 @@ private:
     void syncRecovery();
     void placeOverlays();
     QWidget* buildHeader();
-    QWidget* buildNav();
+    void buildNav();
     QWidget* buildFooter();
 
     Calculadora& m_calc;
     Theme m_theme;
+    bool m_hostStyled = false;
     int m_token = 0;
     int m_fieldToken = 0;
 
+    QVBoxLayout* m_layout = nullptr;
     QFrame* m_navCats = nullptr;
     QFrame* m_navMods = nullptr;
     QScrollArea* m_navModsScroll = nullptr;

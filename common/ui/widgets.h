@@ -4,6 +4,8 @@
 #include <QStyle>
 #include <string>
 
+#include "symbols.h"
+
 namespace cx::ui {
 
 // Texts from the catalog, from files or typed by users are always shown as plain text.
@@ -17,7 +19,7 @@ inline QLabel* plainLabel(const std::string& text, const char* objectName, QWidg
 
 inline QPushButton* button(const std::string& text, QWidget* parent, bool primary = false)
 {
-    auto* b = new QPushButton(QString::fromStdString(text), parent);
+    auto* b = new SymbolButton(QString::fromStdString(text), parent);
     b->setCursor(Qt::PointingHandCursor);
     if (primary)
         b->setProperty("primary", true);

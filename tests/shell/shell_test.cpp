@@ -242,6 +242,38 @@ TEST_F(Shell, TypedValuesSurviveScreenChangesAndReopeningRunsNavigationAgain)
     EXPECT_FALSE(calc->fields().visible("ref-diam-details"));
 }
 
+// The window carries one style sheet; switching the theme restyles every screen already built,
+// the calculator's tables and chart included, exactly as a start in that theme draws them.
+TEST_F(Shell, ASwitchedThemeLooksLikeAStartInThatTheme)
+{
+    auto frame = [](ShellWindow& w, const char* modulo) {
+        w.openModule(modulo, "ap");
+        QApplication::processEvents();
+        return w.grab().toImage();
+    };
+    for (const char* modulo : {"gastos", "bomba", "perdidas"})
+        frame(*shell, modulo);
+    shell->toggleTheme();
+    const QImage switched = frame(*shell, "bomba");
+
+    test::FakeServices otherFake;
+    otherFake.settings.values["cx_theme"] = "dark";
+    auto otherCalc = makeCalculadora(otherFake.services());
+    otherCalc->start({true, "", ""});
+    CalculatorBridge otherBridge(*otherCalc, otherFake.settings, dialogs, host);
+    ShellWindow started(*otherCalc, otherBridge, otherFake.settings);
+    started.resize(1280, 800);
+    started.show();
+    EXPECT_TRUE(started.dark());
+    for (const char* modulo : {"gastos", "bomba", "perdidas"})
+        frame(started, modulo);
+    const QImage fresh = frame(started, "bomba");
+    EXPECT_TRUE(switched == fresh);
+    shell->toggleTheme();
+    started.toggleTheme();
+    EXPECT_TRUE(frame(*shell, "perdidas") == frame(started, "perdidas"));
+}
+
 TEST_F(Shell, ThemeSidebarAndBell)
 {
     EXPECT_FALSE(shell->dark());

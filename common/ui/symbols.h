@@ -1,0 +1,59 @@
+#pragma once
+// Colour symbols (the emoji that open many labels: "⚡ Calcular", "🏠   Inicio", "🌎 🇨🇱 Chile")
+// drawn from pictures made once per symbol, font and pixel ratio. Qt decodes a colour emoji's
+// bitmap again each time a text containing it is measured or drawn, so a button that carries its
+// symbol in its text pays for a decode at every layout and every paint; the picture is decoded
+// once and then only copied.
+#include <QPixmap>
+#include <QPushButton>
+#include <QString>
+
+class QStyleOptionButton;
+
+namespace cx::ui {
+
+struct LeadingSymbols {
+    QString symbols;  // the symbols with the spaces between them, as the text shows them
+    QString rest;     // what follows, without the one space that separated it
+};
+
+// The colour symbols a text opens with: "⚡ Calcular" → {"⚡", "Calcular"}; "🔔" → {"🔔", ""};
+// "Calcular" → {"", "Calcular"}. A symbol is a code point of the colour emoji font (at or above
+// U+2190, so letters, digits and punctuation never count) with its variation selector, skin tone,
+// joined sequence or keycap.
+LeadingSymbols leadingSymbols(const QString& text);
+
+// The symbols drawn as a line of `font` draws them, with the line's measures (advance, ascent and
+// descent of the fonts that drew them), for a device pixel ratio; made once, then cached.
+struct SymbolPicture {
+    QPixmap pixmap;
+    qreal width = 0, ascent = 0, descent = 0;
+};
+const SymbolPicture& symbolPicture(const QString& symbols, const QFont& font, qreal dpr);
+
+// A push button whose text may open with colour symbols: text() stays the whole text, the style
+// draws the button and the rest of the text where it would have put them, and the symbols are
+// drawn (and measured) from their cached picture in the place they held in the line.
+class SymbolButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+    // How the button's style sheet aligns its text (text-align); centred unless told.
+    void setTextAlignment(Qt::Alignment alignment) { m_alignment = alignment; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // The line the text made: symbols, then the rest in the button's font.
+    struct Line {
+        const SymbolPicture* symbols = nullptr;
+        QString rest;
+        qreal width = 0, ascent = 0, descent = 0;
+    };
+    Line line() const;
+    Qt::Alignment m_alignment = Qt::AlignCenter;
+};
+
+}  // namespace cx::ui
