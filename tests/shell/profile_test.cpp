@@ -723,7 +723,7 @@ TEST_F(ShellProfile, AdministratorsCardOnlyForConfiguredAdministrators)
     ASSERT_TRUE(test::waitUntil([&] { return key->isVisible(); }));
     EXPECT_EQ(key->placeholderText(), "Clave de publicación (CALC_PUBLISH_SECRET)");
     QTest::mouseClick(card->findChild<QPushButton*>("acGuardarClave"), Qt::LeftButton);
-    EXPECT_EQ(label(card, "acMensaje"), "Escribe la clave de publicación.");
+    EXPECT_EQ(label(card, "acMensaje"), "Escriba la clave de publicación.");
     QTest::keyClicks(key, " k-1 ");
     QTest::keyClick(key, Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return card->findChild<QLabel*>("acAdminEmail") != nullptr; }));

@@ -228,7 +228,7 @@ void calcEstanque(Calculadora& calc)
     } else {
         fs.setText("est-vol-1h", NOT_COMPUTED);
         equipos::escribirMensaje(calc, "est-nch-check",
-            "⚠ Ingresa el QMP para corroborar el volumen mínimo según NCh 2794 (1 h de bombeo del "
+            "⚠ Ingrese el QMP para corroborar el volumen mínimo según NCh 2794 (1 h de bombeo del "
             "caudal de diseño).",
             Level::Amber, {"QMP"});
     }

@@ -403,13 +403,13 @@ bool calcPresurizacion(Calculadora& calc)
         for (const char* id : {"presur-vdraw", "presur-vtank", "presur-vpre"})
             fs.setText(id, NOT_COMPUTED);
         equipos::escribirMensaje(
-            calc, "presur-tank-alert", "Revisa las presiones y el tiempo de marcha: deben ser números.", Level::Amber);
+            calc, "presur-tank-alert", "Revise las presiones y el tiempo de marcha: deben ser números.", Level::Amber);
     } else if (!tanque) {
         for (const char* id : {"presur-vdraw", "presur-vtank", "presur-vpre"})
             fs.setText(id, NOT_COMPUTED);
         equipos::escribirMensaje(calc, "presur-tank-alert",
-            q == 0 ? "Calcula primero la bomba (necesito el caudal Q)."
-                   : "Revisa las presiones: el corte OFF debe ser mayor que el ON.",
+            q == 0 ? "Calcule primero la bomba (se necesita el caudal Q)."
+                   : "Revise las presiones: el corte OFF debe ser mayor que el ON.",
             Level::Amber);
     } else {
         const std::string vt = fixed(tanque->vt, 0);
@@ -437,7 +437,7 @@ bool calcPresurizacion(Calculadora& calc)
     fs.setText("presur-nch-total", n > 0 ? std::to_string(n + 1) : std::string(NOT_COMPUTED));
     if (n == 0)
         equipos::escribirMensaje(
-            calc, "presur-nch-note", "Calcula la bomba para determinar el caudal de diseño (QMP).", Level::Amber);
+            calc, "presur-nch-note", "Calcule la bomba para determinar el caudal de diseño (QMP).", Level::Amber);
     else if (p.solucion == Solucion::Electronico && !p.pressControl)
         equipos::escribirMensaje(calc, "presur-nch-note",
             "Con velocidad variable (VFD) la Tabla 1 no es exigible, pero la norma exige siempre 1 "
@@ -548,7 +548,7 @@ void agregarBloques(ModuleDecl& m)
     BlockDecl banner;
     banner.kind = BlockDecl::Kind::Banner;
     banner.title = "Recomienda estanque hidroneumático o variador (presión constante) según el uso, y dimensiona el "
-                   "estanque. Usa el caudal Q del cálculo de arriba.";
+                   "estanque. Se usa el caudal Q del cálculo de arriba.";
     prop.children.push_back(banner);
     BlockDecl preguntas;
     preguntas.kind = BlockDecl::Kind::Typed;

@@ -53,7 +53,7 @@ TEST_F(EstanqueAP, OneHourOfPumping)
     EXPECT_EQ(text("est-vol-1h"), "—");
     EXPECT_EQ(calc->fields().level("est-nch-check"), Level::Amber);
     EXPECT_EQ(text("est-nch-check"),
-        "⚠ Ingresa el QMP para corroborar el volumen mínimo según NCh 2794 (1 h de "
+        "⚠ Ingrese el QMP para corroborar el volumen mínimo según NCh 2794 (1 h de "
         "bombeo del caudal de diseño).");
 
     // 88.98 L/min × 60 / 1000 = 5.34 m³ ≤ 13.50 m³.
