@@ -359,7 +359,7 @@ AdminCard::AdminCard(ProfileModel& model, QWidget* parent) : QFrame(parent), m_m
     kf->setContentsMargins(0, 0, 0, 0);
     m_key = new QLineEdit(m_keyForm);
     m_key->setObjectName("acClave");
-    m_key->setPlaceholderText("Clave de publicación (CALC_PUBLISH_SECRET)");
+    m_key->setPlaceholderText("Clave de publicación");
     m_key->setEchoMode(QLineEdit::Password);
     m_key->setMaxLength(512);
     kf->addWidget(m_key, 1);
