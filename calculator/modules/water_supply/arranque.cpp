@@ -609,7 +609,7 @@ ModuleDecl arranqueModule()
         FieldDecl{.id = "arr-qmp",
             .label = "QMP de diseño (L/min)",
             .kind = FieldKind::Number,
-            .hint = "Si vacío, usa QMP del módulo Medidor MAP",
+            .hint = "Si queda vacío, se usa el QMP del módulo Medidor MAP",
             .placeholder = "Auto desde MAP",
             .step = 0.01,
             .min = 0},
