@@ -201,7 +201,7 @@ Veredicto veredicto(const Dimensionamiento& d, const Existente& e)
     Veredicto v;
     if (!e.declarado) {
         v.adoptado = proyectado;
-        v.detalle = "CMD=" + fixed(d.cmd, 3) + " m³/d · QMP=" + fixed(d.qmp, 2) + " L/min";
+        v.detalle = "CMD=" + fixed(d.cmd, 2) + " m³/d · QMP=" + fixed(d.qmp, 2) + " L/min";
         return v;
     }
     v.adoptado = e.etiqueta;
@@ -439,7 +439,7 @@ void calcMAP(Calculadora& calc)
     fs.setText("map-qi-total", qi != 0 ? fixed(qi, 1) : std::string(NOT_COMPUTED));
 
     const Dimensionamiento d = dimensionar(volumenDiario(usos), qmp);
-    fs.setText("map-cmd", fixed(d.cmd, 3));
+    fs.setText("map-cmd", fixed(d.cmd, 2));
     fs.setText("map-qmp-r", fixed(d.qmp, 2));
     fs.setText("map-por-dot", std::string("✓ ") + MAP_TBL()[d.porDot].diam);
     fs.setText("map-por-qmp", std::string("✓ ") + MAP_TBL()[d.porQmp].diam);

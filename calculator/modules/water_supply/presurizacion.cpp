@@ -137,7 +137,7 @@ Propuesta proponer(const Respuestas& r, double pinstKw)
         out.titulo = out.pressControl ? PRESS_CONTROL : VFD;
         out.razones = porque({"variador", "presión", "energético", "ariete", "espacio"});
         if (out.pressControl)
-            out.razones += " Apto para esta potencia (" + fixed(pinstKw, 2) + " kW ≤ 1,1 kW).";
+            out.razones += " Apto para esta potencia (" + fixed(pinstKw, 2) + " kW ≤ 1.1 kW).";
         else if (pinstKw > 0)
             out.razones += " Para " + fixed(pinstKw, 2) + " kW conviene variador (excede el press control).";
     } else {
@@ -593,7 +593,7 @@ void agregarBloques(ModuleDecl& m)
         FieldDecl{.id = "presur-vpre", .label = "Precarga", .kind = FieldKind::Result, .unit = "bar"},
     };
     tanque.children.push_back(equipos::bloqueMensaje("presur-tank-alert", "", "",
-        "Supuesto: factor de aceptación (Boyle) con precarga ≈ ON−0,14 bar; arranques ≈ 15/(t_marcha en min) por "
+        "Supuesto: factor de aceptación (Boyle) con precarga ≈ ON−0.14 bar; arranques ≈ 15/(t_marcha en min) por "
         "hora."));
     prop.children.push_back(tanque);
     m.blocks.push_back(prop);

@@ -51,7 +51,7 @@ TEST(Propuesta, Table)
         {respuestas(true, true, false, false, false, false), 0.42, 0, 5, Solucion::Electronico,
             "Controlador electrónico de presión (press control)",
             "Porque se exige presión constante → el variador la mantiene punto a punto; caudal variable → el variador "
-            "ajusta velocidad a la demanda. Apto para esta potencia (0.42 kW ≤ 1,1 kW)."},
+            "ajusta velocidad a la demanda. Apto para esta potencia (0.42 kW ≤ 1.1 kW)."},
         {respuestas(true, true, true, true, true, false), 2.5, 0, 11, Solucion::Electronico,
             "Variador de frecuencia (VFD)",
             "Porque se exige presión constante → el variador la mantiene punto a punto; caudal variable → el variador "
