@@ -4,11 +4,13 @@
 
 namespace cx {
 
-// Display text with a fixed number of decimals and a decimal point ("302.0", "88.98").
+// Display text of a technical value: a fixed number of decimals, a decimal point and no
+// thousands grouping ("302.0", "88.98", "10000").
 std::string fixed(double value, int decimals);
 // Shortest text of a number as typed back into an input ("9", "0.5", "12.25").
 std::string plainNumber(double value);
-// Whole number with the es-CL thousands separator ("12.345").
+// Whole count with the es-CL grouping point ("12.345"), for visit counters only; a technical
+// value never goes through it, since "6.600" would read as six thousand next to "2.239 m/s".
 std::string thousands(long long value);
 
 struct CivilDate {

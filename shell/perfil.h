@@ -50,7 +50,7 @@ bool emailValido(const std::string& email);
 // organizer's presence and error reports, so a camera original is refused, not shrunk.
 inline constexpr std::size_t FOTO_MAX_BYTES = 1024 * 1024;
 inline constexpr const char* FOTO_DEMASIADO_GRANDE =
-    "La foto pesa más de 1 MB. Elige una imagen más liviana (por ejemplo, un recorte de 400 × 400).";
+    "La foto pesa más de 1 MB. Elija una imagen más liviana (por ejemplo, un recorte de 400 × 400).";
 inline constexpr const char* FOTO_NO_IMAGEN = "El archivo elegido no es una imagen PNG, JPEG o WebP.";
 
 // "image/png" for .png, "image/webp" for .webp, "image/jpeg" for anything else.

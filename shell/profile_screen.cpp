@@ -223,12 +223,12 @@ ProfileEditor::ProfileEditor(ProfileModel& model, QWidget* parent) : QDialog(par
         grid->addWidget(e, row * 2 + 1, col);
         return e;
     };
-    m_nombre = field(0, 0, "Nombre", "pfNombre", "Tu nombre", p.nombre);
+    m_nombre = field(0, 0, "Nombre", "pfNombre", "Su nombre", p.nombre);
     m_cargo = field(0, 1, "Cargo / Título", "pfCargo", "Ing. Proyectista", p.cargo);
     m_email = field(1, 0, "Correo", "pfEmail", "nombre@empresa.cl", p.email);
     m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly);
     m_telefono = field(1, 1, "Teléfono", "pfTelefono", "+56 9 ...", p.telefono);
-    m_empresa = field(2, 0, "Empresa", "pfEmpresa", "Tu empresa", p.empresa);
+    m_empresa = field(2, 0, "Empresa", "pfEmpresa", "Su empresa", p.empresa);
     m_region = field(2, 1, "Región", "pfRegion", "Región Metropolitana", p.region);
     for (int r = 1; r < 6; r += 2)
         grid->setRowMinimumHeight(r, 34);
@@ -323,7 +323,7 @@ void ProfileEditor::save()
         return;
     }
     if (!m_model.save(p)) {
-        setError("No se pudo guardar el perfil. Tus datos siguen en este formulario.");
+        setError("No se pudo guardar el perfil. Sus datos siguen en este formulario.");
         return;
     }
     accept();
@@ -359,7 +359,7 @@ AdminCard::AdminCard(ProfileModel& model, QWidget* parent) : QFrame(parent), m_m
     kf->setContentsMargins(0, 0, 0, 0);
     m_key = new QLineEdit(m_keyForm);
     m_key->setObjectName("acClave");
-    m_key->setPlaceholderText("Clave de publicación (CALC_PUBLISH_SECRET)");
+    m_key->setPlaceholderText("Clave de publicación");
     m_key->setEchoMode(QLineEdit::Password);
     m_key->setMaxLength(512);
     kf->addWidget(m_key, 1);
@@ -460,7 +460,7 @@ void AdminCard::saveKey()
     const std::string key = trim(m_key->text().toStdString());
     PublishKeyStore* keys = m_model.publishKeys();
     if (key.empty() || !keys) {
-        setMessage("Escribe la clave de publicación.", true);
+        setMessage("Escriba la clave de publicación.", true);
         return;
     }
     m_saveKey->setEnabled(false);
@@ -657,7 +657,7 @@ ProfileScreen::ProfileScreen(ProfileModel& model, QWidget* parent) : QScrollArea
 
     // 3. Where the data lives.
     auto* note =
-        plain("Estos datos se usan en tu cuenta y en los informes. Se guardan en este equipo.", "cxHint", content);
+        plain("Estos datos se usan en su cuenta y en los informes. Se guardan en este equipo.", "cxHint", content);
     note->setWordWrap(true);
     m_column->addWidget(note);
 
@@ -724,7 +724,7 @@ void ProfileScreen::refresh()
     for (auto& [label, i] : m_rows)
         label->setText(i < 5 ? orDash(values[i]) : qs(rolTexto(m_model.isAdmin())));
     const std::string base = baseEnVigor(m_model.settings());
-    m_baseHint->setText(qs("Cambia esto solo si tu plataforma está en otro dominio. Por defecto: "
+    m_baseHint->setText(qs("Cambie esto solo si su plataforma está en otro dominio. Por defecto: "
         + (base.empty() ? std::string("ninguna (sin plataforma configurada)") : base)));
 
     // 5. The administrators card, for the installation's administrators only.

@@ -487,7 +487,7 @@ void addRefDiametros(ModuleDecl& m)
     m.referenciaDiametros = true;
     BlockDecl sec;
     sec.id = REF_DIAM_ID;
-    sec.title = "Referencia Diámetros Interiores — DATOS_SANITARIOS";
+    sec.title = "Referencia Diámetros Interiores — Datos sanitarios";
     sec.marker = "📏";
     sec.buttons = {
         {"", "Mostrar u ocultar la tabla de diámetros interiores", "diam-ref-toggle", false, "diam-ref-toggle"},

@@ -28,7 +28,7 @@ const std::vector<ModuleInfo>& MODULES()
             "Arranque AP"},
         {"perdidas", "ap", "⚡ P.Carga L.Equiv.", "Pérdidas de Carga — Long. Equivalente", "perdida-carga-l-equivalente",
             false, "P. Carga L. Equiv."},
-        {"cinetico", "ap", "⚡ P.Carga Cinético", "Pérdidas de Carga — Método Cinético (Bernoulli + fittings K)",
+        {"cinetico", "ap", "⚡ P.Carga Cinético", "Pérdidas de Carga — Método Cinético (Bernoulli + accesorios K)",
             "perdida-carga-cinetica", false, "P. Carga Cinético"},
         {"bomba", "ap", "💧 Bomba AP", "⚙️ Dimensionamiento de Bomba AP", "bomba-ap", false, "Bomba AP"},
         {"estanque", "ap", "🏗️ Estanque AP", "Dimensionamiento Estanque AP (NCh 2794)", "estanque-ap", false,

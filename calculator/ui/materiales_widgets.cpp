@@ -155,7 +155,7 @@ FittingsKTable::FittingsKTable(QWidget* parent) : QFrame(parent)
     const auto& fittings = FITTINGS();
     const int half = static_cast<int>((fittings.size() + 1) / 2);
     for (int side = 0; side < 2; ++side) {
-        grid->addWidget(plainLabel("Fitting", "cxFieldLabel", this), 0, side * 3);
+        grid->addWidget(plainLabel("Accesorio", "cxFieldLabel", this), 0, side * 3);
         auto* k = plainLabel("K", "cxFieldLabel", this);
         k->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(k, 0, side * 3 + 1);

@@ -721,9 +721,9 @@ TEST_F(ShellProfile, AdministratorsCardOnlyForConfiguredAdministrators)
     ASSERT_TRUE(card->isVisible());
     auto* key = card->findChild<QLineEdit*>("acClave");
     ASSERT_TRUE(test::waitUntil([&] { return key->isVisible(); }));
-    EXPECT_EQ(key->placeholderText(), "Clave de publicación (CALC_PUBLISH_SECRET)");
+    EXPECT_EQ(key->placeholderText(), "Clave de publicación");
     QTest::mouseClick(card->findChild<QPushButton*>("acGuardarClave"), Qt::LeftButton);
-    EXPECT_EQ(label(card, "acMensaje"), "Escribe la clave de publicación.");
+    EXPECT_EQ(label(card, "acMensaje"), "Escriba la clave de publicación.");
     QTest::keyClicks(key, " k-1 ");
     QTest::keyClick(key, Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return card->findChild<QLabel*>("acAdminEmail") != nullptr; }));

@@ -255,7 +255,7 @@ std::string textoVeredicto(const Resultado& r)
 {
     switch (veredictoDe(r)) {
     case Veredicto::Cumple: return "✓ CUMPLE — Margen: " + fixed(r.margen, 3) + " mca";
-    case Veredicto::AlLimite: return "⚠ AL LÍMITE — Margen: " + fixed(r.margen, 3) + " mca (< 0,5)";
+    case Veredicto::AlLimite: return "⚠ AL LÍMITE — Margen: " + fixed(r.margen, 3) + " mca (< 0.5)";
     case Veredicto::NoCumple: break;
     }
     return "✗ NO CUMPLE — Excede en: " + fixed(std::fabs(r.margen), 3) + " mca";
@@ -597,7 +597,7 @@ ModuleDecl arranqueModule()
             .step = 0.5,
             .min = 0.5},
         FieldDecl{.id = "arr-mayor",
-            .label = "Factor de mayoración fittings",
+            .label = "Factor de mayoración por accesorios",
             .kind = FieldKind::Choice,
             .initial = "1.30",
             .options = {{"1.20", "x1.20 — Arranque simple (1 codo + válvula)", ""},
@@ -609,7 +609,7 @@ ModuleDecl arranqueModule()
         FieldDecl{.id = "arr-qmp",
             .label = "QMP de diseño (L/min)",
             .kind = FieldKind::Number,
-            .hint = "Si vacío, usa QMP del módulo Medidor MAP",
+            .hint = "Si queda vacío, se usa el QMP del módulo Medidor MAP",
             .placeholder = "Auto desde MAP",
             .step = 0.01,
             .min = 0},
@@ -630,7 +630,7 @@ ModuleDecl arranqueModule()
     medidor.marker = "🔧";
     medidor.columns = 3;
     medidor.buttons.push_back(
-        {"Sincronizar desde modulo MAP", "Toma el DN del medidor adoptado", "sync-dn", false, ""});
+        {"Sincronizar desde módulo MAP", "Toma el DN del medidor adoptado", "sync-dn", false, ""});
     BlockDecl formula;
     formula.kind = BlockDecl::Kind::Banner;
     formula.title = "Fórmula RIDAA: J_MAP = K x QMP^1.852 (K según DN · solo DN menor o igual a 38 mm · QMP en L/min)";
@@ -639,7 +639,7 @@ ModuleDecl arranqueModule()
         .label = "J_MAP ingresado (mca)",
         .kind = FieldKind::Number,
         .initial = "1.5",
-        .hint = "Perdida de carga segun tabla del fabricante del medidor",
+        .hint = "Pérdida de carga según tabla del fabricante del medidor",
         .step = 0.01,
         .min = 0};
     jman.hidden = true;
@@ -650,23 +650,23 @@ ModuleDecl arranqueModule()
             .initial = "25",
             .options = kOpts},
         FieldDecl{.id = "arr-map-modo",
-            .label = "Modo calculo medidor",
+            .label = "Modo cálculo medidor",
             .kind = FieldKind::Choice,
             .initial = "formula",
-            .options = {{"formula", "Formula RIDAA (DN menor igual 38 mm)", ""},
+            .options = {{"formula", "Fórmula RIDAA (DN menor o igual a 38 mm)", ""},
                 {"manual", "Ingreso manual (tabla fabricante)", ""}}},
         jman,
     };
     m.blocks.push_back(medidor);
 
     BlockDecl ref;
-    ref.title = "Referencia Modulo MAP";
+    ref.title = "Referencia Módulo MAP";
     ref.marker = "🔗";
-    ref.buttons.push_back({"Sincronizar todo desde modulo MAP", "", "sync-all", false, ""});
+    ref.buttons.push_back({"Sincronizar todo desde módulo MAP", "", "sync-all", false, ""});
     ref.fields = {
-        FieldDecl{.id = "arr-ref-qmp", .label = "QMP instalacion", .kind = FieldKind::Result, .unit = "L/min"},
+        FieldDecl{.id = "arr-ref-qmp", .label = "QMP instalación", .kind = FieldKind::Result, .unit = "L/min"},
         FieldDecl{
-            .id = "arr-ref-dn", .label = "DN Medidor adoptado", .kind = FieldKind::Result, .unit = "desde modulo MAP"},
+            .id = "arr-ref-dn", .label = "DN Medidor adoptado", .kind = FieldKind::Result, .unit = "desde módulo MAP"},
     };
     m.blocks.push_back(ref);
 
@@ -674,7 +674,7 @@ ModuleDecl arranqueModule()
     res.title = "Resultados";
     res.marker = "📊";
     res.fields = {
-        FieldDecl{.id = "arr-r-qmp", .label = "Q diseno", .kind = FieldKind::Result, .unit = "L/min"},
+        FieldDecl{.id = "arr-r-qmp", .label = "Q diseño", .kind = FieldKind::Result, .unit = "L/min"},
         FieldDecl{.id = "arr-r-vel", .label = "Vel.", .kind = FieldKind::Result, .unit = "m/s"},
         FieldDecl{.id = "arr-r-leq", .label = "L equiv.", .kind = FieldKind::Result, .unit = "m"},
         FieldDecl{.id = "arr-r-J", .label = "J (m/m)", .kind = FieldKind::Result},
@@ -686,7 +686,7 @@ ModuleDecl arranqueModule()
     m.blocks.push_back(res);
 
     BlockDecl total;
-    total.title = "PERDIDA TOTAL — ARRANQUE + MEDIDOR";
+    total.title = "PÉRDIDA TOTAL — ARRANQUE + MEDIDOR";
     total.marker = "Σ";
     total.fields = {
         FieldDecl{.id = "arr-r-hfarr2", .label = "Pérdida tubería", .kind = FieldKind::Result, .unit = "mca"},
@@ -694,14 +694,14 @@ ModuleDecl arranqueModule()
         FieldDecl{.id = "arr-r-total", .label = "= Total", .kind = FieldKind::Result, .unit = "mca"},
     };
     m.blocks.push_back(total);
-    m.blocks.push_back(equipos::bloqueMensaje("arr-badge", BADGE_INICIAL, "", "Limite SISS ORD 2898/07: maximo 5 mca"));
+    m.blocks.push_back(equipos::bloqueMensaje("arr-badge", BADGE_INICIAL, "", "Límite SISS ORD 2898/07: máximo 5 mca"));
     m.blocks.push_back(equipos::bloqueMensaje("arr-vel-box"));
     m.blocks.push_back(equipos::bloqueLeyenda());
 
     BlockDecl rec;
     rec.id = "arr-rec-card";
     rec.hidden = true;
-    rec.title = "Recomendacion de Diametro";
+    rec.title = "Recomendación de Diámetro";
     rec.marker = "💡";
     rec.children.push_back(typedBlock(tablaRecomendacion()));
     rec.fields.push_back(FieldDecl{.id = "arr-rec-nota",

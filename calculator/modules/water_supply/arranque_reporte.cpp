@@ -66,13 +66,13 @@ std::vector<report::Section> arranqueReporte(const Calculadora& calc, report::Ta
     const Dictamen dictamen = dictamenDe(calc.fields().text("arr-badge"));
 
     if (target == Target::Preview) {
-        b.h1("ARRANQUE DE AGUA POTABLE — PERDIDA DE CARGA");
+        b.h1("ARRANQUE DE AGUA POTABLE — PÉRDIDA DE CARGA");
         b.kv({
             {"Norma:", "RIDAA Art. 52° · ORD N°2898/07 SISS · NCh 2485"},
             {"C Hazen-Williams:", coeficienteC(calc)},
             {"Diam. interior (mm):", valor(calc, "arr-dn")},
             {"Long. real (m):", valor(calc, "arr-lreal")},
-            {"QMP diseno (L/min):", texto(calc, "arr-r-qmp")},
+            {"QMP diseño (L/min):", texto(calc, "arr-r-qmp")},
         });
         b.tiles({
             {"Vel.", texto(calc, "arr-r-vel"), "m/s"},
@@ -101,10 +101,10 @@ std::vector<report::Section> arranqueReporte(const Calculadora& calc, report::Ta
     filas.push_back({"Diámetro interior arranque (mm):", valor(calc, "arr-dn")});
     filas.push_back({"Longitud real arranque (m):", valor(calc, "arr-lreal")});
     if (!word)
-        filas.push_back({"Factor mayoración fittings:", factorMayoracion(calc)});
+        filas.push_back({"Factor mayoración por accesorios:", factorMayoracion(calc)});
     filas.push_back({"QMP diseño (L/min):", texto(calc, "arr-r-qmp")});
     filas.push_back({"Velocidad en arranque (m/s):", texto(calc, "arr-r-vel")});
-    filas.push_back({"L equiv. con fittings (m):", texto(calc, "arr-r-leq")});
+    filas.push_back({"L equiv. con accesorios (m):", texto(calc, "arr-r-leq")});
     if (!word)
         filas.push_back({"J gradiente (m/m):", texto(calc, "arr-r-J")});
     filas.push_back({"hf arranque (mca):", texto(calc, "arr-r-hfarr")});

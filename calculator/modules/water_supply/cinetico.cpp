@@ -165,7 +165,7 @@ ModuleDecl cineticoModule()
     m.report = cineticoReporte;
 
     BlockDecl ks;
-    ks.title = "Tabla de Coeficientes K — Fittings y Singularidades";
+    ks.title = "Tabla de Coeficientes K — Accesorios y Singularidades";
     ks.marker = "🔩";
     ks.buttons = {{"", "Mostrar u ocultar la tabla de coeficientes K", "k-toggle", false, "cin-k-toggle"}};
     FieldDecl kToggle{.id = "cin-k-toggle", .kind = FieldKind::Line, .initial = K_TOGGLE_OPEN};
@@ -207,7 +207,7 @@ ModuleDecl cineticoModule()
             },
         .sufijoCopias = "-c",
         .notaCopias = "cin-cc-nota",
-        .tituloTabla = "Tramos — Método Cinético (3 fittings por tramo)",
+        .tituloTabla = "Tramos — Método Cinético (3 accesorios por tramo)",
         .marcaTabla = "⚡",
         .leyenda = "cin-leyenda",
         .adicionales = {ks},

@@ -95,7 +95,7 @@ std::vector<report::Section> cineticoReporte(const Calculadora& calc, report::Ta
         return previa(calc, tramos);
 
     report::SectionBuilder b("cinetico");
-    const std::string subtitulo = "Darcy-Weisbach + Fittings K · hf = 0.02×(L/D)×V²/(2g)";
+    const std::string subtitulo = "Darcy-Weisbach + Accesorios K · hf = 0.02×(L/D)×V²/(2g)";
     if (target == Target::Word) {
         b.h1("PÉRDIDAS DE CARGA — MÉTODO CINÉTICO");
         b.kv({{"Método:", subtitulo}});
@@ -106,7 +106,7 @@ std::vector<report::Section> cineticoReporte(const Calculadora& calc, report::Ta
         {"Presión inicial (mca):", report::valor(calc, "cin-p-inicial", "20")},
         {"Presión mínima (mca):", report::valor(calc, "cin-p-minima", "5")},
         {"Darcy:", "hf=0.02×(L/D)×V²/(2g)"},
-        {"Fittings:", "hf=K×n×V²/(2g)"},
+        {"Accesorios:", "hf=K×n×V²/(2g)"},
     });
     if (tramos.empty()) {
         b.line(report::SIN_TRAMOS, Tone::Grey);

@@ -90,7 +90,7 @@ const std::vector<Estanque>& ESTANQUES_CATALOGO()
         {"Infraplast", "AQT-35000", "AQUATANK-35000", VS, 35000, 4000, 4200, LLDPE, "Gran industrial",
             "Gran volumen máximo superficie · Consultar fabricante", INFRA},
         {"Infraplast", "AQH-500", "AQUAHORIZ-500", HS, 500, 780, 1000, LLDPE, "Agua potable",
-            "Anti-UV8 · Superficie · 500 a 4.700 L disponibles", INFRA},
+            "Anti-UV8 · Superficie · 500 a 4700 L disponibles", INFRA},
         {"Infraplast", "AQH-1000", "AQUAHORIZ-1000", HS, 1000, 980, 1300, LLDPE, "Agua potable",
             "Anti-UV8 · Horizontal · Monoblock", INFRA},
         {"Infraplast", "AQH-2000", "AQUAHORIZ-2000", HS, 2000, 1200, 1600, LLDPE, "Agua potable",
@@ -98,7 +98,7 @@ const std::vector<Estanque>& ESTANQUES_CATALOGO()
         {"Infraplast", "AQH-4700", "AQUAHORIZ-4700", HS, 4700, 1600, 2200, LLDPE, "Industrial/AP",
             "Anti-UV8 · Gran horizontal · Máximo línea horizontal superficie", INFRA},
         {"Infraplast", "EHER-1000", "EHER-1000", HE, 1000, 1050, 1200, LLDPE, "Agua potable enterrado",
-            "Monoblock · Armadura metálica inox · De 1.200 a 52.000 L", INFRA},
+            "Monoblock · Armadura metálica inox · De 1200 a 52000 L", INFRA},
         {"Infraplast", "EHER-3000", "EHER-3000", HE, 3000, 1350, 1700, LLDPE, "Agua potable enterrado",
             "Monoblock · Terrenos sin o con napa", INFRA},
         {"Infraplast", "EHER-10000", "EHER-10000", HE, 10000, 2100, 2500, LLDPE, "AP edificios enterrado",
@@ -228,7 +228,7 @@ void calcEstanque(Calculadora& calc)
     } else {
         fs.setText("est-vol-1h", NOT_COMPUTED);
         equipos::escribirMensaje(calc, "est-nch-check",
-            "⚠ Ingresa el QMP para corroborar el volumen mínimo según NCh 2794 (1 h de bombeo del "
+            "⚠ Ingrese el QMP para corroborar el volumen mínimo según NCh 2794 (1 h de bombeo del "
             "caudal de diseño).",
             Level::Amber, {"QMP"});
     }
@@ -262,9 +262,8 @@ CatalogBlock catalogoBloque()
             case estanque::Compat::No: cumple = {"❌ No\nVol. insuf.", Tone::Red, false}; break;
             }
             out.push_back(CatalogRow{f.indice, std::string(e.marca),
-                {{std::string(e.modelo) + "\n" + e.sku, Tone::Normal, true}, {std::string(e.tipo)},
-                    {thousands(static_cast<long long>(e.volL))}, {thousands(static_cast<long long>(e.alto))},
-                    {thousands(static_cast<long long>(e.diam))}, {fixed(e.volL / 1000.0, 1)}, {std::string(e.material)},
+                {{std::string(e.modelo) + "\n" + e.sku, Tone::Normal, true}, {std::string(e.tipo)}, {fixed(e.volL, 0)},
+                    {fixed(e.alto, 0)}, {fixed(e.diam, 0)}, {fixed(e.volL / 1000.0, 1)}, {std::string(e.material)},
                     {std::string(e.uso)}, cumple},
                 std::string(e.web), f.compat == estanque::Compat::Si});
         }

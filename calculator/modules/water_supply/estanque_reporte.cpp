@@ -25,7 +25,7 @@ struct NotaCatalogo {
 };
 const NotaCatalogo NOTAS[] = {
     {"Bioplastic", "EVS-500 a EGV-40000 — Vertical/Horizontal"},
-    {"Infraplast", "AQUATANK® 500 a 35.000 L — Superficie / Enterrar"},
+    {"Infraplast", "AQUATANK® 500 a 35000 L — Superficie / Enterrar"},
 };
 
 // The maker's page as the tank catalog lists it, empty when it lists none.

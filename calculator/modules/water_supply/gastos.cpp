@@ -769,8 +769,8 @@ ModuleDecl gastosModule()
     catalog.buttons = {
         {"↺ Restaurar todo", "Restaurar todos los valores RIDAA originales", "reset-all", false, ""},
         {"", "", "toggle-custom", false, "art-toggle"},
-        {"⬇ Exportar catálogo", "Descarga tus artefactos/materiales personalizados como archivo", "export", false, ""},
-        {"☁ Publicar al equipo", "Publica tus artefactos/materiales al equipo (todos los reciben)", "publish", false,
+        {"⬇ Exportar catálogo", "Descargue sus artefactos/materiales personalizados como archivo", "export", false, ""},
+        {"☁ Publicar al equipo", "Publique sus artefactos/materiales al equipo (todos los reciben)", "publish", false,
             ""},
     };
     FieldDecl toggle{.id = "art-toggle", .kind = FieldKind::Line, .initial = TOGGLE_OPEN};

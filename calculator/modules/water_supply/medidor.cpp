@@ -201,7 +201,7 @@ Veredicto veredicto(const Dimensionamiento& d, const Existente& e)
     Veredicto v;
     if (!e.declarado) {
         v.adoptado = proyectado;
-        v.detalle = "CMD=" + fixed(d.cmd, 3) + " m³/d · QMP=" + fixed(d.qmp, 2) + " L/min";
+        v.detalle = "CMD=" + fixed(d.cmd, 2) + " m³/d · QMP=" + fixed(d.qmp, 2) + " L/min";
         return v;
     }
     v.adoptado = e.etiqueta;
@@ -229,54 +229,54 @@ const std::vector<Medidor>& MEDIDORES_CATALOGO()
         {"Itron", "Flostar M ½\"", "Chorro múltiple", 13, "½\"", 1.5, 30, 3.0, 0.6, 16, 110, "ISO 4064 Cl.B",
             "Vivienda unifamiliar", "Multijet · Alta resistencia a sedimentos · Clase B", ITRON},
         {"Tavira", "TVM-13", "Velocimétrico", 13, "½\"", 1.5, 22.5, 3.0, 0.8, 16, 115, "NCh 1730",
-            "Vivienda unifamiliar", "Fabricacion nacional · Certificado SISS · Homologado ESVAL/ESSAL", ""},
+            "Vivienda unifamiliar", "Fabricación nacional · Certificado SISS · Homologado ESVAL/ESSAL", ""},
         {"Lautaro", "ML-13", "Velocimétrico", 13, "½\"", 1.5, 22.5, 3.0, 0.8, 16, 110, "NCh 1730",
-            "Vivienda unifamiliar", "Fabricacion nacional · Ampliamente usado en empresas sanitarias Chile", ""},
+            "Vivienda unifamiliar", "Fabricación nacional · Ampliamente usado en empresas sanitarias Chile", ""},
         {"Zenner", "MTKD-N ½\"", "Chorro múltiple", 13, "½\"", 1.5, 30, 3.0, 0.6, 16, 110, "ISO 4064 Cl.B",
-            "Vivienda unifamiliar", "Multijet seco · Alta durabilidad · Lectura por induccion", ZENNER},
+            "Vivienda unifamiliar", "Multijet seco · Alta durabilidad · Lectura por inducción", ZENNER},
         {"Maddalena", "CL-13", "Chorro múltiple", 13, "½\"", 1.5, 20, 3.0, 0.5, 16, 110, "ISO 4064 Cl.C",
             "Vivienda unifamiliar", "Clase C · Consumo muy bajo detectable · Italia", MADDALENA},
         {"Sensus", "iPERL 19", "Chorro único", 19, "¾\"", 2.5, 25, 5.0, 0.8, 16, 130, "ISO 4064 Cl.C",
-            "Vivienda / Dpto. mediano", "Sin partes moviles en agua · Precision clase C · IP68", SENSUS},
+            "Vivienda / Dpto. mediano", "Sin partes móviles en agua · Precisión clase C · IP68", SENSUS},
         {"Elster", "V100 ¾\"", "Chorro único", 19, "¾\"", 2.5, 37.5, 5.0, 0.9, 16, 130, "ISO 4064 Cl.B",
-            "Vivienda / Dpto. mediano", "Transmision magnetica · Clase B · Bajo mantenimiento", ELSTER},
+            "Vivienda / Dpto. mediano", "Transmisión magnética · Clase B · Bajo mantenimiento", ELSTER},
         {"Itron", "Flostar M ¾\"", "Chorro múltiple", 19, "¾\"", 2.5, 50, 5.0, 0.7, 16, 130, "ISO 4064 Cl.B",
-            "Vivienda / Comercio pequeno", "Multijet · Buena resistencia a turbulencias", ITRON},
+            "Vivienda / Comercio pequeño", "Multijet · Buena resistencia a turbulencias", ITRON},
         {"Tavira", "TVM-19", "Velocimétrico", 19, "¾\"", 2.5, 37.5, 5.0, 0.9, 16, 135, "NCh 1730",
-            "Vivienda / Dpto. mediano", "Fabricacion nacional · Homologado empresas sanitarias", ""},
+            "Vivienda / Dpto. mediano", "Fabricación nacional · Homologado empresas sanitarias", ""},
         {"Lautaro", "ML-19", "Velocimétrico", 19, "¾\"", 2.5, 37.5, 5.0, 0.9, 16, 130, "NCh 1730",
-            "Vivienda / Dpto. mediano", "Fabricacion nacional · Amplio stock en distribuidores", ""},
+            "Vivienda / Dpto. mediano", "Fabricación nacional · Amplio stock en distribuidores", ""},
         {"Zenner", "MTKD-N ¾\"", "Chorro múltiple", 19, "¾\"", 2.5, 50, 5.0, 0.7, 16, 130, "ISO 4064 Cl.B",
             "Residencial / Comercio", "Multijet seco · Alta durabilidad", ZENNER},
         {"Sensus", "620M 1\"", "Velocimétrico", 25, "1\"", 3.5, 52, 7.0, 1.5, 16, 165, "ISO 4064 Cl.B",
-            "Edificio pequeno / Comercio", "Chorro multiples · Adecuado instalaciones comerciales", SENSUS},
+            "Edificio pequeño / Comercio", "Chorro múltiple · Adecuado para instalaciones comerciales", SENSUS},
         {"Elster", "V200 1\"", "Chorro múltiple", 25, "1\"", 3.5, 52.5, 7.0, 1.2, 16, 160, "ISO 4064 Cl.B",
-            "Edificio pequeno / Comercio", "Multijet · Precision clase B · NCh 2459 compatible", ELSTER},
+            "Edificio pequeño / Comercio", "Multijet · Precisión clase B · NCh 2459 compatible", ELSTER},
         {"Itron", "Cyble 1\"", "Chorro múltiple", 25, "1\"", 3.5, 70, 7.0, 1.0, 16, 165, "ISO 4064 Cl.B",
             "Comercio / Multifamiliar", "Preparado telelectura CYBLE · Clase B", ITRON},
         {"Zenner", "MTKD-N 1\"", "Chorro múltiple", 25, "1\"", 3.5, 70, 7.0, 1.0, 16, 160, "ISO 4064 Cl.B",
-            "Comercio / Multifamiliar", "Multijet seco · Larga vida util", ZENNER},
+            "Comercio / Multifamiliar", "Multijet seco · Larga vida útil", ZENNER},
         {"Maddalena", "CD-SD 1\"", "Chorro múltiple", 25, "1\"", 3.5, 70, 7.0, 1.0, 16, 165, "ISO 4064 Cl.C",
-            "Comercio / Edificio residencial", "Alta precision clase C · Baja perdida de carga", MADDALENA},
+            "Comercio / Edificio residencial", "Alta precisión clase C · Baja pérdida de carga", MADDALENA},
         {"Sensus", "620M 1½\"", "Velocimétrico", 38, "1½\"", 10, 150, 20, 2.0, 16, 200, "ISO 4064 Cl.B",
-            "Edificio mediano / Industrial leve", "Velocimetrico turbina · Robusto · Alta vida util", SENSUS},
+            "Edificio mediano / Industrial leve", "Velocimétrico turbina · Robusto · Alta vida útil", SENSUS},
         {"Elster", "V300 1½\"", "Velocimétrico", 38, "1½\"", 10, 200, 20, 1.8, 16, 200, "ISO 4064 Cl.B",
-            "Edificio mediano", "Turbina de chorro axial · Alta precision", ELSTER},
+            "Edificio mediano", "Turbina de chorro axial · Alta precisión", ELSTER},
         {"Itron", "Multical 38", "Velocimétrico", 38, "1½\"", 10, 200, 20, 2.0, 16, 200, "ISO 4064 Cl.B",
-            "Edificio / Comercio grande", "Brida o rosca segun DN · Precision clase B", ITRON},
+            "Edificio / Comercio grande", "Brida o rosca según DN · Precisión clase B", ITRON},
         {"Zenner", "UPZ 1½\"", "Ultrasonido", 38, "1½\"", 10, 80, 20, 0.5, 16, 200, "ISO 4064 Cl.C",
-            "Edificio mediano / Riego", "Ultrasonico · Sin piezas moviles · Muy baja P.carga · Clase C", ZENNER},
+            "Edificio mediano / Riego", "Ultrasónico · Sin piezas móviles · Muy baja P.carga · Clase C", ZENNER},
         {"Sensus", "620M 2\"", "Velocimétrico", 50, "2\"", 15, 225, 30, 3.0, 16, 225, "ISO 4064 Cl.B",
-            "Edificio grande / Industrial", "Turbina · Bridas PN16 · Transmision magnetica blindada", SENSUS},
+            "Edificio grande / Industrial", "Turbina · Bridas PN16 · Transmisión magnética blindada", SENSUS},
         {"Elster", "H4000 2\"", "Velocimétrico", 50, "2\"", 15, 300, 30, 2.5, 16, 225, "ISO 4064 Cl.B",
-            "Edificio gran tamano / Industrial", "Woltman horizontal · Amplio rango medicion · Clase B", ELSTER},
+            "Edificio gran tamaño / Industrial", "Woltman horizontal · Amplio rango de medición · Clase B", ELSTER},
         {"Itron", "Woltex 50", "Velocimétrico", 50, "2\"", 15, 375, 30, 2.8, 16, 225, "ISO 4064 Cl.B",
             "Industrial / Comercial grande", "Woltman eje horizontal · Bridas PN16 · Alta robustez", ITRON},
         {"Zenner", "UPZ 2\"", "Ultrasonido", 50, "2\"", 15, 100, 30, 0.5, 16, 225, "ISO 4064 Cl.C",
-            "Industrial / Grandes consumidores", "Ultrasonico · Sin partes moviles · Ideal para industria", ZENNER},
+            "Industrial / Grandes consumidores", "Ultrasónico · Sin partes móviles · Ideal para industria", ZENNER},
         {"Maddalena", "MCM 2\"", "Electromagnético", 50, "2\"", 15, 60, 30, 0.3, 16, 225, "ISO 4064 Cl.C+",
-            "Industrial / Mineria / Alto caudal",
-            "Electromagnetico · Precision maxima · Sin partes moviles · Bidireccional", MADDALENA},
+            "Industrial / Minería / Alto caudal",
+            "Electromagnético · Precisión máxima · Sin partes móviles · Bidireccional", MADDALENA},
     };
     return t;
 }
@@ -439,7 +439,7 @@ void calcMAP(Calculadora& calc)
     fs.setText("map-qi-total", qi != 0 ? fixed(qi, 1) : std::string(NOT_COMPUTED));
 
     const Dimensionamiento d = dimensionar(volumenDiario(usos), qmp);
-    fs.setText("map-cmd", fixed(d.cmd, 3));
+    fs.setText("map-cmd", fixed(d.cmd, 2));
     fs.setText("map-qmp-r", fixed(d.qmp, 2));
     fs.setText("map-por-dot", std::string("✓ ") + MAP_TBL()[d.porDot].diam);
     fs.setText("map-por-qmp", std::string("✓ ") + MAP_TBL()[d.porQmp].diam);

@@ -137,7 +137,7 @@ Propuesta proponer(const Respuestas& r, double pinstKw)
         out.titulo = out.pressControl ? PRESS_CONTROL : VFD;
         out.razones = porque({"variador", "presión", "energético", "ariete", "espacio"});
         if (out.pressControl)
-            out.razones += " Apto para esta potencia (" + fixed(pinstKw, 2) + " kW ≤ 1,1 kW).";
+            out.razones += " Apto para esta potencia (" + fixed(pinstKw, 2) + " kW ≤ 1.1 kW).";
         else if (pinstKw > 0)
             out.razones += " Para " + fixed(pinstKw, 2) + " kW conviene variador (excede el press control).";
     } else {
@@ -403,13 +403,13 @@ bool calcPresurizacion(Calculadora& calc)
         for (const char* id : {"presur-vdraw", "presur-vtank", "presur-vpre"})
             fs.setText(id, NOT_COMPUTED);
         equipos::escribirMensaje(
-            calc, "presur-tank-alert", "Revisa las presiones y el tiempo de marcha: deben ser números.", Level::Amber);
+            calc, "presur-tank-alert", "Revise las presiones y el tiempo de marcha: deben ser números.", Level::Amber);
     } else if (!tanque) {
         for (const char* id : {"presur-vdraw", "presur-vtank", "presur-vpre"})
             fs.setText(id, NOT_COMPUTED);
         equipos::escribirMensaje(calc, "presur-tank-alert",
-            q == 0 ? "Calcula primero la bomba (necesito el caudal Q)."
-                   : "Revisa las presiones: el corte OFF debe ser mayor que el ON.",
+            q == 0 ? "Calcule primero la bomba (se necesita el caudal Q)."
+                   : "Revise las presiones: el corte OFF debe ser mayor que el ON.",
             Level::Amber);
     } else {
         const std::string vt = fixed(tanque->vt, 0);
@@ -437,7 +437,7 @@ bool calcPresurizacion(Calculadora& calc)
     fs.setText("presur-nch-total", n > 0 ? std::to_string(n + 1) : std::string(NOT_COMPUTED));
     if (n == 0)
         equipos::escribirMensaje(
-            calc, "presur-nch-note", "Calcula la bomba para determinar el caudal de diseño (QMP).", Level::Amber);
+            calc, "presur-nch-note", "Calcule la bomba para determinar el caudal de diseño (QMP).", Level::Amber);
     else if (p.solucion == Solucion::Electronico && !p.pressControl)
         equipos::escribirMensaje(calc, "presur-nch-note",
             "Con velocidad variable (VFD) la Tabla 1 no es exigible, pero la norma exige siempre 1 "
@@ -548,7 +548,7 @@ void agregarBloques(ModuleDecl& m)
     BlockDecl banner;
     banner.kind = BlockDecl::Kind::Banner;
     banner.title = "Recomienda estanque hidroneumático o variador (presión constante) según el uso, y dimensiona el "
-                   "estanque. Usa el caudal Q del cálculo de arriba.";
+                   "estanque. Se usa el caudal Q del cálculo de arriba.";
     prop.children.push_back(banner);
     BlockDecl preguntas;
     preguntas.kind = BlockDecl::Kind::Typed;
@@ -593,7 +593,7 @@ void agregarBloques(ModuleDecl& m)
         FieldDecl{.id = "presur-vpre", .label = "Precarga", .kind = FieldKind::Result, .unit = "bar"},
     };
     tanque.children.push_back(equipos::bloqueMensaje("presur-tank-alert", "", "",
-        "Supuesto: factor de aceptación (Boyle) con precarga ≈ ON−0,14 bar; arranques ≈ 15/(t_marcha en min) por "
+        "Supuesto: factor de aceptación (Boyle) con precarga ≈ ON−0.14 bar; arranques ≈ 15/(t_marcha en min) por "
         "hora."));
     prop.children.push_back(tanque);
     m.blocks.push_back(prop);

@@ -348,7 +348,7 @@ bool editarCantidad(Calculadora& calc, Json& lista, std::size_t i, std::size_t s
         const std::optional<double> v = parseTypedNumber(t);
         if (!v || *v < 0 || *v != std::floor(*v) || *v > 1000) {
             calc.showToast(
-                "⚠ La cantidad de fittings debe ser un número entero entre 0 y 1000; se mantiene la anterior.");
+                "⚠ La cantidad de accesorios debe ser un número entero entre 0 y 1000; se mantiene la anterior.");
             return false;
         }
         cant = *v;
@@ -520,7 +520,7 @@ std::vector<FieldDecl> camposResultado(const Metodo& m, const char* leyendaId)
     return {
         FieldDecl{.id = leyendaId,
             .kind = FieldKind::Line,
-            .initial = "🟢 En norma   🟡 Al límite   🔴 Fuera de norma   · pasa el cursor sobre cada resultado "
+            .initial = "🟢 En norma   🟡 Al límite   🔴 Fuera de norma   · pase el cursor sobre cada resultado "
                        "para ver la norma"},
         FieldDecl{.id = ids.perd, .label = "Pérdida Total Acumulada", .kind = FieldKind::Result, .unit = "mca"},
         FieldDecl{.id = ids.pres, .label = "Presión Mínima en Destino", .kind = FieldKind::Result, .unit = "mca"},

@@ -134,7 +134,7 @@ QWidget* leyendaNiveles(QWidget* parent)
         l->setObjectName("cxHint");
         h->addWidget(l);
     }
-    h->addWidget(plainLabel("· pasa el cursor sobre cada resultado para ver la norma", "cxHint", w));
+    h->addWidget(plainLabel("· pase el cursor sobre cada resultado para ver la norma", "cxHint", w));
     h->addStretch();
     return w;
 }

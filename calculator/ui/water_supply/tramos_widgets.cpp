@@ -73,7 +73,7 @@ std::vector<Col> columnasCinetico()
         {Campo::LReal, "L real", "(m)", false, "", Kind::Number, 70, 0},
         {Campo::Alt, "Alt. Δ", "(m)", false, TIP_ALT, Kind::Number, 66, 0},
     };
-    static const char* const fittings[] = {"Fitting 1", "Fitting 2", "Fitting 3"};
+    static const char* const fittings[] = {"Accesorio 1", "Accesorio 2", "Accesorio 3"};
     for (int k = 0; k < 3; ++k) {
         c.push_back({Campo::FitTipo, fittings[k], "Tipo", true, "", Kind::Fitting, 196, k});
         c.push_back({Campo::FitK, fittings[k], "K", true, "", Kind::Computed, 54, k});
@@ -759,7 +759,7 @@ TramosTable::TramosTable(Calculadora& calc, Metodo metodo, QWidget* parent) : QF
     auto* legend = new QHBoxLayout();
     legend->setSpacing(14);
     const std::pair<const char*, Tone> items[] = {
-        {"Datos de entrada", Tone::Input}, {"Auto / calculado", Tone::Auto}, {"Valor manual (override)", Tone::Manual}};
+        {"Datos de entrada", Tone::Input}, {"Auto / calculado", Tone::Auto}, {"Valor manual", Tone::Manual}};
     for (const auto& [label, tone] : items) {
         auto* sw = new QLabel(this);
         sw->setObjectName("cxSwatch");
@@ -957,7 +957,7 @@ void FormulaBanner::refresh()
     }
     m_text->setText(QStringLiteral(
         "Pérdida continua (Darcy-Weisbach): <b>hf = f·(L/D)·V²/(2g)</b> con f≈0.02 (turbulento, tuberías lisas) · "
-        "Pérdida singular (fittings): <b>hf = K·n·V²/(2g)</b> · Hasta <b>3 tipos de fittings</b> por tramo.<br>"
+        "Pérdida singular (accesorios): <b>hf = K·n·V²/(2g)</b> · Hasta <b>3 tipos de accesorios</b> por tramo.<br>"
         "QMP automático NCh 2485: <b>QMP = 1.7391·QI<sup>0.6891</sup></b>"));
 }
 

@@ -131,5 +131,5 @@ TEST_F(Entradas, UsesRowsOfTheMeter)
     EXPECT_EQ(text("map-result"), "—");
     calc->mapUsos[0]["dot"] = "80";
     calc->run("medidor", "calcular");
-    EXPECT_EQ(text("map-cmd"), "0.640");
+    EXPECT_EQ(text("map-cmd"), "0.64");
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -142,6 +144,33 @@ TEST(Format, FixedThousandsAndDates)
     };
     for (const auto& [v, d, want] : halves)
         EXPECT_EQ(fixed(v, d), want) << v << " con " << d << " decimales";
+    // A technical value has one decimal point at most and is never grouped: "6.600" would be
+    // read as six thousand six hundred here, "10.000" L as ten thousand beside "10.0" m³.
+    const std::tuple<double, int, const char*> technical[] = {
+        {10000, 0, "10000"},
+        {52000, 1, "52000.0"},
+        {6.6, 2, "6.60"},
+        {1234567.891, 2, "1234567.89"},
+        {-12345, 0, "-12345"},
+        {999.5, 0, "1000"},
+        {2239.5, 1, "2239.5"},
+        {1e9, 3, "1000000000.000"},
+    };
+    for (const auto& [v, d, want] : technical) {
+        const std::string s = fixed(v, d);
+        EXPECT_EQ(s, want) << v;
+        const auto point = s.find('.');
+        EXPECT_EQ(point == std::string::npos ? 0 : s.size() - point - 1, static_cast<std::size_t>(d)) << s;
+        EXPECT_EQ(s.find_first_not_of("-0123456789."), std::string::npos) << s;
+        EXPECT_EQ(std::count(s.begin(), s.end(), '.'), d > 0 ? 1 : 0) << s;
+    }
+    for (const double v : {1000.0, 10000.0, 52000.0, 1234567.5, -4700.0}) {
+        const std::string s = plainNumber(v);
+        EXPECT_LE(std::count(s.begin(), s.end(), '.'), 1) << s;
+        EXPECT_EQ(s.find_first_not_of("-0123456789."), std::string::npos) << s;
+        EXPECT_DOUBLE_EQ(std::stod(s), v) << s;
+    }
+    // Only a visit counter is grouped, the es-CL way.
     EXPECT_EQ(thousands(0), "0");
     EXPECT_EQ(thousands(999), "999");
     EXPECT_EQ(thousands(1234567), "1.234.567");

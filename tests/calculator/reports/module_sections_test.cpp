@@ -484,7 +484,7 @@ TEST_F(Secciones, ArranqueVerdictFollowsTheModulesBadge)
     };
     const Caso casos[] = {
         {"✓ CUMPLE — Margen: 1.200 mca", true, Tone::Green},
-        {"⚠ AL LÍMITE — Margen: 0.200 mca (< 0,5)", true, Tone::Amber},
+        {"⚠ AL LÍMITE — Margen: 0.200 mca (< 0.5)", true, Tone::Amber},
         {"✗ NO CUMPLE — Excede en: 0.300 mca", false, Tone::Red},
     };
     for (const Caso& c : casos) {
@@ -521,18 +521,18 @@ TEST_F(Secciones, ArranqueRowsPerDocument)
     calc->run("arranque", "calcular");
     const Section print = unica(arranque::arranqueReporte(*calc, Target::Print));
     EXPECT_EQ(kv(print, "Material / C Hazen-Williams:"), "Cobre tipo K (C=130)");
-    EXPECT_EQ(kv(print, "Factor mayoración fittings:"), "1.45");  // the factor typed, not "custom"
+    EXPECT_EQ(kv(print, "Factor mayoración por accesorios:"), "1.45");  // the factor typed, not "custom"
     EXPECT_EQ(kv(print, "QMP diseño (L/min):"), "60.00");
     EXPECT_EQ(kv(print, "J gradiente (m/m):"), calc->fields().text("arr-r-J"));
 
     const Section word = unica(arranque::arranqueReporte(*calc, Target::Word));
     EXPECT_EQ(kv(word, "Norma:"), "RIDAA Art.52° · ORD N°2898/07 SISS · NCh 2485");
-    EXPECT_EQ(kv(word, "Factor mayoración fittings:"), "(ausente)");
+    EXPECT_EQ(kv(word, "Factor mayoración por accesorios:"), "(ausente)");
     EXPECT_EQ(kv(word, "J gradiente (m/m):"), "(ausente)");
     EXPECT_EQ(kv(word, "hf arranque (mca):"), calc->fields().text("arr-r-hfarr"));
 
     const Section previa = unica(arranque::arranqueReporte(*calc, Target::Preview));
-    EXPECT_EQ(titulos(previa, Kind::H1), (std::vector<std::string>{"ARRANQUE DE AGUA POTABLE — PERDIDA DE CARGA"}));
+    EXPECT_EQ(titulos(previa, Kind::H1), (std::vector<std::string>{"ARRANQUE DE AGUA POTABLE — PÉRDIDA DE CARGA"}));
     EXPECT_EQ(kv(previa, "C Hazen-Williams:"), "130");
     EXPECT_EQ(bloque(previa, Kind::Tiles).tiles.size(), 4u);
     EXPECT_EQ(lineas(previa),

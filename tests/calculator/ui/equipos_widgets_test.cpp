@@ -224,7 +224,7 @@ TEST_F(Equipos, TankCatalogMarksAgainstTheMinimumVolume)
     EXPECT_EQ(tabla->item(0, 9)->text(), "Calcule primero");
     calcular("estanque");
     EXPECT_EQ(tabla->item(0, 1)->text(), "AQT-20000\nAQUATANK-20000");
-    EXPECT_EQ(tabla->item(0, 3)->text(), "20.000");
+    EXPECT_EQ(tabla->item(0, 3)->text(), "20000");  // litres, never "20.000"
     EXPECT_EQ(tabla->item(0, 9)->text(), "✅ Sí\n+48% margen");
     EXPECT_EQ(tabla->item(5, 9)->text(), "❌ No\nVol. insuf.");
     EXPECT_TRUE(find<QLabel>("est-dims")->isVisible());

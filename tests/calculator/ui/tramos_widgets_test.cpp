@@ -242,7 +242,7 @@ TEST_F(TramosView, CineticoFittingsThroughTheTable)
             k = c;
     }
     ASSERT_GE(tipo, 0);
-    EXPECT_EQ(m->headerData(tipo, Qt::Horizontal, Qt::DisplayRole).toString(), "Fitting 2");
+    EXPECT_EQ(m->headerData(tipo, Qt::Horizontal, Qt::DisplayRole).toString(), "Accesorio 2");
     EXPECT_TRUE(m->headerData(tipo, Qt::Horizontal, ui::RoleGroup).toBool());
     ui::TramosGrid* right = t->scrolling();
     right->setFocus();

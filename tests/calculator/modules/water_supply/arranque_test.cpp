@@ -78,8 +78,8 @@ TEST(Veredicto, Levels)
     const Case cases[] = {
         {2.0, Veredicto::Cumple, "✓ CUMPLE — Margen: 3.000 mca"},
         {4.5, Veredicto::Cumple, "✓ CUMPLE — Margen: 0.500 mca"},
-        {4.6, Veredicto::AlLimite, "⚠ AL LÍMITE — Margen: 0.400 mca (< 0,5)"},
-        {5.0, Veredicto::AlLimite, "⚠ AL LÍMITE — Margen: 0.000 mca (< 0,5)"},
+        {4.6, Veredicto::AlLimite, "⚠ AL LÍMITE — Margen: 0.400 mca (< 0.5)"},
+        {5.0, Veredicto::AlLimite, "⚠ AL LÍMITE — Margen: 0.000 mca (< 0.5)"},
         {5.2, Veredicto::NoCumple, "✗ NO CUMPLE — Excede en: 0.200 mca"},
     };
     for (const Case& c : cases) {

@@ -161,7 +161,7 @@ TEST_F(Cinetico, NewStretchesAndFittingEdits)
         EXPECT_FALSE(updFitCant(*calc, 0, 1, bad));
         EXPECT_EQ(calc->STATE_CIN.tramos[0]["fit"][1]["cant"], 2);
         EXPECT_EQ(calc->toastText(),
-            "⚠ La cantidad de fittings debe ser un número entero entre 0 y 1000; se mantiene la anterior.");
+            "⚠ La cantidad de accesorios debe ser un número entero entre 0 y 1000; se mantiene la anterior.");
     }
 
     // A record from a file with a short `fit` list gets its three slots when edited.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "calculator/modules/modules.h"
 #include "calculator/modules/water_supply/estanque.h"
 #include "calculator_fixture.h"
+#include "common/format.h"
 #include "fake_services.h"
 
 using namespace cx;
@@ -53,7 +56,7 @@ TEST_F(EstanqueAP, OneHourOfPumping)
     EXPECT_EQ(text("est-vol-1h"), "—");
     EXPECT_EQ(calc->fields().level("est-nch-check"), Level::Amber);
     EXPECT_EQ(text("est-nch-check"),
-        "⚠ Ingresa el QMP para corroborar el volumen mínimo según NCh 2794 (1 h de "
+        "⚠ Ingrese el QMP para corroborar el volumen mínimo según NCh 2794 (1 h de "
         "bombeo del caudal de diseño).");
 
     // 88.98 L/min × 60 / 1000 = 5.34 m³ ≤ 13.50 m³.
@@ -122,6 +125,44 @@ TEST(EstanqueCatalogo, CompatibleWithThirteenAndAHalfCubicMetres)
         }
     }
     EXPECT_EQ(filtrarEstanques({"", "", true}, ref).size(), 5u);
+}
+
+// A row shows its litres, height and width as plain figures: "10000" beside "10.0" m³, never
+// "10.000", which a reader here takes for ten litres with a decimal point or for ten thousand.
+TEST_F(EstanqueAP, CatalogRowShowsLitresWithoutAThousandsPoint)
+{
+    struct Case {
+        const char* modelo;
+        const char *litros, *alto, *ancho, *m3;
+    };
+    const Case cases[] = {
+        {"EVS-500", "500", "1000", "900", "0.5"},
+        {"EVS-1000", "1000", "1350", "1050", "1.0"},
+        {"AQT-20000", "20000", "", "", "20.0"},
+        {"EGV-40000", "40000", "", "", "40.0"},
+    };
+    const CatalogBlock bloque = catalogoBloque();
+    const std::vector<CatalogRow> filas = bloque.rows(*calc);
+    ASSERT_EQ(filas.size(), ESTANQUES_CATALOGO().size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.modelo);
+        const auto it = std::find_if(filas.begin(), filas.end(),
+            [&](const CatalogRow& r) { return std::string(ESTANQUES_CATALOGO()[r.index].modelo) == c.modelo; });
+        ASSERT_NE(it, filas.end());
+        EXPECT_EQ(it->cells[2].text, c.litros);
+        if (*c.alto)
+            EXPECT_EQ(it->cells[3].text, c.alto);
+        if (*c.ancho)
+            EXPECT_EQ(it->cells[4].text, c.ancho);
+        EXPECT_EQ(it->cells[5].text, c.m3);
+    }
+    for (const CatalogRow& r : filas) {
+        const Estanque& e = ESTANQUES_CATALOGO()[r.index];
+        SCOPED_TRACE(e.modelo);
+        for (std::size_t col : {2u, 3u, 4u})
+            EXPECT_EQ(r.cells[col].text.find('.'), std::string::npos) << r.cells[col].text;
+        EXPECT_EQ(r.cells[2].text, plainNumber(e.volL));
+    }
 }
 
 TEST(EstanqueCatalogo, FiltersAndUndetermined)

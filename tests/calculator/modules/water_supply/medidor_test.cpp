@@ -127,12 +127,12 @@ TEST_F(MedidorMAP, NoUsesAndTheStartUpGastos)
     sinUsos();
     calcMAP(*calc);
     EXPECT_EQ(text("map-qi-total"), "302.0");
-    EXPECT_EQ(text("map-cmd"), "0.000");
+    EXPECT_EQ(text("map-cmd"), "0.00");
     EXPECT_EQ(text("map-qmp-r"), "88.98");
     EXPECT_EQ(text("map-por-dot"), "✓ 13 mm (½\")");
     EXPECT_EQ(text("map-por-qmp"), "✓ 25 mm (1\")");
     EXPECT_EQ(text("map-result"), "25 mm (1\")");
-    EXPECT_EQ(text("map-result-sub"), "CMD=0.000 m³/d · QMP=88.98 L/min");
+    EXPECT_EQ(text("map-result-sub"), "CMD=0.00 m³/d · QMP=88.98 L/min");
     EXPECT_EQ(text("map-proyectado"), "25 mm (1\")");
     EXPECT_EQ(text("map-existente"), "");
     EXPECT_EQ(text("map-insuficiente"), "0");
@@ -144,7 +144,7 @@ TEST_F(MedidorMAP, UsesRowsDriveTheConsumption)
     setUsoN(*calc, 0, "20");
     EXPECT_EQ(calc->mapUsos[0], Json({{"tipo", "450"}, {"dot", "450"}, {"n", "20"}}));
     calcMAP(*calc);
-    EXPECT_EQ(text("map-cmd"), "9.000");  // 450 × 20 = 9000 L/d
+    EXPECT_EQ(text("map-cmd"), "9.00");  // 450 × 20 = 9000 L/d
     EXPECT_EQ(text("map-por-dot"), "✓ 38 mm (1½\")");
     EXPECT_EQ(text("map-result"), "38 mm (1½\")");
 
@@ -197,7 +197,7 @@ TEST_F(MedidorMAP, ExistingMeter)
             "⚠ Proyectado 25 mm (1\") · Existente 13 mm (½\") — INSUFICIENTE para el caudal", Level::Red},
         {"1", "manual", "31,5", "31.5 mm", "Proyectado 25 mm (1\") · Existente 31.5 mm — cumple", Level::None},
         // Not ticked: the existing choice is ignored.
-        {"0", "0", "", "25 mm (1\")", "CMD=0.000 m³/d · QMP=88.98 L/min", Level::None},
+        {"0", "0", "", "25 mm (1\")", "CMD=0.00 m³/d · QMP=88.98 L/min", Level::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.diam) + " " + c.mm);
@@ -278,7 +278,7 @@ TEST_F(MedidorMAP, NegativeUsesAreRefused)
     setUsoN(*calc, 0, "-4");
     calcMAP(*calc);
     EXPECT_EQ(calc->toastText(), "⚠ Revise los usos: la dotación y el N° de usuarios no pueden ser negativos");
-    EXPECT_EQ(text("map-cmd"), "0.000");
+    EXPECT_EQ(text("map-cmd"), "0.00");
     EXPECT_EQ(calc->mapUsos[0]["n"], "-4");
 }
 
@@ -317,7 +317,7 @@ TEST_F(MedidorMAP, ProjectFileKeepsRowsAndExistingMeter)
     EXPECT_TRUE(calc2->fields().visible("map-exist-mm"));
     calc2->run("medidor", "calcular");
     EXPECT_EQ(calc2->fields().text("map-result"), "32 mm");
-    EXPECT_EQ(calc2->fields().text("map-cmd"), "0.480");  // 80 × 6 = 480 L/d
+    EXPECT_EQ(calc2->fields().text("map-cmd"), "0.48");  // 80 × 6 = 480 L/d
 }
 
 TEST_F(MedidorMAP, CatalogSelection)

@@ -51,7 +51,7 @@ TEST(Propuesta, Table)
         {respuestas(true, true, false, false, false, false), 0.42, 0, 5, Solucion::Electronico,
             "Controlador electrónico de presión (press control)",
             "Porque se exige presión constante → el variador la mantiene punto a punto; caudal variable → el variador "
-            "ajusta velocidad a la demanda. Apto para esta potencia (0.42 kW ≤ 1,1 kW)."},
+            "ajusta velocidad a la demanda. Apto para esta potencia (0.42 kW ≤ 1.1 kW)."},
         {respuestas(true, true, true, true, true, false), 2.5, 0, 11, Solucion::Electronico,
             "Variador de frecuencia (VFD)",
             "Porque se exige presión constante → el variador la mantiene punto a punto; caudal variable → el variador "
@@ -115,9 +115,9 @@ TEST_F(Presurizacion, AtStartUpWithoutAFlow)
     EXPECT_EQ(text("presur-score-vfd"), "0");
     for (const char* id : {"presur-vdraw", "presur-vtank", "presur-vpre", "presur-nch-duty", "presur-nch-total"})
         EXPECT_EQ(text(id), "—") << id;
-    EXPECT_EQ(text("presur-tank-alert"), "Calcula primero la bomba (necesito el caudal Q).");
+    EXPECT_EQ(text("presur-tank-alert"), "Calcule primero la bomba (se necesita el caudal Q).");
     EXPECT_EQ(calc->fields().level("presur-tank-alert"), Level::Amber);
-    EXPECT_EQ(text("presur-nch-note"), "Calcula la bomba para determinar el caudal de diseño (QMP).");
+    EXPECT_EQ(text("presur-nch-note"), "Calcule la bomba para determinar el caudal de diseño (QMP).");
 }
 
 TEST_F(Presurizacion, AfterThePumpCalculation)
@@ -145,7 +145,7 @@ TEST_F(Presurizacion, AfterThePumpCalculation)
     calc->typed("presur-poff", "3.5");
     calc->typed("presur-pon", "3.5");
     EXPECT_EQ(text("presur-vtank"), "—");
-    EXPECT_EQ(text("presur-tank-alert"), "Revisa las presiones: el corte OFF debe ser mayor que el ON.");
+    EXPECT_EQ(text("presur-tank-alert"), "Revise las presiones: el corte OFF debe ser mayor que el ON.");
     calc->typed("presur-pon", "3.0");
     calc->typed("presur-trun", "120");
     // a = 0.5 / 4.513; Vd = 177.96 L; Vt = 1606.3 L > 500 L
