@@ -106,7 +106,11 @@ struct ModuleDecl {
     Handler calcular;
     Handler entry;  // entry work when the panel is shown
     Handler clear;  // reset of "🗑 Limpiar"
-    // Computing again after the country changed, when the module had computed; `calcular` if empty.
+    // A country switch computes again every module whose rules follow the country and that had
+    // computed (`computedField` shows a result; empty: it always has), in the order of the module
+    // list, so each runs after the modules it reads. `refresh` does it; `calcular` when empty.
+    bool followsCountry = false;
+    std::string computedField;
     Handler refresh;
     std::map<std::string, Handler> actions;
     // Work that typing into a field triggers (field id → handler).

@@ -164,33 +164,18 @@ void cxPrefillPresion(Calculadora& calc)
 void cxRefrescarPais(Calculadora& calc)
 {
     calc.notify(topics::PAIS);
-    // Every module already computed is computed again with the new profile, each after the ones
-    // it reads: the flows, the meter (from the QMP), the service connection (from the meter), the
-    // head losses, the pump and the tank. A module still showing "—" is left alone.
-    struct Paso {
-        const char* modulo;
-        const char* resultado;  // shows "—" until the module computes; none: always computed
-    };
-    static const Paso ORDEN[] = {
-        {"gastos", nullptr},
-        {"medidor", link::MAP_RESULT},
-        {"arranque", "arr-r-total"},
-        {"perdidas", link::PERD_TOTAL},
-        {"cinetico", "cin-perd-total"},
-        {"bomba", "bom-hmt"},
-        {"estanque", "est-vol"},
-    };
+    // Which modules had computed is read before any of them runs again: a module's new results
+    // must not make a later one look computed.
     const FieldStore& fs = calc.fields();
-    std::vector<const Paso*> pasos;
-    for (const Paso& p : ORDEN)
-        if (!p.resultado || (fs.has(p.resultado) && fs.computed(p.resultado)))
-            pasos.push_back(&p);
-    for (const Paso* p : pasos) {
-        const ModuleDecl* m = calc.module(p->modulo);
-        if (m && m->refresh)
-            calc.guard(std::string(p->modulo) + ": país", [&] { m->refresh(calc); });
+    std::vector<const ModuleDecl*> pasos;
+    for (const ModuleDecl& m : calc.modules())
+        if (m.followsCountry && (m.computedField.empty() || (fs.has(m.computedField) && fs.computed(m.computedField))))
+            pasos.push_back(&m);
+    for (const ModuleDecl* m : pasos) {
+        if (m->refresh)
+            calc.guard(m->key + ": país", [&] { m->refresh(calc); });
         else
-            calc.run(p->modulo, "calcular");
+            calc.run(m->key, "calcular");
     }
 }
 

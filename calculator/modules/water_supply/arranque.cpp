@@ -537,6 +537,8 @@ ResultTableBlock tablaRecomendacion()
 ModuleDecl arranqueModule()
 {
     ModuleDecl m;
+    m.followsCountry = true;
+    m.computedField = "arr-r-total";
     m.report = arranqueReporte;
     m.available = true;
     m.toolbar.limpiar = true;

@@ -544,6 +544,8 @@ ResultTableBlock tablaPuntos()
 ModuleDecl bombaModule()
 {
     ModuleDecl m;
+    m.followsCountry = true;
+    m.computedField = "bom-hmt";
     m.report = bombaReporte;
     m.available = true;
     m.toolbar.diagram = true;

@@ -162,6 +162,8 @@ void syncQMPcinetico(Calculadora& calc)
 ModuleDecl cineticoModule()
 {
     ModuleDecl m;
+    m.followsCountry = true;
+    m.computedField = "cin-perd-total";
     m.report = cineticoReporte;
 
     BlockDecl ks;

@@ -277,6 +277,8 @@ CatalogBlock catalogoBloque()
 ModuleDecl estanqueModule()
 {
     ModuleDecl m;
+    m.followsCountry = true;
+    m.computedField = "est-vol";
     m.report = estanqueReporte;
     m.available = true;
     m.toolbar.diagram = true;

@@ -734,6 +734,7 @@ RowListBlock catalogoBloque()
 ModuleDecl gastosModule()
 {
     ModuleDecl m;
+    m.followsCountry = true;
     m.report = gastosReporte;
     m.available = true;
     m.toolbar.limpiar = true;

@@ -595,6 +595,8 @@ CatalogBlock catalogoBloque()
 ModuleDecl medidorModule()
 {
     ModuleDecl m;
+    m.followsCountry = true;
+    m.computedField = link::MAP_RESULT;
     m.report = medidorReporte;
     m.available = true;
     m.toolbar.limpiar = true;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "calculator/core/links.h"
 #include "common/format.h"
 #include "perdidas_reporte.h"
 
@@ -168,6 +169,8 @@ void syncQMPfromGastosP(Calculadora& calc)
 ModuleDecl perdidasModule()
 {
     ModuleDecl m;
+    m.followsCountry = true;
+    m.computedField = link::PERD_TOTAL;
     m.report = perdidasReporte;
     tramos::Panel panel{
         .formula = FORMULA,

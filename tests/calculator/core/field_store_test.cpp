@@ -9,6 +9,7 @@
 
 #include "calculator/core/field_store.h"
 #include "common/format.h"
+#include "common/json.h"
 #include "common/typed_input.h"
 #include "strict_fields.h"
 
@@ -191,4 +192,30 @@ TEST(Format, FixedThousandsAndDates)
 
     EXPECT_EQ(utf8Prefix("ñandú", 3), "ñan");
     EXPECT_EQ(utf8Length("ñandú"), 5u);
+}
+
+TEST(ParseJson, NestingIsMeasuredOutsideStrings)
+{
+    const std::string levels64 = std::string(64, '[') + std::string(64, ']');
+    const std::string levels65 = std::string(65, '[') + std::string(65, ']');
+    struct Case {
+        std::string text;
+        bool deep;
+        bool parsed;
+    };
+    const Case cases[] = {
+        {levels64, false, true},
+        {levels65, true, false},
+        {"{\"a\":\"" + std::string(200, '[') + "\"}", false, true},      // brackets inside a string
+        {"{\"a\":\"\\\"" + std::string(200, '{') + "\"}", false, true},  // after an escaped quote
+        {std::string(100, '{'), true, false},                            // deep and unfinished
+        {"{ no es json", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        bool deep = false;
+        const cx::Json j = cx::parseJson(c.text, &deep);
+        EXPECT_EQ(deep, c.deep);
+        EXPECT_EQ(!j.is_discarded(), c.parsed);
+    }
 }
