@@ -25,14 +25,11 @@ const char* const ENTRADAS[] = {"arr-material", "arr-dn", "arr-lreal", "arr-mayo
 const char* const RESULTADOS[] = {"arr-r-qmp", "arr-r-vel", "arr-r-leq", "arr-r-J", "arr-r-hfarr", "arr-r-hfcot",
     "arr-r-K", "arr-r-Jmap", "arr-r-hfarr2", "arr-r-Jmap2", "arr-r-total", "arr-ref-qmp", "arr-ref-dn"};
 
-// A limit of the profile as the tooltips write it: one decimal at least, decimal comma.
-std::string conComa(double v)
+// A limit of the profile as the tooltips write it: one decimal at least, a decimal point as in
+// every technical value.
+std::string limite(double v)
 {
-    std::string t = std::fabs(v * 10 - std::round(v * 10)) < 1e-9 ? fixed(v, 1) : plainNumber(v);
-    for (char& c : t)
-        if (c == '.')
-            c = ',';
-    return t;
+    return std::fabs(v * 10 - std::round(v * 10)) < 1e-9 ? fixed(v, 1) : plainNumber(v);
 }
 
 // The material's text before its parenthesis: "Cobre tipo K (C=130)" → "Cobre tipo K".
@@ -261,7 +258,8 @@ std::string textoVeredicto(const Resultado& r)
     return "✗ NO CUMPLE — Excede en: " + fixed(std::fabs(r.margen), 3) + " mca";
 }
 
-std::vector<FilaRecomendacion> recomendacion(const Entrada& e, double hMedidor)
+std::vector<FilaRecomendacion> recomendacion(
+    const Entrada& e, double hMedidor, std::optional<double> vmin, std::optional<double> vmax)
 {
     std::vector<FilaRecomendacion> out;
     for (const DiamComercial& d : ARR_DIAMS_COMERCIALES()) {
@@ -271,9 +269,10 @@ std::vector<FilaRecomendacion> recomendacion(const Entrada& e, double hMedidor)
         f.J = hazenWilliamsJ(e.Q / 60000.0, d.dint / 1000.0, e.C);
         f.hA = f.J * e.L * e.factor;
         f.total = f.hA + e.z + hMedidor;
-        f.velOk = f.V <= d.vmax;
+        // The same velocity limits as the connection's own verdict: one limit, one verdict.
+        f.velOk = f.V >= vmin.value_or(0.3) && (!vmax || f.V <= *vmax);
         f.totalOk = f.total <= LIMITE_MCA;
-        f.cumple = f.totalOk && f.V >= 0.3 && f.velOk;
+        f.cumple = f.totalOk && f.velOk;
         out.push_back(f);
     }
     return out;
@@ -478,7 +477,7 @@ void calcArranque(Calculadora& calc)
     // Velocity against the active country's profile.
     const PerfilPais& p = cxPerfil(calc);
     const Level vel = cxSemLevel(r.V, p.vmin, p.vmax);
-    const std::string lim = conComa(p.vmin.value_or(0)) + " – " + conComa(p.vmax.value_or(0));
+    const std::string lim = limite(p.vmin.value_or(0)) + " – " + limite(p.vmax.value_or(0));
     cxSem(calc, "arr-r-vel", vel, p.norma + " · velocidad admisible " + lim + " m/s. Valor: " + fixed(r.V, 3) + " m/s");
     const char* estadoVel = vel == Level::Green ? "✓ En norma"
         : vel == Level::Amber                   ? "⚠ Cerca del límite"
@@ -491,7 +490,7 @@ void calcArranque(Calculadora& calc)
 
     Estado& st = estado(calc);
     if (!r.cumple || !velOk) {
-        st.filasRec = recomendacion(e, r.Jm);
+        st.filasRec = recomendacion(e, r.Jm, p.vmin, p.vmax);
         fs.setVisible("arr-rec-card", true);
     } else {
         st.filasRec.clear();

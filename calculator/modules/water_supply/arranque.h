@@ -93,12 +93,14 @@ std::string textoVeredicto(const Resultado& r);
 struct FilaRecomendacion {
     std::string label;
     double V = 0, J = 0, hA = 0, total = 0;
-    bool velOk = false;    // V ≤ the diameter's largest velocity
+    bool velOk = false;    // within the country's velocity limits (0.3 m/s at least when it sets none)
     bool totalOk = false;  // total ≤ 5 mca
-    bool cumple = false;   // both, and V ≥ 0.3 m/s
+    bool cumple = false;   // both
 };
-// The commercial diameters computed with the same flow, length, C, level and meter loss.
-std::vector<FilaRecomendacion> recomendacion(const Entrada& e, double hMedidor);
+// The commercial diameters computed with the same flow, length, C, level and meter loss, checked
+// against the same velocity limits as the connection itself.
+std::vector<FilaRecomendacion> recomendacion(
+    const Entrada& e, double hMedidor, std::optional<double> vmin, std::optional<double> vmax);
 
 // What the panel keeps between handlers.
 struct Estado {

@@ -345,9 +345,27 @@ const BombaCurva* bombaSeleccionada(Calculadora& calc)
 
 // ── handlers ──
 
+namespace {
+
+// An empty input whose placeholder promises a value from another module takes that module's
+// result when it has one; the text says where it came from.
+std::string completarDesde(
+    Calculadora& calc, const char* id, const char* origen, const char* simbolo, const char* unidad, const char* modulo)
+{
+    FieldStore& fs = calc.fields();
+    if (!trim(fs.text(id)).empty() || !fs.computed(origen) || !fs.numOpt(origen))
+        return "";
+    fs.setText(id, plainNumber(fs.num(origen)));
+    return std::string(" · ") + simbolo + " = " + fs.text(id) + " " + unidad + " desde " + modulo;
+}
+
+}  // namespace
+
 void calcBomba(Calculadora& calc)
 {
     FieldStore& fs = calc.fields();
+    const std::string auto_ = completarDesde(calc, "bom-q", link::QMP_AF, "Q", "L/min", "QMP de Gastos AF")
+        + completarDesde(calc, "bom-hf", link::PERD_TOTAL, "hf", "mca", "P.Carga L.Equiv.");
     LecturaEntradas entradas(calc);
     Entradas e;
     e.hg = leer(entradas, "bom-hg", 0, false);
@@ -413,7 +431,7 @@ void calcBomba(Calculadora& calc)
     // The proposal's own inputs may be refused; its toast then stays in view.
     const bool propuesta = presurizacion::calcPresurizacion(calc);
     if (propuesta)
-        calc.showToast("Cálculo de bomba completado");
+        calc.showToast("Cálculo de bomba completado" + auto_);
     presurizacion::bomRenderCatalogo(calc);
     calc.autoSave();
 }

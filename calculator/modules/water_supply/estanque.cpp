@@ -202,10 +202,18 @@ void calcEstanque(Calculadora& calc)
     fs.setText("est-cmd", fixed(d.cmd, 0));
     fs.setText("est-vol", fixed(d.vmin, 2));
     fs.setText("est-vol-rec", fixed(d.vrec, 2));
-    equipos::escribirMensaje(calc, "est-dims",
-        "Dimensiones sugeridas: L=" + fixed(d.largo, 2)
-            + " m · An=1.50 m · H=1.20 m · Vol adoptado: " + fixed(d.vrec, 2) + " m³",
-        Level::None, {"Dimensiones sugeridas:"});
+    // The adopted volume is never shown as a plain figure when it cannot hold the hour of pumping
+    // NCh 2794 asks for: it says it is insufficient and by how much.
+    const std::string dims = "Dimensiones sugeridas: L=" + fixed(d.largo, 2)
+        + " m · An=1.50 m · H=1.20 m · Vol adoptado: " + fixed(d.vrec, 2) + " m³";
+    const std::optional<double> v1hAdoptado =
+        qmp && *qmp > 0 ? parseFirstNumber(fixed(volumenUnaHora(*qmp), 2)) : std::nullopt;
+    if (v1hAdoptado && parseFirstNumber(fixed(d.vrec, 2)).value_or(0) < *v1hAdoptado)
+        equipos::escribirMensaje(calc, "est-dims",
+            dims + " — insuficiente: NCh 2794 exige al menos " + fixed(*v1hAdoptado, 2) + " m³ (1 h de bombeo)",
+            Level::Red, {"Dimensiones sugeridas:", "insuficiente:"});
+    else
+        equipos::escribirMensaje(calc, "est-dims", dims, Level::None, {"Dimensiones sugeridas:"});
 
     // NCh 2794: the minimum volume must hold one hour of pumping at the design flow. Both
     // volumes are compared as shown.

@@ -7,6 +7,7 @@
 #include "calculator/modules/water_supply/bomba.h"
 #include "calculator/modules/water_supply/mensajes.h"
 #include "common/format.h"
+#include "common/number.h"
 #include "common/typed_input.h"
 
 namespace cx::presurizacion {
@@ -117,7 +118,9 @@ Propuesta proponer(const Respuestas& r, double pinstKw)
     Propuesta out;
     out.tanque = p.tanque;
     out.variador = p.variador;
-    out.pressControl = pinstKw > 0 && pinstKw <= PRESS_CONTROL_MAX_KW;
+    // The installed power as it is shown (two decimals) is what the user compares with the limit.
+    const double kw = parseFirstNumber(fixed(pinstKw, 2)).value_or(0);
+    out.pressControl = kw > 0 && kw <= PRESS_CONTROL_MAX_KW;
     auto porque = [&p](std::initializer_list<const char*> palabras) {
         std::vector<std::string> elegidas;
         for (const std::string& razon : p.razones)
@@ -137,9 +140,12 @@ Propuesta proponer(const Respuestas& r, double pinstKw)
         out.titulo = out.pressControl ? PRESS_CONTROL : VFD;
         out.razones = porque({"variador", "presión", "energético", "ariete", "espacio"});
         if (out.pressControl)
-            out.razones += " Apto para esta potencia (" + fixed(pinstKw, 2) + " kW ≤ 1.1 kW).";
+            out.razones +=
+                " Apto para esta potencia (" + fixed(kw, 2) + " kW ≤ " + fixed(PRESS_CONTROL_MAX_KW, 1) + " kW).";
         else if (pinstKw > 0)
-            out.razones += " Para " + fixed(pinstKw, 2) + " kW conviene variador (excede el press control).";
+            out.razones += " Para " + fixed(kw, 2) + " kW conviene variador: supera en "
+                + fixed(kw - PRESS_CONTROL_MAX_KW, 2) + " kW el máximo de " + fixed(PRESS_CONTROL_MAX_KW, 1)
+                + " kW de un press control.";
     } else {
         out.solucion = Solucion::Estanque;
         out.titulo = ESTANQUE;

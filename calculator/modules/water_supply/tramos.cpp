@@ -61,15 +61,6 @@ Json* recordAt(Json& lista, std::size_t i)
     return &lista[i];
 }
 
-std::string decimalComma(double v, int decimals)
-{
-    std::string s = fixed(v, decimals);
-    for (char& c : s)
-        if (c == '.')
-            c = ',';
-    return s;
-}
-
 }  // namespace
 
 Tramo leerTramo(const Json& rec)
@@ -238,7 +229,7 @@ void escribirResultados(
 
     const Level lv = cxSemLevel(velMax, std::nullopt, lim.vmax);
     cxSem(calc, ids.vel, lv,
-        p.norma + " · velocidad máxima ≤ " + decimalComma(lim.vmax, 1) + " m/s. Valor: " + fixed(velMax, 2) + " m/s");
+        p.norma + " · velocidad máxima ≤ " + fixed(lim.vmax, 1) + " m/s. Valor: " + fixed(velMax, 2) + " m/s");
 }
 
 void limpiarResultados(Calculadora& calc, const IdsResultados& ids)
@@ -421,7 +412,11 @@ Cadena calcular(const Calculadora& calc, const Metodo& m)
 void render(Calculadora& calc, const Metodo& m)
 {
     const Cadena c = calcular(calc, m);
-    escribirResultados(calc, m.resultados, c.perdTotal, c.presFinal, c.velMax, c.lim);
+    // With no stretch nothing is computed: "—" and no level, never a green pressure or velocity.
+    if (c.tramos.empty())
+        limpiarResultados(calc, m.resultados);
+    else
+        escribirResultados(calc, m.resultados, c.perdTotal, c.presFinal, c.velMax, c.lim);
     if (calc.visiblePanel() != m.key)
         return;
     if (m.anotar)

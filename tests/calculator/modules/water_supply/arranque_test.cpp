@@ -114,9 +114,9 @@ TEST_F(Arranque, WorkedExampleWithTheMeterLossInLitresPerMinute)
     // 2.629 m/s is above Chile's 2.0 m/s: out of the norm, and larger diameters are proposed.
     EXPECT_EQ(calc->fields().level("arr-r-vel"), Level::Red);
     EXPECT_EQ(
-        calc->fields().tooltip("arr-r-vel"), "RIDAA · NCh 2485 · velocidad admisible 0,6 – 2,0 m/s. Valor: 2.629 m/s");
+        calc->fields().tooltip("arr-r-vel"), "RIDAA · NCh 2485 · velocidad admisible 0.6 – 2.0 m/s. Valor: 2.629 m/s");
     EXPECT_EQ(text("arr-vel-box"),
-        "Velocidad en arranque: 2.629 m/s — ✗ Fuera de norma (0,6 – 2,0 m/s · RIDAA · NCh "
+        "Velocidad en arranque: 2.629 m/s — ✗ Fuera de norma (0.6 – 2.0 m/s · RIDAA · NCh "
         "2485) (según la normativa del país)");
     EXPECT_TRUE(calc->fields().visible("arr-rec-card"));
     EXPECT_EQ(text("arr-ref-qmp"), "88.98");
@@ -139,8 +139,9 @@ TEST_F(Arranque, RecommendationTable)
         {"DN 25 mm (1\")", 2.751, 0.377544, 3.230, false},  // total fine, velocity above 2.0
         {"DN 38 mm (1½\")", 1.364, 0.068478, 0.819, true},
         {"DN 50 mm (2\")", 0.732, 0.015015, 0.402, true},
-        {"DN 63 mm", 0.476, 0.005264, 0.326, true},
-        {"DN 75 mm", 0.336, 0.002252, 0.303, true},
+        // Below the 0.6 m/s the country sets, as the connection's own velocity verdict says.
+        {"DN 63 mm", 0.476, 0.005264, 0.326, false},
+        {"DN 75 mm", 0.336, 0.002252, 0.303, false},
     };
     const auto& filas = estado(*calc).filasRec;
     ASSERT_EQ(filas.size(), 7u);
@@ -151,6 +152,26 @@ TEST_F(Arranque, RecommendationTable)
         EXPECT_NEAR(filas[i].J, esperadas[i].J, 5e-7);
         EXPECT_NEAR(filas[i].total, esperadas[i].total, 5e-4);
         EXPECT_EQ(filas[i].cumple, esperadas[i].cumple);
+    }
+}
+
+// One limit, one verdict: a diameter the table marks "✓ CUMPLE" has a velocity the connection's
+// own velocity check would show green.
+TEST_F(Arranque, RecommendationUsesTheConnectionsVelocityLimits)
+{
+    ejemploCobre();
+    for (const char* pais : {"cl", "co", "ar"}) {
+        SCOPED_TRACE(pais);
+        cxSetPais(*calc, pais);
+        calcArranque(*calc);
+        const PerfilPais& p = cxPerfil(*calc);
+        for (const FilaRecomendacion& f : estado(*calc).filasRec) {
+            SCOPED_TRACE(f.label);
+            const bool dentro = (!p.vmin || f.V >= *p.vmin) && (!p.vmax || f.V <= *p.vmax);
+            EXPECT_EQ(f.velOk, dentro);
+            if (f.cumple)
+                EXPECT_NE(cxSemLevel(f.V, p.vmin, p.vmax), Level::Red);
+        }
     }
 }
 

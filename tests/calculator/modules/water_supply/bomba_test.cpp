@@ -4,6 +4,7 @@
 
 #include "calculator/modules/modules.h"
 #include "calculator/modules/water_supply/bomba.h"
+#include "calculator/modules/water_supply/gastos.h"
 #include "calculator/modules/water_supply/presurizacion.h"
 #include "calculator_fixture.h"
 #include "fake_services.h"
@@ -151,7 +152,6 @@ TEST_F(Bomba, NothingDividesByZero)
     };
     const Case cases[] = {
         {"10", "2", "5", "0", "Ingrese el caudal de diseño Q"},
-        {"10", "2", "5", "", "Ingrese el caudal de diseño Q"},
         {"0", "0", "0", "88.98", "⚠ La altura manométrica total (HMT) debe ser mayor que 0"},
         {"10", "-2", "5", "88.98", "⚠ Las alturas, pérdidas y presiones no pueden ser negativas"},
     };
@@ -167,6 +167,26 @@ TEST_F(Bomba, NothingDividesByZero)
         EXPECT_EQ(text("bom-ns"), "48");
         EXPECT_NEAR(estado(*calc).ultimo->hmt, 17, 1e-12);
     }
+}
+
+// "Auto desde QMP AF": an empty design flow takes the computed QMP and the toast says so; only
+// without one does the toast ask for it.
+TEST_F(Bomba, EmptyFlowKeepsThePlaceholdersPromise)
+{
+    calc->typed("bom-hf", "2");
+    calc->fields().setText("qmp-af", NOT_COMPUTED);
+    calcBomba(*calc);
+    EXPECT_EQ(calc->toastText(), "Ingrese el caudal de diseño Q");
+    EXPECT_EQ(text("bom-q"), "");
+
+    calc->STATE.gastos.af = {FixtureRow{"Wc", "Inodoro corriente", 12, 10}};
+    gastos::calcGastos(*calc);
+    const std::string qmp = text("qmp-af");
+    ASSERT_NE(qmp, NOT_COMPUTED);
+    calcBomba(*calc);
+    EXPECT_EQ(text("bom-q"), qmp);
+    EXPECT_EQ(
+        calc->toastHistory().back(), "Cálculo de bomba completado · Q = " + qmp + " L/min desde QMP de Gastos AF");
 }
 
 // The system curve passes through the design point: H(q) = Hg + P.mín + hf (q/Qd)².

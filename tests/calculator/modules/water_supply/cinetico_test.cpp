@@ -195,5 +195,6 @@ TEST_F(Cinetico, EntrySaveOpenAndClear)
     calc->openClear("cinetico");
     calc->answerClear(true);
     EXPECT_TRUE(calc->STATE_CIN.tramos.empty());
-    EXPECT_EQ(text("cin-perd-total"), "0.000");
+    EXPECT_EQ(text("cin-perd-total"), NOT_COMPUTED);
+    EXPECT_EQ(calc->fields().level("cin-pres-min-r"), Level::None);
 }

@@ -74,6 +74,17 @@ TEST_F(EstanqueAP, OneHourOfPumping)
     EXPECT_EQ(text("est-nch-check"),
         "✗ No cumple NCh 2794: el volumen mínimo (3.00 m³) es inferior a 1 h de bombeo del QMP (5.34 m³). El "
         "volumen mínimo adoptado debe elevarse a al menos 5.34 m³.");
+    // The adopted 3.60 m³ cannot hold the hour either: it says so beside the dimensions.
+    EXPECT_EQ(calc->fields().level("est-dims"), Level::Red);
+    EXPECT_EQ(text("est-dims"),
+        "Dimensiones sugeridas: L=2.00 m · An=1.50 m · H=1.20 m · Vol adoptado: 3.60 m³ — insuficiente: NCh 2794 "
+        "exige al menos 5.34 m³ (1 h de bombeo)");
+
+    // 40 users: the minimum 6.00 m³ holds the hour, and so does the adopted 7.20 m³.
+    calc->typed("est-usuarios", "40");
+    calcEstanque(*calc);
+    EXPECT_EQ(calc->fields().level("est-dims"), Level::None);
+    EXPECT_EQ(text("est-dims"), "Dimensiones sugeridas: L=4.00 m · An=1.50 m · H=1.20 m · Vol adoptado: 7.20 m³");
 }
 
 TEST_F(EstanqueAP, EmptyFieldsTakeTheirDefaultsAndNegativesAreRefused)

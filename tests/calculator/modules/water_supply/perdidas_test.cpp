@@ -175,7 +175,7 @@ TEST_F(Perdidas, WorkedExampleThroughTheModule)
     EXPECT_EQ(calc->fields().tooltip("pres-min-r"),
         "RIDAA · NCh 2485 · presión mín. 4 mca en el artefacto más desfavorable (7 con bomba/elevación); "
         "presión inicial 14 mca. Valor: 12.40 mca");
-    EXPECT_EQ(calc->fields().tooltip("vel-max-r"), "RIDAA · NCh 2485 · velocidad máxima ≤ 3,0 m/s. Valor: 1.78 m/s");
+    EXPECT_EQ(calc->fields().tooltip("vel-max-r"), "RIDAA · NCh 2485 · velocidad máxima ≤ 3.0 m/s. Valor: 1.78 m/s");
 
     const auto rows = calcTramosExport(*calc);
     ASSERT_EQ(rows.size(), 1u);
@@ -195,11 +195,19 @@ TEST_F(Perdidas, WorkedExampleThroughTheModule)
 
 TEST_F(Perdidas, BoundaryDefaultsAndNoStretches)
 {
+    // No stretch: nothing computed, no level (never a green pressure or velocity over nothing).
+    calc->typed("p-inicial", "14");
+    for (const char* id : {"perd-total", "pres-min-r", "vel-max-r"}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(text(id), NOT_COMPUTED);
+        EXPECT_EQ(level(id), Level::None);
+    }
+    // A stretch of no length carries the initial pressure through.
+    calc->STATE.tramos = Json::array({ppr40(0, 0)});
     calc->typed("p-inicial", "0");  // 0 is taken as 20
     calc->typed("p-minima", "");
     EXPECT_EQ(text("perd-total"), "0.000");
     EXPECT_EQ(text("pres-min-r"), "20.000");
-    EXPECT_EQ(text("vel-max-r"), "0.000");
     calc->typed("p-inicial", "abc");
     EXPECT_EQ(calc->toastText(), "⚠ Presión en nodo inicial: \"abc\" no es un número; se usa 20 mca.");
     EXPECT_EQ(text("pres-min-r"), "20.000");
@@ -260,7 +268,7 @@ TEST_F(Perdidas, StateAndVelocityBoxShareTheLimit)
     const auto row = calcTramosExport(*calc)[0];
     EXPECT_FALSE(row.velOK);
     EXPECT_EQ(row.estado, "VEL.ERR");
-    EXPECT_EQ(calc->fields().tooltip("vel-max-r"), "ENOHSA / OSN · velocidad máxima ≤ 2,0 m/s. Valor: 2.40 m/s");
+    EXPECT_EQ(calc->fields().tooltip("vel-max-r"), "ENOHSA / OSN · velocidad máxima ≤ 2.0 m/s. Valor: 2.40 m/s");
 }
 
 TEST_F(Perdidas, PressureBoxLevels)
@@ -393,7 +401,7 @@ TEST_F(Perdidas, Clear)
     calc->navGo("perdidas", "ap");
     calc->openClear("perdidas");
     calc->answerClear(true);
-    EXPECT_EQ(text("perd-total"), "0.000");  // the visible panel is rebuilt empty
+    EXPECT_EQ(text("perd-total"), NOT_COMPUTED);  // the visible panel is rebuilt empty
     EXPECT_EQ(calc->toastText(), "✓ Módulo limpiado correctamente");
 }
 

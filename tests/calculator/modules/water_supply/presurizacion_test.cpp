@@ -56,7 +56,17 @@ TEST(Propuesta, Table)
             "Variador de frecuencia (VFD)",
             "Porque se exige presión constante → el variador la mantiene punto a punto; caudal variable → el variador "
             "ajusta velocidad a la demanda; muchas horas de uso → ahorro energético en carga parcial. Para 2.50 kW "
-            "conviene variador (excede el press control)."},
+            "conviene variador: supera en 1.40 kW el máximo de 1.1 kW de un press control."},
+        // 1.104 kW is shown as 1.10: within the limit as the user reads it.
+        {respuestas(true, true, false, false, false, false), 1.104, 0, 5, Solucion::Electronico,
+            "Controlador electrónico de presión (press control)",
+            "Porque se exige presión constante → el variador la mantiene punto a punto; caudal variable → el variador "
+            "ajusta velocidad a la demanda. Apto para esta potencia (1.10 kW ≤ 1.1 kW)."},
+        {respuestas(true, true, false, false, false, false), 1.12, 0, 5, Solucion::Electronico,
+            "Variador de frecuencia (VFD)",
+            "Porque se exige presión constante → el variador la mantiene punto a punto; caudal variable → el variador "
+            "ajusta velocidad a la demanda. Para 1.12 kW conviene variador: supera en 0.02 kW el máximo de 1.1 kW de "
+            "un press control."},
         {respuestas(true, false, false, false, false, true), 0.42, 3, 3, Solucion::Combinado,
             "Estanque + electrónico (combinado)",
             "Caso equilibrado: un control electrónico (press control) con un estanque pequeño de estabilización suele "
