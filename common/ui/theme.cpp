@@ -68,6 +68,10 @@ Theme Theme::darkTheme()
     t.manualCellBg = QColor("#3a2f12");
     t.manualCellText = QColor("#fcd34d");
     t.highlightCellBg = QColor("#12323a");
+    // Pass, warn and fail boxes tinted dark on the dark page, their text the page's own.
+    t.successBg = QColor("#0f3325");
+    t.warningBg = QColor("#3a2f12");
+    t.dangerBg = QColor("#3d1719");
     t.okRowBg = QColor(5, 150, 105, 45);
     t.warnRowBg = QColor(217, 119, 6, 55);
     t.selectedRowBg = QColor(96, 165, 250, 60);
@@ -207,7 +211,7 @@ QFrame#cxResult[level="red"] { background: %DANGERBG%; border-color: %DANGER%; }
 QLabel#cxResultCaption { color: %TEXT2%; font-size: 12px; font-weight: 700; }
 QLabel[role="value"] { font-family: "Barlow Condensed"; font-size: 28px; font-weight: 700; color: %TEXT%; }
 QFrame#cxResult[level="green"] QLabel, QFrame#cxResult[level="amber"] QLabel,
-QFrame#cxResult[level="red"] QLabel { color: #0f2233; }
+QFrame#cxResult[level="red"] QLabel { color: %LEVELTEXT%; }
 QLabel#cxResultUnit { color: %TEXT3%; font-size: 12px; font-weight: 600; }
 
 /* inputs */
@@ -265,6 +269,9 @@ QScrollBar::handle:horizontal { background: %BORDER2%; border-radius: 5px; min-w
     s.replace("%TEXT3%", t.text3.name());
     s.replace("%ACCENT%", t.accent.name());
     s.replace("%BLUE%", t.blue.name());
+    // Text on a pass/warn/fail box: dark ink on the light theme's pastels, the page's text on
+    // the dark theme's tints.
+    s.replace("%LEVELTEXT%", t.dark ? t.text.name() : QStringLiteral("#0f2233"));
     s.replace("%SUCCESSBG%", t.successBg.name());
     s.replace("%SUCCESS%", t.success.name());
     s.replace("%WARNINGBG%", t.warningBg.name());

@@ -368,14 +368,27 @@ void arrSyncDNMap(Calculadora& calc)
         "Medidor de " + std::to_string(*dn) + " mm sin coeficiente K: ingrese J_MAP según la tabla del fabricante");
 }
 
-void arrSyncAll(Calculadora& calc)
+namespace {
+
+// The flow and the meter taken from their modules; on entering the panel a flow the user typed
+// is kept (only an empty flow, or the one the panel copied last, follows its source).
+void sincronizar(Calculadora& calc, bool respetarEscrito)
 {
-    arrSyncQMP(calc);
+    const std::string escrito = trim(calc.fields().text("arr-qmp"));
+    if (!respetarEscrito || escrito.empty() || escrito == estado(calc).qmpCopiado)
+        arrSyncQMP(calc);
     arrSyncDNMap(calc);
     FieldStore& fs = calc.fields();
     const FuenteQ q = caudalAutomatico(fs);
     fs.setText("arr-ref-qmp", q.delMedidor ? fs.text(link::MAP_QMP) : fs.text(link::QMP_AF));
     fs.setText("arr-ref-dn", fs.text(link::MAP_RESULT));
+}
+
+}  // namespace
+
+void arrSyncAll(Calculadora& calc)
+{
+    sincronizar(calc, false);
 }
 
 void arrRefrescar(Calculadora& calc)
@@ -718,7 +731,7 @@ ModuleDecl arranqueModule()
     m.refresh = [](Calculadora& c) { arrRefrescar(c); };
     m.entry = [](Calculadora& c) {
         mostrarRefDiametros(c);
-        arrSyncAll(c);
+        sincronizar(c, true);
         arrActualizarC(c);
     };
     // "🗑 Limpiar": inputs back to their initial values (the diameter list back to the generic

@@ -207,6 +207,14 @@ TEST_F(Arranque, DesignFlowComesFromTheMeter)
     EXPECT_EQ(text("arr-ref-qmp"), "120.00");
     EXPECT_EQ(text("arr-dn-map"), "38");  // QMP 120 → 38 mm (117 < 120 ≤ 333)
     EXPECT_EQ(text("arr-ref-dn"), "38 mm (1½\")");
+
+    // A flow the user typed is theirs: entering the panel again keeps it (the button still syncs).
+    calc->typed("arr-qmp", "90");
+    calc->navGo("gastos", "ap");
+    calc->navGo("arranque", "ap");
+    EXPECT_EQ(text("arr-qmp"), "90");
+    arrSyncAll(*calc);
+    EXPECT_EQ(text("arr-qmp"), "120.00");
 }
 
 TEST_F(Arranque, WithoutAnyFlowNothingChanges)
