@@ -1,5 +1,7 @@
 #include "calculator_view.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -420,18 +422,27 @@ void CalculatorView::syncFooter()
 
 void CalculatorView::placeOverlays()
 {
+    // Placed whenever they are meant to show, also while the view itself is still hidden (its
+    // panels are built on first show), so nothing waits at the top-left corner.
     const int margin = 20;
-    if (m_toast->isVisible()) {
-        m_toast->adjustSize();
-        m_toast->move(width() - m_toast->width() - margin, height() - m_toast->height() - margin - 36);
+    if (!m_toast->isHidden()) {
+        // One or two lines at most: as wide as its text up to 420 px, never narrower than 260.
+        const int ancho = std::clamp(m_toast->fontMetrics().horizontalAdvance(m_toast->text()) + 40, 260, 420);
+        m_toast->setFixedWidth(std::min(ancho, std::max(120, width() - 2 * margin)));
+        // The style's padding is 10 px above and below, 16 px at the sides.
+        const QRect texto = m_toast->fontMetrics().boundingRect(
+            QRect(0, 0, m_toast->width() - 32, 10000), Qt::TextWordWrap, m_toast->text());
+        m_toast->setFixedHeight(texto.height() + 22);
+        m_toast->move(std::max(margin, width() - m_toast->width() - margin),
+            std::max(margin, height() - m_toast->height() - margin - 36));
     }
-    if (m_clearBar->isVisible()) {
+    if (!m_clearBar->isHidden()) {
         m_clearBar->adjustSize();
         m_clearBar->move((width() - m_clearBar->width()) / 2, height() - m_clearBar->height() - margin - 36);
     }
-    if (m_recovery->isVisible()) {
+    if (!m_recovery->isHidden()) {
         m_recovery->adjustSize();
-        const int above = m_clearBar->isVisible() ? m_clearBar->height() + 10 : 0;
+        const int above = !m_clearBar->isHidden() ? m_clearBar->height() + 10 : 0;
         m_recovery->move((width() - m_recovery->width()) / 2, height() - m_recovery->height() - margin - 36 - above);
     }
     m_overlay->setGeometry(rect());
@@ -451,6 +462,7 @@ void CalculatorView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     syncNav();
+    placeOverlays();
 }
 
 void CalculatorView::keyPressEvent(QKeyEvent* event)
