@@ -364,7 +364,7 @@ std::string completarDesde(
 void calcBomba(Calculadora& calc)
 {
     FieldStore& fs = calc.fields();
-    const std::string auto_ = completarDesde(calc, "bom-q", link::QMP_AF, "Q", "L/min", "QMP de Gastos AF")
+    const std::string tomados = completarDesde(calc, "bom-q", link::QMP_AF, "Q", "L/min", "QMP de Gastos AF")
         + completarDesde(calc, "bom-hf", link::PERD_TOTAL, "hf", "mca", "P.Carga L.Equiv.");
     LecturaEntradas entradas(calc);
     Entradas e;
@@ -431,7 +431,7 @@ void calcBomba(Calculadora& calc)
     // The proposal's own inputs may be refused; its toast then stays in view.
     const bool propuesta = presurizacion::calcPresurizacion(calc);
     if (propuesta)
-        calc.showToast("Cálculo de bomba completado" + auto_);
+        calc.showToast("Cálculo de bomba completado" + tomados);
     presurizacion::bomRenderCatalogo(calc);
     calc.autoSave();
 }

@@ -202,37 +202,36 @@ void calcEstanque(Calculadora& calc)
     fs.setText("est-cmd", fixed(d.cmd, 0));
     fs.setText("est-vol", fixed(d.vmin, 2));
     fs.setText("est-vol-rec", fixed(d.vrec, 2));
-    // The adopted volume is never shown as a plain figure when it cannot hold the hour of pumping
-    // NCh 2794 asks for: it says it is insufficient and by how much.
+    // NCh 2794: the volume must hold one hour of pumping at the design flow. Volumes are compared
+    // as shown.
+    const std::optional<std::string> v1h =
+        qmp && *qmp > 0 ? std::optional(fixed(volumenUnaHora(*qmp), 2)) : std::nullopt;
+    const double v1hShown = v1h ? parseFirstNumber(*v1h).value_or(0) : 0;
+
+    // The adopted volume is never shown as a plain figure when it cannot hold that hour: it says
+    // it is insufficient and what is required.
     const std::string dims = "Dimensiones sugeridas: L=" + fixed(d.largo, 2)
         + " m · An=1.50 m · H=1.20 m · Vol adoptado: " + fixed(d.vrec, 2) + " m³";
-    const std::optional<double> v1hAdoptado =
-        qmp && *qmp > 0 ? parseFirstNumber(fixed(volumenUnaHora(*qmp), 2)) : std::nullopt;
-    if (v1hAdoptado && parseFirstNumber(fixed(d.vrec, 2)).value_or(0) < *v1hAdoptado)
+    if (v1h && fs.num("est-vol-rec") < v1hShown)
         equipos::escribirMensaje(calc, "est-dims",
-            dims + " — insuficiente: NCh 2794 exige al menos " + fixed(*v1hAdoptado, 2) + " m³ (1 h de bombeo)",
-            Level::Red, {"Dimensiones sugeridas:", "insuficiente:"});
+            dims + " — insuficiente: NCh 2794 exige al menos " + *v1h + " m³ (1 h de bombeo)", Level::Red,
+            {"Dimensiones sugeridas:", "insuficiente:"});
     else
         equipos::escribirMensaje(calc, "est-dims", dims, Level::None, {"Dimensiones sugeridas:"});
 
-    // NCh 2794: the minimum volume must hold one hour of pumping at the design flow. Both
-    // volumes are compared as shown.
-    const double vmin = fs.num("est-vol");
-    if (qmp && *qmp > 0) {
-        const std::string v1h = fixed(volumenUnaHora(*qmp), 2);
-        fs.setText("est-vol-1h", v1h);
-        const double v1hShown = parseFirstNumber(v1h).value_or(0);
-        if (vmin >= v1hShown)
+    if (v1h) {
+        fs.setText("est-vol-1h", *v1h);
+        if (fs.num("est-vol") >= v1hShown)
             equipos::escribirMensaje(calc, "est-nch-check",
                 "✓ Cumple NCh 2794: el volumen mínimo (" + fs.text("est-vol") + " m³) supera 1 h de bombeo del QMP ("
-                    + v1h + " m³).",
+                    + *v1h + " m³).",
                 Level::Green, {"Cumple NCh 2794:"});
         else
             equipos::escribirMensaje(calc, "est-nch-check",
                 "✗ No cumple NCh 2794: el volumen mínimo (" + fs.text("est-vol")
-                    + " m³) es inferior a 1 h de bombeo del QMP (" + v1h
-                    + " m³). El volumen mínimo adoptado debe elevarse a al menos " + v1h + " m³.",
-                Level::Red, {"No cumple NCh 2794:", v1h + " m³."});
+                    + " m³) es inferior a 1 h de bombeo del QMP (" + *v1h
+                    + " m³). El volumen mínimo adoptado debe elevarse a al menos " + *v1h + " m³.",
+                Level::Red, {"No cumple NCh 2794:", *v1h + " m³."});
     } else {
         fs.setText("est-vol-1h", NOT_COMPUTED);
         equipos::escribirMensaje(calc, "est-nch-check",
