@@ -88,6 +88,7 @@ struct ToolbarDecl {
     std::string diagramId;
     bool limpiar = false;   // "🗑 Limpiar"
     bool calcular = false;  // "⚡ Calcular" bound to ModuleDecl::calcular
+    bool pdf = false;       // "📄 PDF": the module's own print document
 };
 
 struct ModuleDecl {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "calculator/core/registry.h"
+#include "tools/reporte.h"
 #include "water_supply/arranque.h"
 #include "water_supply/bomba.h"
 #include "water_supply/cinetico.h"
@@ -24,6 +25,7 @@ std::vector<ModuleDecl> buildModules()
         {"estanque", estanque::estanqueModule},
         {"perdidas", perdidas::perdidasModule},
         {"cinetico", cinetico::cineticoModule},
+        {"reporte", reporte::reporteModule},
     };
     std::vector<ModuleDecl> out;
     for (const ModuleInfo& info : MODULES()) {

@@ -1,5 +1,9 @@
 #include "calculator_view.h"
 
+#include "calculator/modules/tools/reporte.h"
+#include "calculator/ui/report/export_dialog.h"
+#include "calculator/ui/report/print_overlay.h"
+
 #include <algorithm>
 
 #include <QEvent>
@@ -338,6 +342,10 @@ void CalculatorView::onTopic(const std::string& topic)
         syncRecovery();
     else if (topic == topics::AUTOSAVE)
         m_autoSaved->setVisible(m_calc.autoSavedIndicator());
+    else if (topic == reporte::TOPIC_IMPRESION)
+        syncImpresion();
+    else if (topic == reporte::TOPIC_SELECCION)
+        openExportSelection();
 }
 
 void CalculatorView::syncNav()
@@ -408,6 +416,26 @@ void CalculatorView::syncRecovery()
     m_recovery->setVisible(offer.visible);
     placeOverlays();
     m_recovery->raise();
+}
+
+void CalculatorView::syncImpresion()
+{
+    const auto& pedida = reporte::estado(m_calc).impresion;
+    if (!pedida)
+        return;
+    if (!m_printOverlay)
+        m_printOverlay = new PrintOverlay(m_calc, this);
+    m_printOverlay->mostrar(*pedida);
+    m_toast->raise();
+}
+
+void CalculatorView::openExportSelection()
+{
+    // One selection at a time: a dialog still open is replaced.
+    for (auto* d : findChildren<ExportDialog*>())
+        d->close();
+    auto* dialogo = new ExportDialog(m_calc, reporte::estado(m_calc).formatoSeleccion, this);
+    dialogo->open();
 }
 
 void CalculatorView::syncFooter()

@@ -22,6 +22,7 @@ class QVBoxLayout;
 namespace cx::ui {
 
 class CountryBar;
+class PrintOverlay;
 
 struct ViewOptions {
     // Desktop mode: the shell drives the navigation, so the view's own bars are hidden.
@@ -46,6 +47,8 @@ public:
     Calculadora& calculadora() { return m_calc; }
     // The panel of a module, built on first use.
     ModulePanel* panel(const std::string& key);
+    // The print overlay, built the first time a document is asked for (nullptr before).
+    PrintOverlay* printOverlay() const { return m_printOverlay; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -61,6 +64,8 @@ private:
     void syncDiagram();
     void syncFooter();
     void syncRecovery();
+    void syncImpresion();
+    void openExportSelection();
     void placeOverlays();
     QWidget* buildHeader();
     void buildNav();
@@ -98,6 +103,7 @@ private:
     QLabel* m_overlayScheme = nullptr;
     QLabel* m_overlayNote = nullptr;
     QLabel* m_footer = nullptr;
+    PrintOverlay* m_printOverlay = nullptr;
 };
 
 }  // namespace cx::ui

@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "calculator/modules/tools/reporte.h"
 #include "calculator/ui/blocks/catalog_view.h"
 #include "calculator/ui/blocks/message_blocks.h"
 #include "calculator/ui/blocks/result_table.h"
@@ -95,6 +96,13 @@ QWidget* ModulePanel::buildToolbar(const ModuleDecl& decl, QWidget* parent)
         auto* b = button("📐 Ver diagrama", bar);
         const std::string id = decl.toolbar.diagramId;
         connect(b, &QPushButton::clicked, bar, [&calc, id] { calc.abrirDiag(id); });
+        l->addWidget(b);
+    }
+    if (decl.toolbar.pdf) {
+        auto* b = button("📄 PDF", bar);
+        b->setObjectName("cxPdf");
+        b->setToolTip("Abrir la memoria de este módulo para imprimir o guardar en PDF");
+        connect(b, &QPushButton::clicked, bar, [&calc, key] { reporte::exportModulePDF(calc, key); });
         l->addWidget(b);
     }
     if (decl.toolbar.limpiar) {

@@ -1,5 +1,6 @@
 // The widgets files that register custom widget kinds, one line each.
 #include "calculator/ui/blocks/widget_kinds.h"
+#include "calculator/ui/report/report_widgets.h"
 #include "calculator/ui/water_supply/equipos_widgets.h"
 #include "calculator/ui/water_supply/gastos_widgets.h"
 #include "calculator/ui/water_supply/tramos_widgets.h"
@@ -12,6 +13,7 @@ void registerWidgetAreas()
         registerGastosWidgets();
         registerTramosWidgets();
         registerEquiposWidgets();
+        registerReportWidgets();
         return true;
     }();
     (void)done;

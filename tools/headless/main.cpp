@@ -2,17 +2,28 @@
 //   caudalix-headless eval SCRIPT.json [--settings FILE]
 //   caudalix-headless shot --out FILE.png [--screen ID] [--module KEY] [--theme light|dark]
 //                          [--size WxH] [--script SCRIPT.json] [--settings FILE] [--collapsed]
+//                          [--print KEY | --print-preview KEY]
+//   caudalix-headless report PROJECT.json --out FILE.pdf|FILE.html [--modules KEY,KEY] [--settings FILE]
+//     opens a project file, computes every module and writes its calculation report.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "app/app_runtime.h"
 #include "app/main_window.h"
+#include "calculator/core/project_file.h"
 #include "calculator/core/registry.h"
+#include "calculator/modules/tools/reporte.h"
+#include "calculator/reports/html.h"
+#include "calculator/ui/report/documento_qt.h"
 #include "common/format.h"
 #include "common/ui/theme.h"
 #include "host/app_context.h"
@@ -26,7 +37,10 @@ int usage()
     std::fprintf(stderr,
         "uso: caudalix-headless eval GUION.json [--settings ARCHIVO]\n"
         "     caudalix-headless shot --out ARCHIVO.png [--screen ID] [--module CLAVE] [--theme light|dark]\n"
-        "                            [--size AxB] [--script GUION.json] [--settings ARCHIVO]\n");
+        "                            [--size AxB] [--script GUION.json] [--settings ARCHIVO]\n"
+        "                            [--print CLAVE | --print-preview CLAVE]\n"
+        "     caudalix-headless report PROYECTO.json --out ARCHIVO.pdf|ARCHIVO.html [--modules CLAVE,CLAVE]\n"
+        "                            [--settings ARCHIVO]\n");
     return 2;
 }
 
@@ -34,6 +48,74 @@ QString argValue(const QStringList& args, const QString& name)
 {
     const int i = args.indexOf(name);
     return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+
+// `report`: the project file opened as "📂 Cargar" opens it, every module computed in the order
+// they read each other, then the print document of the modules asked for.
+int writeReport(cx::Calculadora& calc, const QStringList& args)
+{
+    const QString projectPath = args[2];
+    const QString out = argValue(args, "--out");
+    const bool pdf = out.endsWith(".pdf", Qt::CaseInsensitive);
+    if (!pdf && !out.endsWith(".html", Qt::CaseInsensitive)) {
+        std::fprintf(stderr, "El archivo de salida debe terminar en .pdf o .html\n");
+        return 2;
+    }
+    QFile f(projectPath);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "No se pudo leer el proyecto %s\n", projectPath.toUtf8().constData());
+        return 1;
+    }
+    const std::string name = QFileInfo(projectPath).fileName().toStdString();
+    if (!cx::loadProjectText(calc, f.readAll().toStdString(), name)) {
+        std::fprintf(stderr, "El proyecto no se pudo abrir: %s\n", calc.toastText().c_str());
+        return 1;
+    }
+    for (const cx::ModuleDecl& m : calc.modules())
+        if (m.available && m.calcular)
+            calc.run(m.key, "calcular");
+
+    std::string clave = cx::report::CLAVE_TODO;
+    cx::report::Exclusion excluidas;
+    if (const QString modules = argValue(args, "--modules"); !modules.isEmpty()) {
+        std::set<std::string> pedidos;
+        for (const QString& k : modules.split(',', Qt::SkipEmptyParts))
+            pedidos.insert(k.trimmed().toStdString());
+        for (const std::string& k : pedidos) {
+            const bool conocido = std::any_of(cx::report::CX_MOD_ORDER().begin(), cx::report::CX_MOD_ORDER().end(),
+                [&](const cx::report::ModuloInforme& m) { return k == m.clave; });
+            if (!conocido) {
+                std::fprintf(stderr, "Módulo desconocido en --modules: %s\n", k.c_str());
+                return 2;
+            }
+        }
+        if (pedidos.size() == 1)
+            clave = *pedidos.begin();
+        else
+            for (const cx::report::ModuloInforme& m : cx::report::CX_MOD_ORDER())
+                if (!pedidos.contains(m.clave))
+                    excluidas.insert(m.clave);
+    }
+    const cx::report::Documento d = cx::report::armarDocumento(calc, cx::report::Target::Print, clave, excluidas);
+    const std::string html = cx::report::htmlDocumento(d);
+    QByteArray bytes;
+    if (pdf) {
+        auto doc = cx::ui::documentoQt(html, cx::report::Target::Print, d.emisor);
+        bytes = cx::ui::pdfDe(*doc, cx::report::Target::Print);
+    } else {
+        bytes = QByteArray::fromStdString(html);
+    }
+    if (!writeWhole(out, bytes)) {
+        std::fprintf(stderr, "No se pudo escribir %s\n", out.toUtf8().constData());
+        return 1;
+    }
+    return 0;
 }
 
 void settle(int ms)
@@ -64,6 +146,9 @@ int main(int argc, char** argv)
         if (args.size() < 3)
             return usage();
         scriptPath = args[2];
+    } else if (command == "report") {
+        if (args.size() < 3 || argValue(args, "--out").isEmpty())
+            return usage();
     } else if (command == "shot") {
         scriptPath = argValue(args, "--script");
         if (argValue(args, "--out").isEmpty())
@@ -105,6 +190,8 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    if (command == "report")
+        return writeReport(calc, args);
     if (command == "eval") {
         std::printf("%s\n", cx::headless::report(calc).dump(2).c_str());
         return 0;
@@ -145,6 +232,15 @@ int main(int argc, char** argv)
         shell->toggleSidebar();
     window.resize(w, h);
     window.show();
+    // A document in the print overlay, as a module's "📄 PDF" or the viewer's "🖨️ Imprimir" shows it.
+    if (const QString k = argValue(args, "--print"); !k.isEmpty()) {
+        settle(50);
+        cx::reporte::exportModulePDF(calc, k.toStdString());
+    }
+    if (const QString k = argValue(args, "--print-preview"); !k.isEmpty()) {
+        settle(50);
+        cx::reporte::imprimirPrevia(calc, k.toStdString());
+    }
     // Long enough for the start-up work that is deferred (the recovery offer comes at 800 ms).
     settle(900);
     const QString out = argValue(args, "--out");

@@ -555,6 +555,7 @@ ModuleDecl arranqueModule()
     m.available = true;
     m.toolbar.limpiar = true;
     m.toolbar.calcular = true;
+    m.toolbar.pdf = true;
 
     BlockDecl banner;
     banner.kind = BlockDecl::Kind::Banner;

@@ -570,6 +570,7 @@ ModuleDecl bombaModule()
     m.toolbar.diagramId = "diag-bomba";
     m.toolbar.limpiar = true;
     m.toolbar.calcular = true;
+    m.toolbar.pdf = true;
 
     BlockDecl banner;
     banner.kind = BlockDecl::Kind::Banner;

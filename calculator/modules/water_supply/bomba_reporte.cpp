@@ -95,27 +95,34 @@ void tablaCompatibles(report::SectionBuilder& b, const Calculo& c, bool word)
 void seleccionada(report::SectionBuilder& b, const Calculo& c, const BombaCurva& p)
 {
     b.heading("⚙️ Bomba seleccionada del catálogo");
+    // A pump without a required NPSH is not passed on suction: a submersible one has no suction
+    // to check, any other simply has no figure in the catalog.
+    const bool sumergible = std::string(p.tipo) == "sumergible";
     b.kv({
         {"Marca / Modelo:", std::string(p.marca) + " " + p.modelo},
         {"Tipo:", nombreTipo(p.tipo)},
         {"Q nominal (L/min):", plainNumber(p.qnom)},
         {"H nominal (mca):", plainNumber(p.hnom)},
         {"Potencia (kW / HP):", fixed(p.potnom, 2) + " kW  /  " + fixed(p.potnom * KW_A_HP, 2) + " HP"},
-        {"NPSHr (m):", p.npshR > 0 ? plainNumber(p.npshR) : std::string("— (sumergible)")},
+        {"NPSHr (m):", p.npshR > 0 ? plainNumber(p.npshR) : std::string(sumergible ? "— (sumergible)" : "sin dato")},
         {"Voltaje:", NOT_COMPUTED},  // the curves list carries no voltage
         {"Vel. rpm:", plainNumber(p.rpm)},
     });
     const bool hOk = p.hnom >= 0.9 * c.hmt;
     const bool qOk = p.qnom >= 0.8 * c.q;
-    const bool npshOk = p.npshR == 0 || c.npshd > p.npshR + 0.5;
+    std::string estadoNpsh;
+    if (p.npshR > 0)
+        estadoNpsh = c.npshd > p.npshR + 0.5 ? "✓ OK" : "⚠ Verificar";
+    else
+        estadoNpsh = sumergible ? "No aplica (sumergible)" : "sin dato";
+    const std::string npshR = p.npshR > 0 ? plainNumber(p.npshR) + " m" : std::string(NOT_COMPUTED);
     b.table({"Criterio", "Resultado", "Estado"},
         {
             {"H nominal vs HMT diseño", plainNumber(p.hnom) + " mca ≥ " + fixed(c.hmt, 1) + " mca",
                 hOk ? "✓ OK" : "✗ Insuf."},
             {"Q nominal vs Q diseño", plainNumber(p.qnom) + " L/min ≥ " + fixed(c.q, 1) + " L/min",
                 qOk ? "✓ OK" : "✗ Insuf."},
-            {"NPSHd vs NPSHr", fixed(c.npshd, 2) + " m > " + plainNumber(p.npshR) + " m",
-                npshOk ? "✓ OK" : "⚠ Verificar"},
+            {"NPSHd vs NPSHr", fixed(c.npshd, 2) + " m > " + npshR, estadoNpsh},
         });
 }
 

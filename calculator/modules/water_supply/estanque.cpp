@@ -292,6 +292,7 @@ ModuleDecl estanqueModule()
     m.toolbar.diagramId = "diag-estanque";
     m.toolbar.limpiar = true;
     m.toolbar.calcular = true;
+    m.toolbar.pdf = true;
 
     BlockDecl par;
     par.title = "Parámetros";

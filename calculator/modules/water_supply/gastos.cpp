@@ -739,6 +739,7 @@ ModuleDecl gastosModule()
     m.available = true;
     m.toolbar.limpiar = true;
     m.toolbar.calcular = true;
+    m.toolbar.pdf = true;
 
     BlockDecl banner;
     banner.kind = BlockDecl::Kind::Banner;

@@ -601,6 +601,7 @@ ModuleDecl medidorModule()
     m.available = true;
     m.toolbar.limpiar = true;
     m.toolbar.calcular = true;
+    m.toolbar.pdf = true;
 
     BlockDecl banner;
     banner.kind = BlockDecl::Kind::Banner;

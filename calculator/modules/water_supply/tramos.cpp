@@ -528,6 +528,7 @@ void declararPanel(ModuleDecl& decl, const Metodo& m, const Panel& panel)
     decl.available = true;
     decl.toolbar.limpiar = true;
     decl.toolbar.calcular = true;
+    decl.toolbar.pdf = true;
     decl.blocks.push_back(typedBlock(WidgetBlock{panel.formula}));
 
     BlockDecl cond;

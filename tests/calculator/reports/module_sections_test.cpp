@@ -281,6 +281,13 @@ TEST_F(Secciones, BombaSelectedPumpAgainstTheDesignPoint)
         EXPECT_EQ(t.columns, (std::vector<std::string>{"Criterio", "Resultado", "Estado"}));
         EXPECT_EQ(t.rows, c.criterios);
     }
+    // A submersible pump has no suction to check: it is not passed on it either.
+    bomba::selectBombaPorNombre(*calc, "Grundfos SP5A-12");
+    const Section sumergible = unica(bomba::bombaReporte(*calc, Target::Print));
+    EXPECT_EQ(kv(sumergible, "NPSHr (m):"), "— (sumergible)");
+    EXPECT_EQ(bloque(sumergible, Kind::Table).rows.at(2),
+        (std::vector<std::string>{"NPSHd vs NPSHr", "7.09 m > —", "No aplica (sumergible)"}));
+    bomba::selectBombaPorNombre(*calc, "DAB JETCOM 132M");
 
     const Section s = unica(bomba::bombaReporte(*calc, Target::Print));
     EXPECT_EQ(kv(s, "Caudal de diseño Q (L/min):"), "100.0");
@@ -578,8 +585,14 @@ TEST_F(Secciones, EveryBuiltModuleDeclaresItsSections)
             continue;
         ++built;
         ASSERT_TRUE(m.report) << m.key;
+        // The report panel gives the preview its executive summary and nothing else.
+        if (m.key == "reporte") {
+            EXPECT_EQ(unica(m.report(*calc, Target::Preview)).key, "resumen");
+            EXPECT_TRUE(m.report(*calc, Target::Print).empty());
+            continue;
+        }
         for (Target t : {Target::Print, Target::Word})
             EXPECT_FALSE(m.report(*calc, t).empty()) << m.key;
     }
-    EXPECT_EQ(built, 7);
+    EXPECT_EQ(built, 8);
 }

@@ -1,0 +1,32 @@
+#pragma once
+// A report document as Qt lays it out and prints it: the HTML of the renderers on A4 landscape
+// pages with the documents' margins, the pictures it refers to, and the PDF bytes.
+#include <QByteArray>
+#include <QPageLayout>
+#include <QTextDocument>
+#include <memory>
+#include <string>
+
+#include "calculator/reports/document.h"
+#include "calculator/reports/emisor.h"
+
+class QPagedPaintDevice;
+
+namespace cx::ui {
+
+// A4 landscape; the print document keeps 10 mm above and below and 8 mm at the sides, the
+// preview document 8 mm all round.
+QPageLayout disenoPagina(report::Target target);
+
+// The document laid out in pages of the layout's printable area (in screen pixels, 96 per inch),
+// with the product's mark and the issuer's logo as its pictures.
+std::unique_ptr<QTextDocument> documentoQt(
+    const std::string& html, report::Target target, const report::Emisor& emisor, QObject* parent = nullptr);
+
+// Prints the document unscaled on the device (a printer or a PDF writer) with the page layout.
+void imprimirEn(QTextDocument& doc, QPagedPaintDevice& device, report::Target target);
+
+// The document as a PDF file: text kept as text, written at high resolution.
+QByteArray pdfDe(QTextDocument& doc, report::Target target);
+
+}  // namespace cx::ui
