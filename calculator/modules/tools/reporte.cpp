@@ -145,7 +145,8 @@ std::vector<Section> resumenPantalla(const Calculadora& calc)
         } else {
             std::vector<std::vector<std::string>> filas;
             for (const perdidas::TramoExport& t : tramos)
-                filas.push_back({t.de + "→" + t.a, report::mayusculas(t.mat), plainNumber(t.dint), plainNumber(t.lReal),
+                filas.push_back({t.de.empty() && t.a.empty() ? std::string(NOT_COMPUTED) : t.de + "→" + t.a,
+                    report::mayusculas(t.mat), plainNumber(t.dint), plainNumber(t.lReal),
                     t.qmpMode == "manual" ? fixed(t.qmpV, 2) : "auto · " + fixed(t.qmpV, 2), fixed(t.vel, 3),
                     fixed(t.perd, 4), fixed(t.pFin, 3), t.estado == "OK" ? "✓ OK" : "✗ " + t.estado});
             b.table({"Tramo", "Tipo", "Ø int. (mm)", "L real (m)", "QMP (L/min)", "Vel (m/s)", "J·1.5L (mca)",

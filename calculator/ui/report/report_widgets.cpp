@@ -518,12 +518,23 @@ public:
         m_tituloPie->setObjectName("pdf-footer-title");
         pie->addWidget(m_tituloPie);
         layout->addLayout(pie);
+        // A viewer opened before its panel was first built shows its page at once.
+        if (calc.fields().visible(reporte::BLOQUE_VISOR))
+            generar();
     }
 
     std::string clave() const { return m_modulo->currentData().toString().toStdString(); }
 
     void generar()
     {
+        // "👁 Previsualizar PDF" brings the viewer into sight, below the cards above it.
+        QTimer::singleShot(0, this, [this] {
+            for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                    area->verticalScrollBar()->setValue(mapTo(area->widget(), QPoint(0, 0)).y() - 12);
+                    break;
+                }
+        });
         m_tituloPie->setText(qs(report::tituloDocumento(report::Target::Preview, clave())));
         m_cargando->show();
         m_area->hide();
@@ -614,7 +625,6 @@ public:
         setWordWrap(true);
         setAlignment(Qt::AlignTop | Qt::AlignLeft);
         setTextInteractionFlags(Qt::TextSelectableByMouse);
-        setContentsMargins(18, 14, 18, 16);
         redibujar();
     }
 
@@ -632,7 +642,8 @@ private:
         m_redibujando = true;
         const Theme& t = themeOf(this);
         const report::Paleta& paleta = t.dark ? PALETA_OSCURA : report::PALETA_PAPEL;
-        setStyleSheet(QString("QLabel#report-content { background: %1; border: 1px solid %2; border-radius: 12px; }")
+        setStyleSheet(QString("QLabel#report-content { background: %1; border: 1px solid %2; border-radius: 12px; "
+                              "padding: 10px 16px; }")
                           .arg(QString::fromLatin1(paleta.fondo), t.border.name()));
         const reporte::Estado& e = reporte::estado(m_calc);
         if (!e.resumenGenerado) {
