@@ -99,8 +99,18 @@ TEST_F(Equipos, MeterUsesRowsAndCatalogThroughTheWidgets)
     EXPECT_EQ(cell(0, 3), "9000");
     EXPECT_EQ(cell(0, 1), "450");
 
+    auto* aviso = find<QLabel>("map-cat-aviso");
+    EXPECT_TRUE(aviso->isVisibleTo(view.get()));  // nothing adopted yet to check the models against
     calcular("medidor");
-    EXPECT_EQ(find<QLabel>("map-result")->text(), "38 mm (1½\")");
+    auto* adoptado = find<QLabel>("map-result");
+    EXPECT_EQ(adoptado->text(), "38 mm (1½\")");
+    EXPECT_FALSE(aviso->isVisibleTo(view.get()));
+    // The adopted diameter heads the results: above every other result box of the card.
+    for (const char* id : {"map-qi-total", "map-cmd", "map-qmp-r", "map-por-dot", "map-por-qmp"}) {
+        auto* tile = find<QLabel>(id);
+        EXPECT_LT(adoptado->mapTo(view.get(), QPoint(0, 0)).y(), tile->mapTo(view.get(), QPoint(0, 0)).y()) << id;
+    }
+    EXPECT_GT(adoptado->font().pixelSize(), find<QLabel>("map-cmd")->font().pixelSize());
 
     // Only compatible meters: the four DN 38 ones, with their mark.
     auto* compat = find<QComboBox>("map-cat-compat");
@@ -118,6 +128,13 @@ TEST_F(Equipos, MeterUsesRowsAndCatalogThroughTheWidgets)
     for (QLabel* l : view->findChildren<QLabel*>())
         hoja = hoja || (l->isVisible() && l->text() == "📋 Ficha Técnica — Medidor Seleccionado");
     EXPECT_TRUE(hoja);
+
+    // Cleared, nothing is adopted again: the hint comes back.
+    calc->openClear("medidor");
+    calc->answerClear(true);
+    settle();
+    EXPECT_EQ(adoptado->text(), "—");
+    EXPECT_TRUE(aviso->isVisibleTo(view.get()));
 }
 
 TEST_F(Equipos, ServiceConnectionDiameterChoiceFollowsTheMaterial)
