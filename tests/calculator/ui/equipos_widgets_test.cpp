@@ -246,3 +246,43 @@ TEST_F(Equipos, TankCatalogMarksAgainstTheMinimumVolume)
     EXPECT_EQ(tabla->item(5, 9)->text(), "❌ No\nVol. insuf.");
     EXPECT_TRUE(find<QLabel>("est-dims")->isVisible());
 }
+
+// The design and operating labels never cover each other, either point or a curve, and stay in
+// the plot, however close the points fall and wherever.
+TEST(ColocarEtiquetas, PointsCloseTogether)
+{
+    const QRectF area(64, 40, 800, 300);
+    const QSizeF diseno(132, 20), operacion(92, 20);
+    const QPolygonF horizontal({QPointF(64, 200), QPointF(864, 200)});
+    const QPolygonF subida({QPointF(64, 340), QPointF(864, 40)});
+    const QPolygonF bajada({QPointF(64, 40), QPointF(864, 340)});
+    struct Caso {
+        const char* nombre;
+        QPointF a, b;
+        std::vector<QPolygonF> curvas;
+    };
+    const Caso casos[] = {
+        {"the same point on a level curve", {400, 200}, {400, 200}, {horizontal}},
+        {"six pixels apart on a rising curve", {400, 190}, {406, 186}, {subida}},
+        {"one above the other where two curves cross", {464, 180}, {464, 190}, {subida, bajada}},
+        {"in the top right corner", {860, 44}, {852, 52}, {horizontal}},
+        {"in the bottom left corner", {66, 338}, {72, 330}, {subida}},
+        {"at the right edge, mid height", {862, 200}, {862, 206}, {horizontal, bajada}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const std::vector<QRectF> r = ui::colocarEtiquetas(area, {{c.a, diseno}, {c.b, operacion}}, c.curvas);
+        ASSERT_EQ(r.size(), 2u);
+        EXPECT_FALSE(r[0].intersects(r[1]));
+        for (const QRectF& e : r) {
+            EXPECT_TRUE(area.contains(e));
+            for (const QPointF& p : {c.a, c.b})
+                EXPECT_FALSE(e.intersects(QRectF(p.x() - 9, p.y() - 9, 18, 18)));
+            // Every pixel along the curves lies outside the label.
+            for (const QPolygonF& curva : c.curvas)
+                for (int i = 1; i < curva.size(); ++i)
+                    for (int k = 0; k <= 1000; ++k)
+                        EXPECT_FALSE(e.contains(curva[i - 1] + (curva[i] - curva[i - 1]) * (k / 1000.0)));
+        }
+    }
+}
