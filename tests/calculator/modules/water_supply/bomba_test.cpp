@@ -406,7 +406,10 @@ TEST_F(Bomba, Clear)
 {
     calc->typed("bom-hg", "25");
     calc->typed("bom-eta", "65");
+    // The catalog asks for a calculation only while there is no design point to check against.
+    EXPECT_FALSE(text("bom-cat-aviso").empty());
     ejemplo();
+    EXPECT_EQ(text("bom-cat-aviso"), "");
     selectBomba(*calc, 1);
     calc->openClear("bomba");
     calc->answerClear(true);
@@ -422,6 +425,7 @@ TEST_F(Bomba, Clear)
     EXPECT_FALSE(estado(*calc).ultimo);
     EXPECT_FALSE(estado(*calc).seleccionada);
     EXPECT_STREQ(listaVacia(), "Calcule primero para ver bombas compatibles");
+    EXPECT_FALSE(text("bom-cat-aviso").empty());
 }
 
 TEST_F(Bomba, ReferenceDiagram)
