@@ -219,6 +219,47 @@ TEST_F(Equipos, PumpChartDrawsTheCurvesInBothThemes)
     EXPECT_EQ(tabla->item(5, 7)->text(), "✓ OK");
 }
 
+// Pass, warn and fail boxes take the theme's tints, also when the theme changes after they were
+// drawn: the pump's NPSH verdict and result box, the meter's headline.
+TEST_F(Equipos, VerdictBoxesTakeTheThemesTints)
+{
+    calc->navGo("medidor", "ap");
+    calc->typed("map-qmp-input", "120");
+    calcular("medidor");
+    calc->navGo("bomba", "ap");
+    settle();
+    calc->typed("bom-hf", "2");
+    calc->typed("bom-q", "88.98");
+    calcular("bomba");
+    ASSERT_EQ(calc->fields().level("bom-npshd"), Level::Green);
+    struct Caja {
+        const char* modulo;
+        const char* id;
+        bool verde;
+    };
+    const Caja cajas[] = {
+        {"bomba", "bom-npshd", true}, {"bomba", "bom-npsh-alert", true}, {"medidor", "map-result", false}};
+    for (const ui::Theme& tema : {ui::Theme::darkTheme(), ui::Theme::light()}) {
+        view->setTheme(tema);
+        settle();
+        for (const Caja& c : cajas) {
+            SCOPED_TRACE(std::string(c.id) + (tema.dark ? " oscuro" : " claro"));
+            calc->navGo(c.modulo, "ap");
+            settle();
+            auto* valor = view->panel(c.modulo)->findChild<QLabel*>(c.id);
+            ASSERT_NE(valor, nullptr);
+            QWidget* caja = valor->parentWidget();
+            const QImage img = caja->grab().toImage();
+            const QColor fondo = img.pixelColor(5, img.height() / 2);
+            const QColor esperado = c.verde ? tema.successBg : tema.muted;
+            EXPECT_LT(std::abs(fondo.red() - esperado.red()) + std::abs(fondo.green() - esperado.green())
+                    + std::abs(fondo.blue() - esperado.blue()),
+                12)
+                << fondo.name().toStdString() << " vs " << esperado.name().toStdString();
+        }
+    }
+}
+
 TEST_F(Equipos, PressurisationAnswersThroughTheButtons)
 {
     calc->navGo("bomba", "ap");
