@@ -36,7 +36,7 @@ constexpr int HEADER_H = 50;
 constexpr int MAX_VISIBLE_ROWS = 12;
 constexpr int PAD = 6;            // inner margin of a cell's text
 constexpr int BODY_EDGES = 4;     // the body's 1 px border and 1 px margin, on each side
-constexpr int MIN_TEXT_W = 88;    // a pipe or the fittings still read at this width
+constexpr int MIN_TEXT_W = 96;    // a pipe or the fittings still read at this width
 constexpr int SHORT_BELOW = 140;  // text width under which a cell prefers its short text
 constexpr int FROZEN = TramosModel::FROZEN;
 constexpr int PINNED = TramosModel::PINNED;
@@ -955,8 +955,15 @@ void TramosTable::fitWidths()
         if (!m_right->isColumnHidden(c))
             natural += m_model->col(c).width;
     // Room to spare goes to the text columns, each up to its cap; what is left stays outside the
-    // table, so the results sit right after the inputs. Short of room, they give some back first.
+    // table, so the results sit right after the inputs. A little short of room, they give some
+    // back so that nothing scrolls.
     int spare = width() - BODY_EDGES - left - results - natural;
+    int shrinkable = 0;
+    for (int c = FROZEN; c < n - PINNED; ++c)
+        if (m_model->col(c).maxWidth > 0 && !m_right->isColumnHidden(c))
+            shrinkable += std::max(0, m_model->col(c).width - MIN_TEXT_W);
+    if (spare < -shrinkable)
+        spare = 0;  // it scrolls anyway: every column keeps its width
     int middle = 0;
     for (int c = FROZEN; c < n - PINNED; ++c) {
         const Col& col = m_model->col(c);
