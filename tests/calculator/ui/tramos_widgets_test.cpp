@@ -143,6 +143,13 @@ TEST_F(TramosView, KeyboardCrossesTheFrozenNodeColumns)
     QTest::keyClick(left, Qt::Key_Backtab);
     EXPECT_EQ(focused(), right);
     EXPECT_EQ(right->currentIndex(), at(0, TramosModel::Campo::PIni));
+    // The arrows cross the fixed results' edge too, both ways.
+    QTest::keyClick(right, Qt::Key_Right);
+    EXPECT_EQ(focused(), table->results());
+    EXPECT_EQ(table->results()->currentIndex(), at(0, TramosModel::Campo::Vel));
+    QTest::keyClick(table->results(), Qt::Key_Left);
+    EXPECT_EQ(focused(), right);
+    EXPECT_EQ(right->currentIndex(), at(0, TramosModel::Campo::PIni));
 }
 
 // In the calculator's share of a 1280-wide window (1280 less the 252-wide sidebar) a stretch's
