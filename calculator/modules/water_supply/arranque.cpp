@@ -153,23 +153,6 @@ std::vector<OpcionDn> opcionesDnFamilia(const std::vector<Material>& catalogo, c
     return out;
 }
 
-double vmaxDiametro(const std::string& valor, double vmaxPerfil)
-{
-    static const std::pair<const char*, double> tabla[] = {
-        {"13.0", 2.0},
-        {"19.1", 2.0},
-        {"26.2", 2.0},
-        {"37.2", 2.5},
-        {"50.8", 2.5},
-        {"63.0", 2.5},
-        {"75.0", 2.5},
-    };
-    for (const auto& [d, v] : tabla)
-        if (valor == d)
-            return v;
-    return vmaxPerfil;
-}
-
 const std::vector<KMedidor>& ARR_K_MAP()
 {
     static const std::vector<KMedidor> t = {
@@ -193,13 +176,13 @@ const KMedidor* kMedidor(int dn)
 const std::vector<DiamComercial>& ARR_DIAMS_COMERCIALES()
 {
     static const std::vector<DiamComercial> t = {
-        {"DN 13 mm", 13.0, 2.0},
-        {"DN 19 mm", 19.1, 2.0},
-        {"DN 25 mm (1\")", 26.2, 2.0},
-        {"DN 38 mm (1½\")", 37.2, 2.5},
-        {"DN 50 mm (2\")", 50.8, 2.5},
-        {"DN 63 mm", 63.0, 2.5},
-        {"DN 75 mm", 75.0, 2.5},
+        {"DN 13 mm", 13.0},
+        {"DN 19 mm", 19.1},
+        {"DN 25 mm (1\")", 26.2},
+        {"DN 38 mm (1½\")", 37.2},
+        {"DN 50 mm (2\")", 50.8},
+        {"DN 63 mm", 63.0},
+        {"DN 75 mm", 75.0},
     };
     return t;
 }
@@ -328,9 +311,10 @@ void arrActualizarDint(Calculadora& calc)
     FieldStore& fs = calc.fields();
     const std::string valor = fs.text("arr-dn");
     const double d = parseFirstNumber(valor).value_or(26.2);
-    const double vmaxPerfil = cxPerfil(calc).vmax.value_or(2.0);
+    // The one velocity limit of the country, the same the velocity box and the recommendation use.
+    const std::optional<double> vmax = cxPerfil(calc).vmax;
     fs.setText("arr-dint-info",
-        "Ø interior = " + plainNumber(d) + " mm — Vel. máx: " + fixed(vmaxDiametro(valor, vmaxPerfil), 1) + " m/s");
+        "Ø interior = " + plainNumber(d) + " mm" + (vmax ? " — Vel. máx: " + limite(*vmax) + " m/s" : std::string()));
 }
 
 void arrActualizarC(Calculadora& calc)

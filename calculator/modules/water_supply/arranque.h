@@ -38,8 +38,6 @@ struct OpcionDn {
 const std::vector<OpcionDn>& DN_GENERICOS();
 // The catalog records of a family as "{label} — ø int {dint} mm"; empty when it has none.
 std::vector<OpcionDn> opcionesDnFamilia(const std::vector<Material>& catalogo, const std::string& familia);
-// Largest velocity of a connection diameter (ARR_DN_TABLE), else the profile's.
-double vmaxDiametro(const std::string& valor, double vmaxPerfil);
 
 // Meter coefficients of the RIDAA formula; DN 50 goes by the manufacturer's table.
 struct KMedidor {
@@ -53,7 +51,6 @@ const KMedidor* kMedidor(int dn);
 struct DiamComercial {
     const char* label;
     double dint;  // mm
-    double vmax;  // m/s
 };
 const std::vector<DiamComercial>& ARR_DIAMS_COMERCIALES();
 

@@ -247,22 +247,41 @@ std::optional<PuntoOperacion> puntoOperacion(const Calculo& c, const BombaCurva&
     return std::nullopt;
 }
 
+Eje ejeRedondo(double maximo, int maxPasos)
+{
+    if (!(maximo > 0) || !std::isfinite(maximo) || maxPasos < 1)
+        return {};
+    const double bruto = maximo / maxPasos;
+    const double decada = std::pow(10.0, std::floor(std::log10(bruto)));
+    Eje e;
+    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        e.paso = m * decada;
+        // A hair of tolerance: 60 in steps of 10 is six steps, not seven.
+        if (e.paso * maxPasos >= maximo * (1 - 1e-9))
+            break;
+    }
+    e.pasos = std::max(1, static_cast<int>(std::ceil(maximo / e.paso * (1 - 1e-9))));
+    return e;
+}
+
 Grafico grafico(const Calculo& c, const BombaCurva* b)
 {
     Grafico g;
     g.rango = rangoGrafico(c, b);
-    const double qmax = g.rango.qmax, hmax = g.rango.hmax;
+    g.ejeQ = ejeRedondo(g.rango.qmax);
+    g.ejeH = ejeRedondo(g.rango.hmax);
+    const double qmax = g.rango.qmax, qtope = g.ejeQ.tope(), htope = g.ejeH.tope();
     for (int i = 0; i <= 60; ++i) {
-        const double q = qmax * i / 60.0;
-        g.sistema.push_back({q, std::min(curvaSistema(c, q), hmax)});
+        const double q = qtope * i / 60.0;
+        g.sistema.push_back({q, std::min(curvaSistema(c, q), htope)});
     }
     if (b) {
         for (int i = 0; i <= 80; ++i) {
             const double q = qmax * i / 80.0;
             const double h = interpBomba(*b, q);
             if (h >= 0)
-                g.bomba.push_back({q, std::min(h, hmax)});
-            g.eficiencia.push_back({q, std::min(interpEta(*b, q) / 100.0 * hmax, hmax)});
+                g.bomba.push_back({q, std::min(h, htope)});
+            g.eficiencia.push_back({q, std::min(interpEta(*b, q) / 100.0 * htope, htope)});
         }
         g.operacion = puntoOperacion(c, *b);
     }

@@ -97,14 +97,26 @@ struct PuntoOperacion {
 // chart's height; none without a pump or without a meeting.
 std::optional<PuntoOperacion> puntoOperacion(const Calculo& c, const BombaCurva& b);
 
+// An axis from 0 in round steps: 1, 2, 2.5 or 5 × 10^k, the smallest that covers `maximo` in at
+// most `maxPasos` steps, so the ticks read 0, 10, 20, 30 and never 10.4, 20.8.
+struct Eje {
+    double paso = 1;
+    int pasos = 1;
+    double tope() const { return paso * pasos; }
+};
+Eje ejeRedondo(double maximo, int maxPasos = 6);
+
 struct Punto {
     double q = 0, h = 0;
 };
+// What the chart draws. `rango` is what the operating point is searched over; the axes round it
+// up to whole steps.
 struct Grafico {
     Rango rango;
-    std::vector<Punto> sistema;     // 61 points, heights cut at the chart's top
-    std::vector<Punto> bomba;       // 81 points, negative heads left out
-    std::vector<Punto> eficiencia;  // 81 points, the efficiency in % scaled so 100 % is the top
+    Eje ejeQ, ejeH;
+    std::vector<Punto> sistema;     // 61 points across the flow axis, heights cut at the axis top
+    std::vector<Punto> bomba;       // 81 points up to the range's flow, negative heads left out
+    std::vector<Punto> eficiencia;  // 81 points, the efficiency in % scaled so 100 % is the axis top
     Punto diseno;
     std::optional<PuntoOperacion> operacion;
 };

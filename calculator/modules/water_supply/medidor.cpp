@@ -16,6 +16,8 @@ namespace cx::medidor {
 namespace {
 
 const char* PENDIENTE = "Pendiente de cálculo";
+const char* AVISO_CATALOGO = "map-cat-aviso";
+const char* AVISO_SIN_CALCULO = "💡 Calcule primero para ver la compatibilidad con el diámetro adoptado.";
 const char* SEL_FIELD = "map-cat-sel";  // index of the meter whose sheet is open, "" for none
 // The uses list's number columns, as the panel heads them and the toasts name them.
 const std::string COL_DOT = "Dot. (L/u/d)";
@@ -469,6 +471,8 @@ FiltroMedidores filtroActual(const Calculadora& calc)
 
 void mapRenderCatalogo(Calculadora& calc)
 {
+    FieldStore& fs = calc.fields();
+    fs.setText(AVISO_CATALOGO, fs.computed(link::MAP_RESULT) ? "" : AVISO_SIN_CALCULO);
     calc.notify(TOPIC_CATALOGO);
 }
 
@@ -664,16 +668,19 @@ ModuleDecl medidorModule()
         FieldDecl{.id = "map-qmp-r", .label = "QMP", .kind = FieldKind::Result, .unit = "L/min"},
         FieldDecl{.id = "map-por-dot", .label = "Por Dotación (CMD)", .kind = FieldKind::Result},
         FieldDecl{.id = "map-por-qmp", .label = "Por QMP", .kind = FieldKind::Result},
-        FieldDecl{.id = "map-result", .label = "Diámetro Medidor Adoptado", .kind = FieldKind::Result},
     };
+    // The panel's answer heads the results: the adopted diameter and how it was chosen, or why
+    // the existing meter falls short.
+    res.children.push_back(typedBlock(WidgetBlock{ADOPTADO},
+        {FieldDecl{.id = "map-result", .label = "Diámetro Medidor Adoptado", .kind = FieldKind::Result},
+            FieldDecl{.id = "map-result-sub", .kind = FieldKind::Line, .initial = PENDIENTE},
+            FieldDecl{.id = "map-result-sub-em", .kind = FieldKind::Line}}));
     for (const char* id : {"map-proyectado", "map-existente", "map-insuficiente"}) {
         FieldDecl hidden{.id = id, .kind = FieldKind::Line};
         hidden.hidden = true;
         res.fields.push_back(hidden);
     }
     m.blocks.push_back(res);
-    // Under the adopted diameter: how it was chosen, or why the existing meter falls short.
-    m.blocks.push_back(equipos::bloqueMensaje("map-result-sub", PENDIENTE));
 
     BlockDecl ref;
     ref.title = "Tabla MAP — Anexo 4 RIDAA";
@@ -707,12 +714,13 @@ ModuleDecl medidorModule()
             .label = "Solo compatibles",
             .kind = FieldKind::Choice,
             .initial = "todos",
-            .hint = "💡 Calcule primero para ver compatibilidad con el diámetro adoptado",
             .options = {{"todos", "Mostrar todos", ""}, {"compat", "Solo ✅ compatibles", ""}}},
     };
     FieldDecl sel{.id = SEL_FIELD, .kind = FieldKind::Line};
     sel.hidden = true;
     cat.fields.push_back(sel);
+    // Until a diameter is adopted there is nothing to check the models against.
+    cat.children.push_back(equipos::bloqueMensaje(AVISO_CATALOGO, AVISO_SIN_CALCULO));
     BlockDecl tabla;
     tabla.kind = BlockDecl::Kind::Typed;
     tabla.content = catalogoBloque();

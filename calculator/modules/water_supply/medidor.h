@@ -136,6 +136,9 @@ FiltroMedidores filtroActual(const Calculadora& calc);
 // The meter whose sheet is open, if any.
 std::optional<std::size_t> medidorSeleccionado(const Calculadora& calc);
 
+// The adopted diameter as the panel's headline result, with how it was chosen under it.
+inline constexpr WidgetKind ADOPTADO{"map-adoptado"};
+
 // Notification topics of the widgets.
 inline constexpr const char* TOPIC_USOS = "mapUsos";
 inline constexpr const char* TOPIC_CATALOGO = "medidor.catalogo";

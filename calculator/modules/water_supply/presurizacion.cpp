@@ -15,6 +15,8 @@ namespace cx::presurizacion {
 namespace {
 
 const char* SEL_FIELD = "bom-cat-sel";
+const char* AVISO_CATALOGO = "bom-cat-aviso";
+const char* AVISO_SIN_CALCULO = "💡 Calcule primero para ver la compatibilidad con su punto de diseño.";
 const char* ESTANQUE = "Estanque hidroneumático";
 const char* PRESS_CONTROL = "Controlador electrónico de presión (press control)";
 const char* VFD = "Variador de frecuencia (VFD)";
@@ -465,6 +467,7 @@ FiltroBombas filtroActual(const Calculadora& calc)
 
 void bomRenderCatalogo(Calculadora& calc)
 {
+    calc.fields().setText(AVISO_CATALOGO, disenoActual(calc) ? "" : AVISO_SIN_CALCULO);
     calc.notify(TOPIC_CATALOGO);
 }
 
@@ -643,7 +646,6 @@ void agregarBloques(ModuleDecl& m)
             .label = "Solo compatibles",
             .kind = FieldKind::Choice,
             .initial = "todas",
-            .hint = "💡 Calcule primero para ver compatibilidad con su punto de diseño",
             .options = {{"todas", "Mostrar todas", ""}, {"compat", "Solo compatibles ✅", ""}}},
         sel,
         FieldDecl{.id = "bom-cat-pie",
@@ -652,6 +654,8 @@ void agregarBloques(ModuleDecl& m)
                        "Datos según catálogos técnicos 60 Hz · Verificar disponibilidad y curvas exactas con "
                        "distribuidor"},
     };
+    // Until the pump is calculated there is no design point to check the models against.
+    cat.children.push_back(equipos::bloqueMensaje(AVISO_CATALOGO, AVISO_SIN_CALCULO));
     BlockDecl tabla;
     tabla.kind = BlockDecl::Kind::Typed;
     tabla.content = catalogoBloque();

@@ -3,7 +3,9 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "calculator/modules/water_supply/bomba.h"
 #include "calculator/ui/calculator_view.h"
@@ -38,7 +40,92 @@ QString q(const std::string& s)
     return QString::fromStdString(s);
 }
 
+// Whether a segment of a curve passes through a rectangle.
+bool cruza(const QRectF& r, const QPointF& a, const QPointF& b)
+{
+    if (r.contains(a) || r.contains(b))
+        return true;
+    const QLineF s(a, b);
+    const QPointF c[] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
+    for (int i = 0; i < 4; ++i)
+        if (s.intersects(QLineF(c[i], c[(i + 1) % 4]), nullptr) == QLineF::BoundedIntersection)
+            return true;
+    return false;
+}
+
+double areaComun(const QRectF& a, const QRectF& b)
+{
+    const QRectF i = a.intersected(b);
+    return i.isValid() ? i.width() * i.height() : 0;
+}
+
+// The label's text at its value: a round step keeps its few decimals ("2.5", "7.5", "10").
+QString marca(double v)
+{
+    return q(plainNumber(std::round(v * 1e6) / 1e6));
+}
+
 }  // namespace
+
+std::vector<QRectF> colocarEtiquetas(const QRectF& area, const std::vector<EtiquetaPunto>& etiquetas,
+    const std::vector<QPolygonF>& curvas, double radioMarca)
+{
+    // Collisions by weight: another label, then a point's mark, then each curve crossed; among
+    // equals, the nearest position.
+    constexpr double LABEL = 1e6, MARCA = 1e5, CURVA = 1e3, SEPARACION = 4;
+    std::vector<QRectF> marcas;
+    for (const EtiquetaPunto& e : etiquetas)
+        marcas.emplace_back(e.punto.x() - radioMarca, e.punto.y() - radioMarca, 2 * radioMarca, 2 * radioMarca);
+    std::vector<QRectF> puestas;
+    for (const EtiquetaPunto& e : etiquetas) {
+        const double w = e.tamano.width(), h = e.tamano.height();
+        const QPointF p = e.punto;
+        QRectF mejor;
+        double menor = std::numeric_limits<double>::infinity();
+        for (double d : {10.0, 22.0, 40.0, 64.0, 96.0, 140.0}) {
+            const QPointF esquinas[] = {
+                {p.x() + d, p.y() - d - h},      // up right
+                {p.x() + d, p.y() + d},          // down right
+                {p.x() - d - w, p.y() - d - h},  // up left
+                {p.x() - d - w, p.y() + d},      // down left
+                {p.x() - w / 2, p.y() - d - h},  // above
+                {p.x() - w / 2, p.y() + d},      // below
+                {p.x() + d, p.y() - h / 2},      // right
+                {p.x() - d - w, p.y() - h / 2},  // left
+            };
+            for (const QPointF& tl : esquinas) {
+                QRectF r(tl, QSizeF(w, h));
+                // Inside the plot, whatever the candidate.
+                if (r.right() > area.right())
+                    r.moveRight(area.right());
+                if (r.left() < area.left())
+                    r.moveLeft(area.left());
+                if (r.bottom() > area.bottom())
+                    r.moveBottom(area.bottom());
+                if (r.top() < area.top())
+                    r.moveTop(area.top());
+                double coste = QLineF(p, r.center()).length();
+                const QRectF holgada = r.adjusted(-SEPARACION, -SEPARACION, SEPARACION, SEPARACION);
+                for (const QRectF& o : puestas)
+                    if (holgada.intersects(o))
+                        coste += LABEL + areaComun(holgada, o);
+                for (const QRectF& m : marcas)
+                    if (r.intersects(m))
+                        coste += MARCA + areaComun(r, m);
+                for (const QPolygonF& c : curvas)
+                    for (int i = 1; i < c.size(); ++i)
+                        if (cruza(r, c[i - 1], c[i]))
+                            coste += CURVA;
+                if (coste < menor) {
+                    menor = coste;
+                    mejor = r;
+                }
+            }
+        }
+        puestas.push_back(mejor);
+    }
+    return puestas;
+}
 
 BombaChart::BombaChart(Calculadora& calc, QWidget* parent) : QWidget(parent), m_calc(calc)
 {
@@ -127,29 +214,37 @@ void BombaChart::paintEvent(QPaintEvent*)
     }
     const bomba::BombaCurva* b = bomba::bombaSeleccionada(m_calc);
     const bomba::Grafico g = bomba::grafico(*st.ultimo, b);
-    const double qmax = g.rango.qmax, hmax = g.rango.hmax;
-    auto px = [&](double qv) { return area.left() + qv / qmax * area.width(); };
-    auto py = [&](double hv) { return area.bottom() - std::min(hv, hmax) / hmax * area.height(); };
+    const double qtope = g.ejeQ.tope(), htope = g.ejeH.tope();
+    auto px = [&](double qv) { return area.left() + qv / qtope * area.width(); };
+    auto py = [&](double hv) { return area.bottom() - std::min(hv, htope) / htope * area.height(); };
 
-    // Grid 5 × 5 with whole-number labels; efficiency on the right (100 % at the top).
+    // Grid on the round steps of each axis; efficiency on the right, 100 % at the top.
     p.setFont(base);
-    for (int i = 0; i <= 5; ++i) {
-        const double fx = area.left() + area.width() * i / 5.0;
-        const double fy = area.bottom() - area.height() * i / 5.0;
-        p.setPen(QPen(col.rejilla, 1, i == 0 ? Qt::SolidLine : Qt::DotLine));
-        if (i > 0 && i < 5) {
+    for (int i = 0; i <= g.ejeQ.pasos; ++i) {
+        const double fx = px(g.ejeQ.paso * i);
+        if (i > 0 && i < g.ejeQ.pasos) {
+            p.setPen(QPen(col.rejilla, 1, Qt::DotLine));
             p.drawLine(QPointF(fx, area.top()), QPointF(fx, area.bottom()));
+        }
+        p.setPen(col.textoSuave);
+        p.drawText(QRectF(fx - 30, area.bottom() + 4, 60, 16), Qt::AlignHCenter | Qt::AlignTop, marca(g.ejeQ.paso * i));
+    }
+    for (int i = 0; i <= g.ejeH.pasos; ++i) {
+        const double fy = py(g.ejeH.paso * i);
+        if (i > 0 && i < g.ejeH.pasos) {
+            p.setPen(QPen(col.rejilla, 1, Qt::DotLine));
             p.drawLine(QPointF(area.left(), fy), QPointF(area.right(), fy));
         }
         p.setPen(col.textoSuave);
-        const QString ql = QString::number(std::lround(qmax * i / 5.0));
-        p.drawText(QRectF(fx - 30, area.bottom() + 4, 60, 16), Qt::AlignHCenter | Qt::AlignTop, ql);
-        const QString hl = QString::number(std::lround(hmax * i / 5.0));
-        p.drawText(QRectF(area.left() - 50, fy - 8, 44, 16), Qt::AlignRight | Qt::AlignVCenter, hl);
-        if (b) {
-            p.setPen(col.eficiencia);
+        p.drawText(QRectF(area.left() - 50, fy - 8, 44, 16), Qt::AlignRight | Qt::AlignVCenter, marca(g.ejeH.paso * i));
+    }
+    if (b) {
+        p.setPen(col.eficiencia);
+        for (int eta = 0; eta <= 100; eta += 20) {
+            const double fy = area.bottom() - area.height() * eta / 100.0;
+            p.drawLine(QPointF(area.right(), fy), QPointF(area.right() + 4, fy));
             p.drawText(
-                QRectF(area.right() + 6, fy - 8, 44, 16), Qt::AlignLeft | Qt::AlignVCenter, QString::number(20 * i));
+                QRectF(area.right() + 7, fy - 8, 44, 16), Qt::AlignLeft | Qt::AlignVCenter, QString::number(eta));
         }
     }
     p.setPen(col.texto);
@@ -169,39 +264,27 @@ void BombaChart::paintEvent(QPaintEvent*)
         p.restore();
     }
 
-    p.setClipRect(area.adjusted(-1, -1, 1, 1));
-    auto trazo = [&](const std::vector<bomba::Punto>& pts, const QPen& pen) {
-        if (pts.size() < 2)
-            return;
-        QPainterPath path(QPointF(px(pts[0].q), py(pts[0].h)));
-        for (std::size_t i = 1; i < pts.size(); ++i)
-            path.lineTo(px(pts[i].q), py(pts[i].h));
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
+    auto linea = [&](const std::vector<bomba::Punto>& pts) {
+        QPolygonF l;
+        for (const bomba::Punto& pt : pts)
+            l << QPointF(px(pt.q), py(pt.h));
+        return l;
     };
-    trazo(g.eficiencia, QPen(col.eficiencia, 2, Qt::DashLine));
-    trazo(g.sistema, QPen(col.sistema, 2.5));
-    trazo(g.bomba, QPen(col.bomba, 2.5));
+    const QPolygonF sistema = linea(g.sistema), bombaL = linea(g.bomba), eficiencia = linea(g.eficiencia);
+    p.setClipRect(area.adjusted(-1, -1, 1, 1));
+    p.setBrush(Qt::NoBrush);
+    if (eficiencia.size() > 1) {
+        p.setPen(QPen(col.eficiencia, 2, Qt::DashLine));
+        p.drawPolyline(eficiencia);
+    }
+    for (const auto& [l, color] : {std::pair{sistema, col.sistema}, std::pair{bombaL, col.bomba}})
+        if (l.size() > 1) {
+            p.setPen(QPen(color, 2.5));
+            p.drawPolyline(l);
+        }
     p.setClipping(false);
 
-    // Points and their labels, kept inside the plot.
-    auto etiqueta = [&](QPointF at, const QString& texto, const QColor& color) {
-        p.setFont(negrita);
-        const QFontMetrics fb(negrita);
-        QRectF r(at.x() + 10, at.y() - 24, fb.horizontalAdvance(texto) + 12, 20);
-        if (r.right() > area.right())
-            r.moveRight(at.x() - 10);
-        if (r.top() < area.top())
-            r.moveTop(at.y() + 6);
-        QColor fondo = col.fondo;
-        fondo.setAlpha(225);
-        p.setPen(QPen(color, 1));
-        p.setBrush(fondo);
-        p.drawRoundedRect(r, 5, 5);
-        p.setPen(color);
-        p.drawText(r, Qt::AlignCenter, texto);
-    };
+    // The points, then their labels where they collide least with each other and the curves.
     const QPointF d(px(g.diseno.q), py(g.diseno.h));
     p.setPen(QPen(col.fondo, 1.5));
     p.setBrush(col.diseno);
@@ -209,14 +292,43 @@ void BombaChart::paintEvent(QPaintEvent*)
     rombo << QPointF(d.x(), d.y() - 7) << QPointF(d.x() + 7, d.y()) << QPointF(d.x(), d.y() + 7)
           << QPointF(d.x() - 7, d.y());
     p.drawPolygon(rombo);
-    etiqueta(d, q("Diseño (" + fixed(g.diseno.q, 0) + ", " + fixed(g.diseno.h, 1) + ")"), col.diseno);
+    struct Texto {
+        QString texto;
+        QColor color;
+    };
+    std::vector<Texto> textos = {
+        {q("Diseño (" + fixed(g.diseno.q, 0) + ", " + fixed(g.diseno.h, 1) + ")"), col.diseno}};
+    std::vector<QPointF> puntos = {d};
     if (g.operacion) {
         const QPointF o(px(g.operacion->q), py(g.operacion->h));
         p.setPen(QPen(col.fondo, 2));
         p.setBrush(col.operacion);
         p.drawEllipse(o, 7, 7);
-        etiqueta(QPointF(o.x(), o.y() + 34), q("(" + fixed(g.operacion->q, 0) + ", " + fixed(g.operacion->h, 1) + ")"),
-            col.operacion);
+        textos.push_back({q("(" + fixed(g.operacion->q, 0) + ", " + fixed(g.operacion->h, 1) + ")"), col.operacion});
+        puntos.push_back(o);
+    }
+    p.setFont(negrita);
+    const QFontMetrics fb(negrita);
+    std::vector<EtiquetaPunto> etiquetas;
+    for (std::size_t i = 0; i < textos.size(); ++i)
+        etiquetas.push_back({puntos[i], QSizeF(fb.horizontalAdvance(textos[i].texto) + 12, 20)});
+    const std::vector<QRectF> lugares =
+        colocarEtiquetas(area.adjusted(2, 2, -2, -2), etiquetas, {sistema, bombaL, eficiencia});
+    QColor fondo = col.fondo;
+    fondo.setAlpha(235);
+    for (std::size_t i = 0; i < lugares.size(); ++i) {
+        const QRectF& r = lugares[i];
+        // A label set away from its point keeps a thin line to it.
+        const QPointF cerca(
+            std::clamp(puntos[i].x(), r.left(), r.right()), std::clamp(puntos[i].y(), r.top(), r.bottom()));
+        if (QLineF(puntos[i], cerca).length() > 14) {
+            p.setPen(QPen(textos[i].color, 1));
+            p.drawLine(puntos[i], cerca);
+        }
+        p.setPen(QPen(textos[i].color, 1));
+        p.setBrush(fondo);
+        p.drawRoundedRect(r, 5, 5);
+        p.drawText(r, Qt::AlignCenter, textos[i].texto);
     }
 }
 

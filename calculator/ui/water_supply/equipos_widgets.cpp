@@ -25,6 +25,7 @@
 #include "calculator/modules/water_supply/estanque.h"
 #include "calculator/modules/water_supply/medidor.h"
 #include "calculator/modules/water_supply/presurizacion.h"
+#include "calculator/ui/blocks/message_blocks.h"
 #include "calculator/ui/blocks/widget_kinds.h"
 #include "calculator/ui/water_supply/bomba_chart.h"
 #include "common/format.h"
@@ -393,10 +394,63 @@ void PresurReco::refrescar()
     }
 }
 
+// ── headline result ──
+
+ResultadoDestacado::ResultadoDestacado(Calculadora& calc, std::string valor, std::string nota, QWidget* parent)
+    : QFrame(parent), m_calc(calc), m_valor(std::move(valor)), m_nota(std::move(nota))
+{
+    setObjectName("cxResult");
+    setProperty("headline", true);
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(18, 12, 18, 12);
+    h->setSpacing(24);
+    auto* izq = new QVBoxLayout();
+    izq->setSpacing(0);
+    const FieldDecl* decl = calc.fieldDecl(m_valor);
+    izq->addWidget(plainLabel(decl ? decl->label : std::string(), "cxResultCaption", this));
+    m_texto = plainLabel("", m_valor.c_str(), this);
+    m_texto->setProperty("role", "value");
+    m_texto->setStyleSheet("font-size: 40px;");
+    izq->addWidget(m_texto);
+    h->addLayout(izq);
+    m_detalle = new QLabel(this);
+    m_detalle->setObjectName(qs(m_nota));
+    m_detalle->setTextFormat(Qt::RichText);
+    m_detalle->setWordWrap(true);
+    m_detalle->setStyleSheet("font-size: 14px;");
+    h->addWidget(m_detalle, 1, Qt::AlignVCenter);
+    const std::string em = m_nota + "-em";
+    m_token = calc.fields().subscribe([this, em](const std::string& changed) {
+        if (changed == m_valor || changed == m_nota || changed == em)
+            refrescar();
+    });
+    refrescar();
+}
+
+ResultadoDestacado::~ResultadoDestacado()
+{
+    m_calc.fields().unsubscribe(m_token);
+}
+
+void ResultadoDestacado::refrescar()
+{
+    const FieldStore& fs = m_calc.fields();
+    m_texto->setText(qs(fs.text(m_valor)));
+    m_detalle->setText(conEnfasis(fs.text(m_nota), fs.text(m_nota + "-em")));
+    const char* nivel = levelName(fs.level(m_valor));
+    if (property("level").toString() != nivel) {
+        setProperty("level", nivel);
+        repolish(this);
+    }
+    setToolTip(qs(fs.tooltip(m_valor)));
+}
+
 // ── factory ──
 
 void registerEquiposWidgets()
 {
+    registerWidgetKind(medidor::ADOPTADO,
+        [](Calculadora& c, QWidget* p) { return new ResultadoDestacado(c, link::MAP_RESULT, "map-result-sub", p); });
     registerWidgetKind(arranque::DN, [](Calculadora& c, QWidget* p) { return new ArrDnChoice(c, p); });
     registerWidgetKind(bomba::LISTA, [](Calculadora& c, QWidget* p) { return new BombaLista(c, p); });
     registerWidgetKind(bomba::CURVAS, [](Calculadora& c, QWidget* p) { return new BombaChart(c, p); });

@@ -26,6 +26,24 @@ namespace cx::ui {
 // Registers the custom widget kinds of these panels.
 void registerEquiposWidgets();
 
+// A panel's headline result: its caption, the value large, and under it the note that says how
+// it was reached, coloured by the value's level. The value label carries the field id.
+class ResultadoDestacado : public QFrame {
+    Q_OBJECT
+public:
+    ResultadoDestacado(Calculadora& calc, std::string valor, std::string nota, QWidget* parent = nullptr);
+    ~ResultadoDestacado() override;
+
+private:
+    void refrescar();
+    Calculadora& m_calc;
+    std::string m_valor, m_nota;
+    QLabel* m_texto = nullptr;
+    QLabel* m_unidad = nullptr;
+    QLabel* m_detalle = nullptr;
+    int m_token = 0;
+};
+
 // The service connection's diameter choice, whose list follows the material.
 class ArrDnChoice : public QWidget {
     Q_OBJECT

@@ -7,18 +7,24 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "calculator/core/materiales.h"
 #include "calculator/core/pais.h"
 #include "calculator/ui/materiales_widgets.h"
 #include "common/format.h"
+#include "common/ui/flow_layout.h"
 #include "common/ui/widgets.h"
 
 namespace cx::ui {
@@ -28,74 +34,93 @@ namespace {
 constexpr int ROW_H = 46;
 constexpr int HEADER_H = 50;
 constexpr int MAX_VISIBLE_ROWS = 12;
-constexpr int FROZEN = 2;  // "De" and "A" stay put while the rest scrolls
+constexpr int PAD = 6;            // inner margin of a cell's text
+constexpr int BODY_EDGES = 4;     // the body's 1 px border and 1 px margin, on each side
+constexpr int MIN_TEXT_W = 96;    // a pipe or the fittings still read at this width
+constexpr int SHORT_BELOW = 140;  // text width under which a cell prefers its short text
+constexpr int FROZEN = TramosModel::FROZEN;
+constexpr int PINNED = TramosModel::PINNED;
 
 using Campo = TramosModel::Campo;
 using Kind = TramosModel::Kind;
 using Col = TramosModel::Col;
 
-const char* TIP_QMP = "Vacío = auto NCh2485 desde QI.";
-const char* TIP_PINI = "Vacío = heredada. Valor fijo = presión en este nodo.";
+const char* TIP_QMP = "Caudal máximo probable del tramo. Vacío = automático NCh 2485 desde QI (o el global).";
+const char* TIP_PINI =
+    "Presión al inicio del tramo. Vacío = heredada del tramo anterior; un valor la fija en este nodo.";
 const char* TIP_ALT = "Diferencia de altura (positivo = subida, negativo = bajada)";
+const char* TIP_MAT = "Tubería del tramo; debajo, su diámetro interior.";
+const char* TIP_PACUM = "Pérdidas acumuladas desde el nodo inicial.";
 
+// Widths in px: the compact set of each method fits beside the node columns and the results in
+// the calculator's share of a 1280-wide window; the details scroll.
 std::vector<Col> columnasPerdidas()
 {
     return {
-        {Campo::De, "De", "", false, "Nodo de inicio del tramo", Kind::Text, 64, 0},
-        {Campo::A, "A", "", false, "Nodo final del tramo", Kind::Text, 64, 0},
-        {Campo::LReal, "L real (m)", "", false, "", Kind::Number, 78, 0},
-        {Campo::LEquiv, "L equiv.", "= L real × 1.5", false, "", Kind::Computed, 98, 0},
-        {Campo::Mat, "Material / Diámetro", "", false, "", Kind::Pipe, 178, 0},
-        {Campo::Dint, "Ø int.", "mm (auto)", false, "", Kind::Computed, 72, 0},
-        {Campo::QI, "QI (L/min)", "", false, "", Kind::Number, 82, 0},
-        {Campo::QMP, "QMP (L/min)", "Auto NCh2485 | editable", false, TIP_QMP, Kind::Number, 132, 0},
-        {Campo::Alt, "Alt. Δ (m)", "", false, TIP_ALT, Kind::Number, 76, 0},
-        {Campo::Vel, "Vel (m/s)", "", false, "", Kind::Computed, 78, 0},
-        {Campo::J, "J (mca/m)", "", false, "", Kind::Computed, 84, 0},
-        {Campo::H, "J×L_eq", "(mca)", false, "", Kind::Computed, 80, 0},
-        {Campo::PAcum, "P. acum", "(mca)", false, "", Kind::Computed, 80, 0},
-        {Campo::PIni, "P. Inicial", "(mca) editable", false, TIP_PINI, Kind::Number, 108, 0},
-        {Campo::PFin, "P. final", "(mca)", false, "", Kind::Computed, 84, 0},
-        {Campo::Estado, "Estado", "", false, "", Kind::Computed, 94, 0},
-        {Campo::Elim, "Elim.", "", false, "Quitar el tramo", Kind::Delete, 54, 0},
+        {Campo::De, "De", "", "Nodo de inicio del tramo", Kind::Text, 80},
+        {Campo::A, "A", "", "Nodo final del tramo", Kind::Text, 80},
+        {Campo::LReal, "L real", "(m)", "", Kind::Number, 58},
+        {Campo::LEquiv, "L equiv.", "= L real × 1.5", "", Kind::Computed, 84, true},
+        {Campo::Mat, "Material", "Ø int. (mm)", TIP_MAT, Kind::Pipe, 112, false, 220},
+        {Campo::QI, "QI", "(L/min)", "", Kind::Number, 58},
+        {Campo::QMP, "QMP", "(L/min)", TIP_QMP, Kind::Number, 70},
+        {Campo::Alt, "Alt. Δ", "(m)", TIP_ALT, Kind::Number, 54},
+        {Campo::J, "J", "(mca/m)", "", Kind::Computed, 80, true},
+        {Campo::H, "hf", "(mca)", "Pérdida del tramo: J × L equiv.", Kind::Computed, 66},
+        {Campo::PAcum, "P. acum.", "(mca)", TIP_PACUM, Kind::Computed, 72, true},
+        {Campo::PIni, "P. inicial", "(mca)", TIP_PINI, Kind::Number, 66},
+        {Campo::Vel, "Vel.", "(m/s)", "", Kind::Computed, 56},
+        {Campo::PFin, "P. final", "(mca)", "", Kind::Computed, 62},
+        {Campo::Estado, "Estado", "", "", Kind::Computed, 72},
+        {Campo::Elim, "", "", "Quitar el tramo", Kind::Delete, 28},
     };
 }
 
 std::vector<Col> columnasCinetico()
 {
-    std::vector<Col> c = {
-        {Campo::De, "De", "", false, "Nodo de inicio del tramo", Kind::Text, 64, 0},
-        {Campo::A, "A", "", false, "Nodo final del tramo", Kind::Text, 64, 0},
-        {Campo::Mat, "Material", "", false, "", Kind::Pipe, 178, 0},
-        {Campo::Dint, "Ø int", "mm auto", false, "", Kind::Computed, 66, 0},
-        {Campo::QI, "QI", "(L/min)", false, "", Kind::Number, 72, 0},
-        {Campo::QMP, "QMP", "NCh2485", false, TIP_QMP, Kind::Number, 112, 0},
-        {Campo::LReal, "L real", "(m)", false, "", Kind::Number, 70, 0},
-        {Campo::Alt, "Alt. Δ", "(m)", false, TIP_ALT, Kind::Number, 66, 0},
+    return {
+        {Campo::De, "De", "", "Nodo de inicio del tramo", Kind::Text, 80},
+        {Campo::A, "A", "", "Nodo final del tramo", Kind::Text, 80},
+        {Campo::Mat, "Material", "Ø int. (mm)", TIP_MAT, Kind::Pipe, 108, false, 220},
+        {Campo::QI, "QI", "(L/min)", "", Kind::Number, 54},
+        {Campo::QMP, "QMP", "(L/min)", TIP_QMP, Kind::Number, 70},
+        {Campo::LReal, "L real", "(m)", "", Kind::Number, 54},
+        {Campo::Alt, "Alt. Δ", "(m)", TIP_ALT, Kind::Number, 50},
+        {Campo::Fittings, "Accesorios", "ΣK·n", "Hasta 3 tipos de accesorio por tramo; un clic los edita.",
+            Kind::Fittings, 80, false, 260},
+        {Campo::HfD, "hf Darcy", "(mca)", "Pérdida continua: f·(L/D)·V²/(2g)", Kind::Computed, 72, true},
+        {Campo::HfAcc, "hf acces.", "(mca)", "Pérdida singular: Σ K·n·V²/(2g)", Kind::Computed, 72, true},
+        {Campo::H, "hf", "(mca)", "Pérdida del tramo: continua + singular.", Kind::Computed, 64},
+        {Campo::PAcum, "P. acum.", "(mca)", TIP_PACUM, Kind::Computed, 72, true},
+        {Campo::PIni, "P. inicial", "(mca)", TIP_PINI, Kind::Number, 66},
+        {Campo::Vel, "Vel.", "(m/s)", "", Kind::Computed, 56},
+        {Campo::PFin, "P. final", "(mca)", "", Kind::Computed, 62},
+        {Campo::Estado, "Estado", "", "", Kind::Computed, 72},
+        {Campo::Elim, "", "", "Quitar el tramo", Kind::Delete, 28},
     };
-    static const char* const fittings[] = {"Accesorio 1", "Accesorio 2", "Accesorio 3"};
-    for (int k = 0; k < 3; ++k) {
-        c.push_back({Campo::FitTipo, fittings[k], "Tipo", true, "", Kind::Fitting, 196, k});
-        c.push_back({Campo::FitK, fittings[k], "K", true, "", Kind::Computed, 54, k});
-        c.push_back({Campo::FitCant, fittings[k], "Cant.", true, "", Kind::Count, 58, k});
-    }
-    c.push_back({Campo::Vel, "Vel", "(m/s)", false, "", Kind::Computed, 72, 0});
-    c.push_back({Campo::HfD, "hf", "Darcy", true, "", Kind::Computed, 72, 0});
-    static const char* const hf[] = {"Fit.1", "Fit.2", "Fit.3"};
-    for (int k = 0; k < 3; ++k)
-        c.push_back({Campo::HfFit, "hf", hf[k], true, "", Kind::Computed, 66, k});
-    c.push_back({Campo::HfTot, "hf", "Total", true, "", Kind::Computed, 74, 0});
-    c.push_back({Campo::PIni, "P.Ini", "mca edit.", false, TIP_PINI, Kind::Number, 100, 0});
-    c.push_back({Campo::PFin, "P.final", "(mca)", false, "", Kind::Computed, 80, 0});
-    c.push_back({Campo::PAcum, "P.acum", "(mca)", false, "", Kind::Computed, 80, 0});
-    c.push_back({Campo::Estado, "Estado", "", false, "", Kind::Computed, 94, 0});
-    c.push_back({Campo::Elim, "Elim.", "", false, "Quitar el tramo", Kind::Delete, 54, 0});
-    return c;
 }
 
 bool isInput(Kind k)
 {
-    return k == Kind::Text || k == Kind::Number || k == Kind::Pipe || k == Kind::Fitting || k == Kind::Count;
+    return k == Kind::Text || k == Kind::Number || k == Kind::Pipe || k == Kind::Fittings;
+}
+
+// The fittings of a stretch in use, and the sum of their coefficients times their counts.
+int unidades(const tramos::Tramo& t)
+{
+    double n = 0;
+    for (const tramos::Slot& s : t.fit)
+        if (s.label != FITTING_NINGUNO)
+            n += s.cant;
+    return static_cast<int>(std::lround(n));
+}
+
+double sumaK(const tramos::Tramo& t)
+{
+    double k = 0;
+    for (const tramos::Slot& s : t.fit)
+        k += s.K * s.cant;
+    return k;
 }
 
 Tone estadoTone(tramos::Estado e)
@@ -209,7 +234,6 @@ QVariant TramosModel::headerData(int section, Qt::Orientation orientation, int r
     switch (role) {
     case Qt::DisplayRole: return QString::fromUtf8(c.top);
     case RoleSub: return QString::fromUtf8(c.bottom);
-    case RoleGroup: return c.group;
     case Qt::ToolTipRole: return *c.tip ? QVariant(QString::fromUtf8(c.tip)) : QVariant();
     default: return {};
     }
@@ -232,10 +256,10 @@ std::string TramosModel::display(int row, const Col& c, Tone& tone, bool& placeh
     case Campo::LReal: return plainNumber(t.lreal);
     case Campo::LEquiv: sub = "= " + plainNumber(t.lreal) + "×1.5"; return fixed(f.leq, 2);
     case Campo::Mat:
+        sub = "Ø " + plainNumber(f.d);
         if (!m_enCatalogo[static_cast<std::size_t>(row)] && !t.mat.empty())
-            sub = "fuera del catálogo";
+            sub += " · fuera del catálogo";
         return t.mat.empty() ? std::string(NOT_COMPUTED) : t.mat;
-    case Campo::Dint: return plainNumber(f.d);
     case Campo::QI: placeholder = !(t.qi > 0); return placeholder ? std::string(NOT_COMPUTED) : plainNumber(t.qi);
     case Campo::QMP:
         sub = tramos::modoEtiqueta(f.flujo.modo);
@@ -250,7 +274,7 @@ std::string TramosModel::display(int row, const Col& c, Tone& tone, bool& placeh
         tone = f.V > lim.vmax ? Tone::Red : f.V < lim.vmin ? Tone::Amber : Tone::Green;
         return fixed(f.V, 3);
     case Campo::J: return fixed(f.J, 5);
-    case Campo::H: return fixed(f.h, 4);
+    case Campo::H: tone = Tone::Strong; return fixed(f.h, 4);
     case Campo::PAcum: return fixed(f.pAcum, 3);
     case Campo::PIni:
         if (f.piFijo) {
@@ -264,24 +288,20 @@ std::string TramosModel::display(int row, const Col& c, Tone& tone, bool& placeh
     case Campo::PFin: tone = f.presionOk ? Tone::Green : Tone::Red; return fixed(f.pf, 3);
     case Campo::Estado: tone = estadoTone(f.estado); return tramos::estadoTexto(f.estado);
     case Campo::Elim: tone = Tone::Action; return "✕";
-    case Campo::FitTipo: {
-        const tramos::Slot& s = t.fit[static_cast<std::size_t>(c.slot)];
-        placeholder = s.label == FITTING_NINGUNO;
-        return s.label;
+    case Campo::Fittings: {
+        std::string lista;
+        for (const tramos::Slot& s : t.fit)
+            if (s.label != FITTING_NINGUNO)
+                lista += (lista.empty() ? "" : " · ") + plainNumber(s.cant) + "× " + s.label;
+        placeholder = lista.empty();
+        if (placeholder)
+            return "Ninguno";
+        tone = Tone::Highlight;
+        sub = "ΣK·n " + fixed(sumaK(t), 2);
+        return lista;
     }
-    case Campo::FitK: {
-        const double K = t.fit[static_cast<std::size_t>(c.slot)].K;
-        if (K > 0)
-            tone = Tone::Highlight;
-        return fixed(K, 2);
-    }
-    case Campo::FitCant:
-        if (t.fit[static_cast<std::size_t>(c.slot)].K > 0)
-            tone = Tone::Highlight;
-        return plainNumber(t.fit[static_cast<std::size_t>(c.slot)].cant);
     case Campo::HfD: return fixed(f.hD, 4);
-    case Campo::HfFit: return fixed(f.hk[static_cast<std::size_t>(c.slot)], 4);
-    case Campo::HfTot: tone = Tone::Strong; return fixed(f.h, 4);
+    case Campo::HfAcc: return fixed(f.hk[0] + f.hk[1] + f.hk[2], 4);
     }
     return "";
 }
@@ -319,19 +339,34 @@ QVariant TramosModel::data(const QModelIndex& index, int role) const
         case Campo::QMP: return t.qmpManual && *t.qmpManual > 0 ? qs(plainNumber(*t.qmpManual)) : QString();
         case Campo::PIni: return t.pIniManual ? qs(plainNumber(*t.pIniManual)) : QString();
         case Campo::Mat: return qs(t.mat);
-        case Campo::FitTipo: return qs(t.fit[static_cast<std::size_t>(c.slot)].label);
-        case Campo::FitCant: return qs(plainNumber(t.fit[static_cast<std::size_t>(c.slot)].cant));
         default: return {};
         }
-    case RoleChoice: return c.kind == Kind::Pipe || c.kind == Kind::Fitting;
+    case RoleChoice: return c.kind == Kind::Pipe || c.kind == Kind::Fittings;
+    case RoleShort: {
+        if (c.campo != Campo::Fittings)
+            return {};
+        const int n = unidades(t);
+        return n > 0 ? qs(std::to_string(n) + " acces.") : QVariant();
+    }
     case Qt::TextAlignmentRole:
-        if (c.kind == Kind::Text || c.kind == Kind::Pipe || c.kind == Kind::Fitting)
+        if (c.kind == Kind::Text || c.kind == Kind::Pipe || c.kind == Kind::Fittings)
             return int(Qt::AlignLeft | Qt::AlignVCenter);
         if (c.campo == Campo::Estado || c.kind == Kind::Delete)
             return int(Qt::AlignCenter);
         return int(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::ToolTipRole:
-        if (c.campo == Campo::Mat || c.campo == Campo::FitTipo) {
+        if (c.campo == Campo::Fittings) {
+            const tramos::ResTramo& f = m_cadena.tramos[static_cast<std::size_t>(index.row())];
+            std::string text;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const tramos::Slot& s = t.fit[k];
+                if (s.label != FITTING_NINGUNO)
+                    text += (text.empty() ? "" : "\n") + s.label + " — K " + fixed(s.K, 2) + " × " + plainNumber(s.cant)
+                        + " → hf " + fixed(f.hk[k], 4) + " mca";
+            }
+            return qs(text.empty() ? "Sin accesorios. Un clic (o Enter) los edita." : text);
+        }
+        if (c.campo == Campo::Mat) {
             Tone tone;
             bool placeholder;
             std::string sub;
@@ -358,7 +393,6 @@ bool TramosModel::setData(const QModelIndex& index, const QVariant& value, int r
     bool ok = false;
     m_calc.guard(std::string(m_engine.key) + ": tramo", [&] {
         auto edit = [&](const char* campo) { ok = tramos::editar(m_calc, m_engine, i, campo, text); };
-        const std::size_t slot = static_cast<std::size_t>(c.slot);
         switch (c.campo) {
         case Campo::De: edit("de"); break;
         case Campo::A: edit("a"); break;
@@ -368,12 +402,36 @@ bool TramosModel::setData(const QModelIndex& index, const QVariant& value, int r
         case Campo::PIni: edit("pIniManual"); break;
         case Campo::Alt: edit("alt"); break;
         case Campo::Mat: ok = tramos::editarMaterial(m_calc, m_engine, i, text); break;
-        case Campo::FitTipo: ok = tramos::editarFitting(m_calc, m_engine, i, slot, text); break;
-        case Campo::FitCant: ok = tramos::editarCantidadFitting(m_calc, m_engine, i, slot, text); break;
         default: break;
         }
     });
     // Whatever the handler did (or refused), the table shows the records as they are now.
+    refresh();
+    return ok;
+}
+
+bool TramosModel::setFitting(int row, int slot, const std::string& label)
+{
+    if (row < 0 || row >= rowCount() || slot < 0 || slot > 2)
+        return false;
+    bool ok = false;
+    m_calc.guard(std::string(m_engine.key) + ": accesorio", [&] {
+        ok = tramos::editarFitting(
+            m_calc, m_engine, static_cast<std::size_t>(row), static_cast<std::size_t>(slot), label);
+    });
+    refresh();
+    return ok;
+}
+
+bool TramosModel::setFittingCount(int row, int slot, const std::string& text)
+{
+    if (row < 0 || row >= rowCount() || slot < 0 || slot > 2)
+        return false;
+    bool ok = false;
+    m_calc.guard(std::string(m_engine.key) + ": accesorio", [&] {
+        ok = tramos::editarCantidadFitting(
+            m_calc, m_engine, static_cast<std::size_t>(row), static_cast<std::size_t>(slot), text);
+    });
     refresh();
     return ok;
 }
@@ -418,7 +476,7 @@ void TramosDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, cons
     const QString text = index.data(Qt::DisplayRole).toString();
     const QString sub = index.data(RoleSub).toString();
     const Qt::Alignment align = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
-    QRect tr = r.adjusted(8, 3, -8, -3);
+    QRect tr = r.adjusted(PAD, 3, -PAD, -3);
     if (choice) {
         // The chevron tells a choice apart from a typed cell.
         QFont cf = option.font;
@@ -444,8 +502,13 @@ void TramosDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, cons
     if (!sub.isEmpty())
         main.setBottom(tr.top() + tr.height() * 3 / 5);
     const QFontMetrics fm(f);
+    // A narrow cell shows the short text, when there is one, rather than a few cut words.
+    QString shown = text;
+    if (fm.horizontalAdvance(text) > main.width() && main.width() < SHORT_BELOW)
+        if (const QString brief = index.data(RoleShort).toString(); !brief.isEmpty())
+            shown = brief;
     p->drawText(main, int(align & ~Qt::AlignVertical_Mask) | int(sub.isEmpty() ? Qt::AlignVCenter : Qt::AlignBottom),
-        fm.elidedText(text, Qt::ElideRight, main.width()));
+        fm.elidedText(shown, Qt::ElideRight, main.width()));
     if (!sub.isEmpty()) {
         QFont sf = option.font;
         sf.setFamilies({QStringLiteral("Barlow"), QStringLiteral("DejaVu Sans")});
@@ -470,19 +533,17 @@ QWidget* TramosDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     if (!model)
         return nullptr;
     const Col& c = model->col(index.column());
-    if (c.kind == Kind::Pipe || c.kind == Kind::Fitting) {
+    if (c.kind == Kind::Fittings)
+        return nullptr;  // edited in their popup
+    if (c.kind == Kind::Pipe) {
         auto* combo = new QComboBox(parent);
-        combo->setObjectName(c.kind == Kind::Pipe ? "cxCellPipe" : "cxCellFitting");
-        if (c.kind == Kind::Pipe) {
-            std::vector<Option> options = opcionesMaterial(m_calc.MATERIALES);
-            const std::string mat = index.data(Qt::EditRole).toString().toStdString();
-            // A pipe deleted from the catalog stays the stretch's until another one is chosen.
-            if (!mat.empty() && !materialPorLabel(m_calc.MATERIALES, mat))
-                options.insert(options.begin(), Option{mat, mat + " (fuera del catálogo)", ""});
-            fillGroupedCombo(combo, options);
-        } else {
-            fillGroupedCombo(combo, opcionesFitting());
-        }
+        combo->setObjectName("cxCellPipe");
+        std::vector<Option> options = opcionesMaterial(m_calc.MATERIALES);
+        const std::string mat = index.data(Qt::EditRole).toString().toStdString();
+        // A pipe deleted from the catalog stays the stretch's until another one is chosen.
+        if (!mat.empty() && !materialPorLabel(m_calc.MATERIALES, mat))
+            options.insert(options.begin(), Option{mat, mat + " (fuera del catálogo)", ""});
+        fillGroupedCombo(combo, options);
         combo->setMaxVisibleItems(20);
         auto* self = const_cast<TramosDelegate*>(this);
         connect(combo, &QComboBox::activated, self, [self, combo](int) {
@@ -554,46 +615,19 @@ void TramosHeader::paintSection(QPainter* p, const QRect& rect, int logical) con
     p->fillRect(rect, m_theme.muted);
     const QString top = model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
     const QString bottom = model()->headerData(logical, Qt::Horizontal, RoleSub).toString();
-    const bool group = model()->headerData(logical, Qt::Horizontal, RoleGroup).toBool();
     QFont tf = font();
     tf.setPixelSize(12);
     tf.setBold(true);
     QFont bf = font();
     bf.setPixelSize(11);
     const int mid = rect.top() + rect.height() / 2;
-    auto same = [&](int other) {
-        return other >= 0 && other < count() && !isSectionHidden(other)
-            && model()->headerData(other, Qt::Horizontal, RoleGroup).toBool()
-            && model()->headerData(other, Qt::Horizontal, Qt::DisplayRole).toString() == top;
-    };
-    bool lastOfGroup = true;
-    if (group) {
-        int first = logical, last = logical;
-        while (same(first - 1))
-            --first;
-        while (same(last + 1))
-            ++last;
-        lastOfGroup = last == logical;
-        // Every section of the group draws the same spanning text; the clip keeps its own part.
-        const int x0 = sectionViewportPosition(first);
-        const int x1 = sectionViewportPosition(last) + sectionSize(last);
-        p->setFont(tf);
-        p->setPen(m_theme.text);
-        p->drawText(QRect(x0, rect.top() + 2, x1 - x0, mid - rect.top() - 2), Qt::AlignCenter, top);
-        p->setPen(m_theme.border);
-        p->drawLine(rect.left(), mid, rect.right(), mid);
-        p->setFont(bf);
-        p->setPen(m_theme.text2);
-        p->drawText(QRect(rect.left() + 2, mid, rect.width() - 4, rect.bottom() - mid), Qt::AlignCenter, bottom);
-    } else if (bottom.isEmpty()) {
-        p->setFont(tf);
-        p->setPen(m_theme.text);
+    p->setFont(tf);
+    p->setPen(m_theme.text);
+    if (bottom.isEmpty()) {
         p->drawText(rect.adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, top);
     } else {
-        p->setFont(tf);
-        p->setPen(m_theme.text);
-        p->drawText(QRect(rect.left() + 4, rect.top() + 2, rect.width() - 8, mid - rect.top()),
-            Qt::AlignHCenter | Qt::AlignBottom, top);
+        p->drawText(QRect(rect.left() + 3, rect.top() + 2, rect.width() - 6, mid - rect.top()),
+            Qt::AlignHCenter | Qt::AlignBottom, QFontMetrics(tf).elidedText(top, Qt::ElideRight, rect.width() - 6));
         p->setFont(bf);
         p->setPen(m_theme.text2);
         p->drawText(QRect(rect.left() + 2, mid + 2, rect.width() - 4, rect.bottom() - mid - 2),
@@ -601,14 +635,11 @@ void TramosHeader::paintSection(QPainter* p, const QRect& rect, int logical) con
     }
     p->setPen(m_theme.border);
     p->drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
-    if (lastOfGroup)
-        p->drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
-    else
-        p->drawLine(rect.right(), mid, rect.right(), rect.bottom());
+    p->drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
     p->restore();
 }
 
-// ── one side of the table ──
+// ── one part of the table ──
 
 TramosGrid::TramosGrid(TramosTable* owner, int firstCol, int lastCol, QWidget* parent)
     : QTableView(parent), m_owner(owner), m_first(firstCol), m_last(lastCol)
@@ -649,6 +680,16 @@ QModelIndex TramosGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
 
 bool TramosGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
+    auto* m = static_cast<TramosModel*>(model());
+    if (index.isValid() && m && m->col(index.column()).kind == Kind::Fittings) {
+        // Their own popup instead of an editor in the cell; a click waits for its release.
+        if (trigger == EditKeyPressed || trigger == AnyKeyPressed || trigger == AllEditTriggers) {
+            const int row = index.row();
+            QMetaObject::invokeMethod(
+                m_owner, [owner = m_owner, row] { owner->openFittings(row); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
     if (!QTableView::edit(index, trigger, event))
         return false;
     // A choice opens its list at once.
@@ -705,6 +746,9 @@ void TramosGrid::keyPressEvent(QKeyEvent* event)
                 m->removeRow(cur.row());
                 m_owner->goTo(std::min(cur.row(), m->rowCount() - 1), cur.column(), false);
             }
+        } else if (m->col(cur.column()).kind == Kind::Fittings) {
+            if (key != Qt::Key_Space)
+                m_owner->openFittings(cur.row());
         } else if (m->editable(cur)) {
             edit(cur);
         } else if (cur.row() + 1 < m->rowCount()) {
@@ -739,8 +783,12 @@ void TramosGrid::mouseReleaseEvent(QMouseEvent* event)
         const int row = at.row();
         QMetaObject::invokeMethod(
             m, [m, row] { m->removeRow(row); }, Qt::QueuedConnection);
-    } else if ((kind == Kind::Pipe || kind == Kind::Fitting) && state() != QAbstractItemView::EditingState) {
+    } else if (kind == Kind::Pipe && state() != QAbstractItemView::EditingState) {
         edit(at);  // a choice opens with one click
+    } else if (kind == Kind::Fittings) {
+        const int row = at.row();
+        QMetaObject::invokeMethod(
+            m_owner, [owner = m_owner, row] { owner->openFittings(row); }, Qt::QueuedConnection);
     }
 }
 
@@ -755,24 +803,40 @@ TramosTable::TramosTable(Calculadora& calc, Metodo metodo, QWidget* parent) : QF
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(8);
 
-    // Legend of the cell colours.
-    auto* legend = new QHBoxLayout();
-    legend->setSpacing(14);
+    // Legend of the cell colours and the keys, flowing onto more lines when narrow; the details
+    // on demand at its right.
+    auto* top = new QHBoxLayout();
+    top->setSpacing(14);
+    auto* legendBox = new QWidget(this);
+    auto* legend = new FlowLayout(legendBox, 0, 14, 6);
     const std::pair<const char*, Tone> items[] = {
         {"Datos de entrada", Tone::Input}, {"Auto / calculado", Tone::Auto}, {"Valor manual", Tone::Manual}};
     for (const auto& [label, tone] : items) {
-        auto* sw = new QLabel(this);
+        auto* item = new QWidget(legendBox);
+        auto* row = new QHBoxLayout(item);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        auto* sw = new QLabel(item);
         sw->setObjectName("cxSwatch");
         sw->setFixedSize(14, 14);
         sw->setProperty("tone", static_cast<int>(tone));
-        legend->addWidget(sw);
-        legend->addWidget(plainLabel(label, "cxHint", this));
+        row->addWidget(sw);
+        row->addWidget(plainLabel(label, "cxHint", item));
+        legend->addWidget(item);
     }
-    legend->addStretch(1);
-    auto* keys = plainLabel("Tab / Enter para avanzar · Supr vacía un valor manual", "cxHint", this);
+    auto* keys = plainLabel("Tab / Enter para avanzar · Supr vacía un valor manual", "cxHint", legendBox);
     keys->setStyleSheet("font-size: 12px;");
     legend->addWidget(keys);
-    v->addLayout(legend);
+    top->addWidget(legendBox, 1);
+    m_detail = button("Ver detalle", this);
+    m_detail->setObjectName("tramos-detalle");
+    m_detail->setCheckable(true);
+    m_detail->setToolTip(metodo == Metodo::Perdidas
+            ? "Muestra las cifras intermedias de cada tramo: L equiv., J y P. acum."
+            : "Muestra las cifras intermedias de cada tramo: hf Darcy, hf de accesorios y P. acum.");
+    connect(m_detail, &QPushButton::toggled, this, [this](bool on) { showDetail(on); });
+    top->addWidget(m_detail, 0, Qt::AlignTop);
+    v->addLayout(top);
 
     m_body = new QFrame(this);
     m_body->setObjectName("cxTramosBody");
@@ -782,38 +846,47 @@ TramosTable::TramosTable(Calculadora& calc, Metodo metodo, QWidget* parent) : QF
     const int n = m_model->columnCount();
     m_left = new TramosGrid(this, 0, FROZEN - 1, m_body);
     m_left->setObjectName("cxTramosFrozen");
-    m_right = new TramosGrid(this, FROZEN, n - 1, m_body);
+    m_right = new TramosGrid(this, FROZEN, n - PINNED - 1, m_body);
     m_right->setObjectName("cxTramosGrid");
-    // One delegate per side: a delegate's editors report to every view it serves.
-    m_delegates = {new TramosDelegate(calc, this), new TramosDelegate(calc, this)};
-    for (TramosGrid* g : {m_left, m_right}) {
+    m_results = new TramosGrid(this, n - PINNED, n - 1, m_body);
+    m_results->setObjectName("cxTramosResults");
+    // One delegate per part: a delegate's editors report to every view it serves.
+    m_delegates = {new TramosDelegate(calc, this), new TramosDelegate(calc, this), new TramosDelegate(calc, this)};
+    const std::array<TramosGrid*, 3> grids = {m_left, m_right, m_results};
+    for (std::size_t i = 0; i < grids.size(); ++i) {
+        TramosGrid* g = grids[i];
         g->setModel(m_model);
-        g->setItemDelegate(m_delegates[g == m_left ? 0 : 1]);
+        g->setItemDelegate(m_delegates[i]);
         for (int c = 0; c < n; ++c) {
-            g->setColumnHidden(c, c < g->firstCol() || c > g->lastCol());
+            g->setColumnHidden(c, c < g->firstCol() || c > g->lastCol() || m_model->col(c).detail);
             g->setColumnWidth(c, m_model->col(c).width);
         }
+        g->setHorizontalScrollBarPolicy(g == m_right ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        if (g != m_left) {
+            QItemSelectionModel* unused = g->selectionModel();
+            g->setSelectionModel(m_left->selectionModel());
+            delete unused;
+        }
     }
-    QItemSelectionModel* unused = m_right->selectionModel();
-    m_right->setSelectionModel(m_left->selectionModel());
-    delete unused;
-    int frozenWidth = 2;
-    for (int c = 0; c < FROZEN; ++c)
-        frozenWidth += m_model->col(c).width;
-    m_left->setFixedWidth(frozenWidth);
-    m_left->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_left->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_right->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    connect(
-        m_right->verticalScrollBar(), &QScrollBar::valueChanged, m_left->verticalScrollBar(), &QScrollBar::setValue);
-    connect(
-        m_left->verticalScrollBar(), &QScrollBar::valueChanged, m_right->verticalScrollBar(), &QScrollBar::setValue);
+    // The rows of the three parts scroll together.
+    for (TramosGrid* g : grids)
+        for (TramosGrid* other : grids)
+            if (other != g)
+                connect(g->verticalScrollBar(), &QScrollBar::valueChanged, other->verticalScrollBar(),
+                    &QScrollBar::setValue);
+    // The middle part takes what room there is; a scroll bar under it leaves the same margin
+    // under the fixed parts, so the rows stay level.
+    m_right->setMinimumWidth(120);
     connect(m_right->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
-        m_left->setBottomMargin(max > 0 ? m_right->horizontalScrollBar()->sizeHint().height() : 0);
+        const int margin = max > 0 ? m_right->horizontalScrollBar()->sizeHint().height() : 0;
+        m_left->setBottomMargin(margin);
+        m_results->setBottomMargin(margin);
         fitHeight();
     });
     h->addWidget(m_left);
     h->addWidget(m_right, 1);
+    h->addWidget(m_results);
     v->addWidget(m_body);
 
     m_empty = plainLabel(
@@ -823,31 +896,231 @@ TramosTable::TramosTable(Calculadora& calc, Metodo metodo, QWidget* parent) : QF
     v->addWidget(m_empty);
 
     auto rowsChanged = [this] {
-        const int rows = m_model->rowCount();
-        m_empty->setVisible(rows == 0);
+        m_empty->setVisible(m_model->rowCount() == 0);
         fitHeight();
+        fitWidths();
     };
     connect(m_model, &QAbstractItemModel::modelReset, this, [this, rowsChanged] {
         rowsChanged();
-        m_right->scrollToBottom();
+        m_results->scrollToBottom();
     });
     rowsChanged();
     m_dark = themeOf(this).dark;
     applyTheme();
 }
 
-TramosTable::~TramosTable() = default;
+TramosTable::~TramosTable()
+{
+    // An open popup goes with the table, without coming back to it.
+    if (m_popup)
+        m_popup->disconnect(this);
+}
+
+TramosGrid* TramosTable::gridOf(int column) const
+{
+    if (column < FROZEN)
+        return m_left;
+    return column >= m_model->columnCount() - PINNED ? m_results : m_right;
+}
 
 void TramosTable::fitHeight()
 {
     const int all = m_model->rowCount();
     const int rows = std::min(all, MAX_VISIBLE_ROWS);
-    // Only a chain longer than the visible rows scrolls inside the table.
-    m_right->setVerticalScrollBarPolicy(all > MAX_VISIBLE_ROWS ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // Only a chain longer than the visible rows scrolls inside the table, its bar at the right.
+    m_results->setVerticalScrollBarPolicy(all > MAX_VISIBLE_ROWS ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     const QScrollBar* hb = m_right->horizontalScrollBar();
     const int bar = hb->maximum() > 0 ? hb->sizeHint().height() : 0;
-    // Border and margin of the body: 2 px on each side.
-    m_body->setFixedHeight(HEADER_H + rows * ROW_H + bar + 4);
+    m_body->setFixedHeight(HEADER_H + rows * ROW_H + bar + BODY_EDGES);
+}
+
+void TramosTable::fitWidths()
+{
+    const int n = m_model->columnCount();
+    auto fixedPart = [&](int first, int last) {
+        int w = 0;
+        for (int c = first; c <= last; ++c)
+            w += m_model->col(c).width;
+        return w;
+    };
+    // The fixed parts: their columns, the 2 px edge of each and, for a long chain, the vertical
+    // scroll bar.
+    const int left = fixedPart(0, FROZEN - 1) + 2;
+    const int bar = m_model->rowCount() > MAX_VISIBLE_ROWS ? m_results->verticalScrollBar()->sizeHint().width() : 0;
+    const int results = fixedPart(n - PINNED, n - 1) + 2 + bar;
+    m_left->setFixedWidth(left);
+    m_results->setFixedWidth(results);
+    int natural = 0;
+    for (int c = FROZEN; c < n - PINNED; ++c)
+        if (!m_right->isColumnHidden(c))
+            natural += m_model->col(c).width;
+    // Room to spare goes to the text columns, each up to its cap; what is left stays outside the
+    // table, so the results sit right after the inputs. A little short of room, they give some
+    // back so that nothing scrolls.
+    int spare = width() - BODY_EDGES - left - results - natural;
+    int shrinkable = 0;
+    for (int c = FROZEN; c < n - PINNED; ++c)
+        if (m_model->col(c).maxWidth > 0 && !m_right->isColumnHidden(c))
+            shrinkable += std::max(0, m_model->col(c).width - MIN_TEXT_W);
+    if (spare < -shrinkable)
+        spare = 0;  // it scrolls anyway: every column keeps its width
+    int middle = 0;
+    for (int c = FROZEN; c < n - PINNED; ++c) {
+        const Col& col = m_model->col(c);
+        int w = col.width;
+        if (col.maxWidth > w && spare != 0 && !m_right->isColumnHidden(c)) {
+            const int more =
+                spare > 0 ? std::min(spare, col.maxWidth - w) : -std::min(-spare, std::max(0, w - MIN_TEXT_W));
+            w += more;
+            spare -= more;
+        }
+        m_right->setColumnWidth(c, w);
+        if (!m_right->isColumnHidden(c))
+            middle += w;
+    }
+    middle += 2 * m_right->frameWidth();
+    m_right->setMaximumWidth(middle);
+    m_body->setMaximumWidth(left + middle + results + BODY_EDGES);
+}
+
+void TramosTable::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    fitWidths();
+}
+
+void TramosTable::showDetail(bool show)
+{
+    if (m_detail->isChecked() != show) {
+        m_detail->setChecked(show);  // comes back here through the button
+        return;
+    }
+    m_detail->setText(show ? "Ocultar detalle" : "Ver detalle");
+    for (int c = FROZEN; c < m_model->columnCount() - PINNED; ++c)
+        if (m_model->col(c).detail)
+            m_right->setColumnHidden(c, !show);
+    fitWidths();
+}
+
+void TramosTable::openFittings(int row)
+{
+    if (row < 0 || row >= m_model->rowCount() || (m_popup && m_popup->isVisible()))
+        return;
+    int column = -1;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (m_model->col(c).kind == Kind::Fittings)
+            column = c;
+    if (column < 0)
+        return;
+    const QModelIndex i = m_model->index(row, column);
+    m_right->scrollTo(i);
+    auto* popup = new FittingsPopup(m_model, row, this);
+    m_popup = popup;
+    popup->adjustSize();
+    const QRect cell = m_right->visualRect(i);
+    QPoint at = m_right->viewport()->mapToGlobal(cell.bottomLeft() + QPoint(0, 2));
+    // Kept on the screen the table is on: above the cell when there is no room under it.
+    if (const QScreen* screen = this->screen()) {
+        const QRect avail = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.right() - popup->width())));
+        if (at.y() + popup->height() > avail.bottom())
+            at.setY(m_right->viewport()->mapToGlobal(cell.topLeft()).y() - popup->height() - 2);
+    }
+    popup->move(at);
+    connect(popup, &QObject::destroyed, this, [this, row, column] { goTo(row, column, false); });
+    popup->show();
+}
+
+// ── the fittings of a stretch ──
+
+FittingsPopup::FittingsPopup(TramosModel* model, int row, QWidget* parent)
+    : QFrame(parent, Qt::Popup), m_model(model), m_row(row)
+{
+    setObjectName("tramos-accesorios");
+    setAttribute(Qt::WA_DeleteOnClose);
+    const Theme t = themeOf(parent);
+    setStyleSheet(
+        QStringLiteral("QFrame#tramos-accesorios { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                       "QLabel { color: %3; }")
+            .arg(t.surface.name(), t.borderStrong.name(), t.text.name()));
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(14, 12, 14, 12);
+    v->setSpacing(10);
+    const tramos::Tramo& tr = model->tramo(row);
+    const std::string de = tr.de.empty() ? "N1" : tr.de, a = tr.a.empty() ? "N2" : tr.a;
+    v->addWidget(plainLabel("Accesorios del tramo " + de + " → " + a, "cxCardTitle", this));
+    auto* grid = new QGridLayout();
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(6);
+    const char* const heads[] = {"", "Tipo", "K", "Cant.", "hf (mca)"};
+    for (int c = 0; c < 5; ++c)
+        grid->addWidget(plainLabel(heads[c], "cxFieldLabel", this), 0, c);
+    for (int k = 0; k < 3; ++k) {
+        const std::size_t i = static_cast<std::size_t>(k);
+        grid->addWidget(plainLabel(std::to_string(k + 1), "cxFieldLabel", this), k + 1, 0);
+        m_tipo[i] = new QComboBox(this);
+        m_tipo[i]->setObjectName(QStringLiteral("fit-tipo-%1").arg(k + 1));
+        fillGroupedCombo(m_tipo[i], opcionesFitting());
+        m_tipo[i]->setMaxVisibleItems(20);
+        m_tipo[i]->setMinimumWidth(250);
+        grid->addWidget(m_tipo[i], k + 1, 1);
+        m_k[i] = plainLabel("", "cxHint", this);
+        m_k[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(m_k[i], k + 1, 2);
+        m_cant[i] = new QLineEdit(this);
+        m_cant[i]->setObjectName(QStringLiteral("fit-cant-%1").arg(k + 1));
+        m_cant[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_cant[i]->setFixedWidth(64);
+        grid->addWidget(m_cant[i], k + 1, 3);
+        m_hf[i] = plainLabel("", "cxHint", this);
+        m_hf[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_hf[i]->setMinimumWidth(64);
+        grid->addWidget(m_hf[i], k + 1, 4);
+        connect(m_tipo[i], &QComboBox::activated, this, [this, k, i](int) {
+            m_model->setFitting(m_row, k, m_tipo[i]->currentData(Qt::UserRole).toString().toStdString());
+            refresh();
+        });
+        connect(m_cant[i], &QLineEdit::editingFinished, this, [this, k, i] {
+            if (m_cant[i]->isModified()) {
+                m_model->setFittingCount(m_row, k, m_cant[i]->text().toStdString());
+                refresh();
+            }
+        });
+    }
+    v->addLayout(grid);
+    auto* foot = new QHBoxLayout();
+    m_total = plainLabel("", "cxHint", this);
+    foot->addWidget(m_total, 1);
+    auto* listo = button("Listo", this, true);
+    listo->setObjectName("fit-listo");
+    connect(listo, &QPushButton::clicked, this, &QWidget::close);
+    foot->addWidget(listo);
+    v->addLayout(foot);
+    refresh();
+}
+
+void FittingsPopup::refresh()
+{
+    if (m_row >= m_model->rowCount()) {
+        close();
+        return;
+    }
+    const tramos::Tramo& t = m_model->tramo(m_row);
+    const tramos::ResTramo& f = m_model->resultado(m_row);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const tramos::Slot& s = t.fit[i];
+        QSignalBlocker block(m_tipo[i]);
+        const int at = comboIndexOfValue(m_tipo[i], qs(s.label));
+        if (at >= 0)
+            m_tipo[i]->setCurrentIndex(at);
+        m_k[i]->setText(qs(fixed(s.K, 2)));
+        if (!m_cant[i]->hasFocus() || !m_cant[i]->isModified())
+            m_cant[i]->setText(qs(plainNumber(s.cant)));
+        m_cant[i]->setModified(false);
+        m_hf[i]->setText(qs(fixed(f.hk[i], 4)));
+    }
+    m_total->setText(
+        qs("ΣK·n = " + fixed(sumaK(t), 2) + " · hf accesorios = " + fixed(f.hk[0] + f.hk[1] + f.hk[2], 4) + " mca"));
 }
 
 void TramosTable::applyTheme()
@@ -855,18 +1128,22 @@ void TramosTable::applyTheme()
     const Theme t = themeOf(this);
     for (TramosDelegate* d : m_delegates)
         d->setTheme(t);
-    for (TramosGrid* g : {m_left, m_right})
+    for (TramosGrid* g : {m_left, m_right, m_results})
         static_cast<TramosHeader*>(g->horizontalHeader())->setTheme(t);
     const QString manual = coloresDe(Tone::Manual, t).bg.name();
+    // The headers' room past their last column takes the theme too, never the system's light grey.
     setStyleSheet(QStringLiteral("QFrame#cxTramosBody { background: %1; border: 1px solid %2; border-radius: 8px; }"
                                  "QTableView { background: %1; border: none; gridline-color: %2; outline: 0; }"
+                                 "QHeaderView { background: %4; border: none; }"
                                  "QTableView#cxTramosFrozen { border-right: 2px solid %3; }"
+                                 "QTableView#cxTramosResults { border-left: 2px solid %3; }"
+                                 "QTableCornerButton::section { background: %4; border: none; }"
                                  "QLabel#cxSwatch { border: 1px solid %3; border-radius: 3px; background: %1; }"
                                  "QLabel#cxSwatch[tone=\"1\"] { background: %4; }"
                                  "QLabel#cxSwatch[tone=\"2\"] { background: %5; }")
                       .arg(t.surface.name(), t.border.name(), t.borderStrong.name(), t.muted.name(), manual));
-    m_left->viewport()->update();
-    m_right->viewport()->update();
+    for (TramosGrid* g : {m_left, m_right, m_results})
+        g->viewport()->update();
 }
 
 void TramosTable::changeEvent(QEvent* event)
@@ -907,7 +1184,7 @@ void TramosTable::goTo(int row, int column, bool edit)
 {
     if (row < 0 || row >= m_model->rowCount() || column < 0 || column >= m_model->columnCount())
         return;
-    TramosGrid* g = column < FROZEN ? m_left : m_right;
+    TramosGrid* g = gridOf(column);
     const QModelIndex i = m_model->index(row, column);
     g->setFocus(Qt::TabFocusReason);
     g->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);

@@ -1,12 +1,16 @@
 #pragma once
 // The stretch tables of the head-loss panels: a model over STATE.tramos / STATE_CIN.tramos and
 // the chain computed from them, a delegate that draws two-line cells in the colours of their
-// state and edits them in place, and a table whose node columns stay put while the rest
-// scrolls sideways. Keyboard: arrows and Tab move between cells (across the frozen edge),
-// typing or Enter starts an edit, Enter commits and goes down, Delete empties an override.
+// state and edits them in place, and a table in three parts: the node columns at the left and
+// the results at the right stay put while the inputs between them scroll sideways when they do
+// not fit. The columns are compact; intermediate figures show on demand ("Ver detalle") and the
+// three fittings of a stretch are one column edited in a small popup. Keyboard: arrows and Tab
+// move between cells (across the fixed edges), typing or Enter starts an edit (or opens the
+// fittings), Enter commits and goes down, Delete empties an override.
 #include <QAbstractTableModel>
 #include <QFrame>
 #include <QHeaderView>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <array>
@@ -16,7 +20,10 @@
 #include "calculator/modules/water_supply/perdidas.h"
 #include "common/ui/theme.h"
 
+class QComboBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QScrollBar;
 
 namespace cx::ui {
@@ -29,7 +36,7 @@ enum TramoRole {
     RoleTone,                    // Tone of the cell
     RolePlaceholder,             // the main text is an automatic value shown in place of an input
     RoleChoice,                  // the cell is a choice
-    RoleGroup,                   // header: the first line spans the columns that share it
+    RoleShort,                   // a shorter main text for a cell too narrow for the whole one
 };
 
 enum class Tone { Input, Auto, Manual, Green, Amber, Red, Action, Strong, Highlight };
@@ -43,36 +50,35 @@ public:
         LReal,
         LEquiv,
         Mat,
-        Dint,
         QI,
         QMP,
         Alt,
-        Vel,
+        Fittings,
         J,
         H,
+        HfD,
+        HfAcc,
         PAcum,
         PIni,
+        Vel,
         PFin,
         Estado,
         Elim,
-        FitTipo,
-        FitK,
-        FitCant,
-        HfD,
-        HfFit,
-        HfTot,
     };
-    enum class Kind { Text, Number, Pipe, Fitting, Count, Computed, Delete };
+    enum class Kind { Text, Number, Pipe, Fittings, Computed, Delete };
     struct Col {
         Campo campo;
         const char* top;
         const char* bottom;
-        bool group;  // `top` spans the neighbouring columns that share it
         const char* tip;
         Kind kind;
         int width;
-        int slot;  // fitting slot 0–2
+        bool detail = false;  // an intermediate figure, shown on demand
+        int maxWidth = 0;     // a text column that takes room the table has to spare, up to this
     };
+    // The node columns at the left and the results at the right stay put.
+    static constexpr int FROZEN = 2;
+    static constexpr int PINNED = 4;  // Vel, P. final, Estado and the removal
 
     TramosModel(Calculadora& calc, Metodo metodo, QObject* parent = nullptr);
     ~TramosModel() override;
@@ -94,6 +100,12 @@ public:
     void removeRow(int row);
     // Empties an override (QMP, start pressure) or a node label; false for other cells.
     bool clearCell(const QModelIndex& index);
+    // A stretch as the records hold it and as the chain computed it.
+    const tramos::Tramo& tramo(int row) const { return m_tramos[static_cast<std::size_t>(row)]; }
+    const tramos::ResTramo& resultado(int row) const { return m_cadena.tramos[static_cast<std::size_t>(row)]; }
+    // A fitting slot (0–2) of a stretch: its kind, by label, and how many.
+    bool setFitting(int row, int slot, const std::string& label);
+    bool setFittingCount(int row, int slot, const std::string& text);
 
 private:
     const Json& list() const;
@@ -126,7 +138,7 @@ private:
     Theme m_theme;
 };
 
-// A header of two lines; the first line of grouped columns spans them.
+// A header of two lines: the name and, smaller, the unit or a note.
 class TramosHeader : public QHeaderView {
     Q_OBJECT
 public:
@@ -142,7 +154,7 @@ private:
 
 class TramosTable;
 
-// One side of the table: the frozen node columns or the scrolling rest.
+// One part of the table: the node columns, the scrolling inputs or the results.
 class TramosGrid : public QTableView {
     Q_OBJECT
 public:
@@ -174,26 +186,55 @@ public:
     TramosModel* model() { return m_model; }
     TramosGrid* frozen() { return m_left; }
     TramosGrid* scrolling() { return m_right; }
-    // Makes (row, column) the current cell in whichever side shows it; opens its editor if asked.
+    TramosGrid* results() { return m_results; }
+    // Makes (row, column) the current cell in whichever part shows it; opens its editor if asked.
     void goTo(int row, int column, bool edit);
-    // The next or previous cell that can be edited, across both sides and rows.
+    // The next or previous cell that can be edited, across the parts and rows.
     QModelIndex nextEditable(const QModelIndex& from, bool forward) const;
+    // Shows or hides the intermediate figures.
+    void showDetail(bool show);
+    // The popup that edits the three fittings of a stretch, under its cell.
+    void openFittings(int row);
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void applyTheme();
     void fitHeight();
+    void fitWidths();
+    TramosGrid* gridOf(int column) const;
 
     Calculadora& m_calc;
     TramosModel* m_model = nullptr;
-    std::array<TramosDelegate*, 2> m_delegates{};
+    std::array<TramosDelegate*, 3> m_delegates{};
     TramosGrid* m_left = nullptr;
     TramosGrid* m_right = nullptr;
+    TramosGrid* m_results = nullptr;
+    QPushButton* m_detail = nullptr;
+    QPointer<QFrame> m_popup;  // the fittings being edited
     QLabel* m_empty = nullptr;
     QWidget* m_body = nullptr;
     bool m_dark = false;
+};
+
+// The three fittings of one stretch: kind, coefficient, count and loss of each, and their sum.
+// Each change is written to the stretch's record at once.
+class FittingsPopup : public QFrame {
+    Q_OBJECT
+public:
+    FittingsPopup(TramosModel* model, int row, QWidget* parent);
+
+private:
+    void refresh();
+    TramosModel* m_model;
+    int m_row;
+    std::array<QComboBox*, 3> m_tipo{};
+    std::array<QLabel*, 3> m_k{};
+    std::array<QLineEdit*, 3> m_cant{};
+    std::array<QLabel*, 3> m_hf{};
+    QLabel* m_total = nullptr;
 };
 
 // Registers the custom widget kinds of the head-loss panels and the diameter reference.

@@ -99,8 +99,18 @@ TEST_F(Equipos, MeterUsesRowsAndCatalogThroughTheWidgets)
     EXPECT_EQ(cell(0, 3), "9000");
     EXPECT_EQ(cell(0, 1), "450");
 
+    auto* aviso = find<QLabel>("map-cat-aviso");
+    EXPECT_TRUE(aviso->isVisibleTo(view.get()));  // nothing adopted yet to check the models against
     calcular("medidor");
-    EXPECT_EQ(find<QLabel>("map-result")->text(), "38 mm (1½\")");
+    auto* adoptado = find<QLabel>("map-result");
+    EXPECT_EQ(adoptado->text(), "38 mm (1½\")");
+    EXPECT_FALSE(aviso->isVisibleTo(view.get()));
+    // The adopted diameter heads the results: above every other result box of the card.
+    for (const char* id : {"map-qi-total", "map-cmd", "map-qmp-r", "map-por-dot", "map-por-qmp"}) {
+        auto* tile = find<QLabel>(id);
+        EXPECT_LT(adoptado->mapTo(view.get(), QPoint(0, 0)).y(), tile->mapTo(view.get(), QPoint(0, 0)).y()) << id;
+    }
+    EXPECT_GT(adoptado->font().pixelSize(), find<QLabel>("map-cmd")->font().pixelSize());
 
     // Only compatible meters: the four DN 38 ones, with their mark.
     auto* compat = find<QComboBox>("map-cat-compat");
@@ -118,6 +128,13 @@ TEST_F(Equipos, MeterUsesRowsAndCatalogThroughTheWidgets)
     for (QLabel* l : view->findChildren<QLabel*>())
         hoja = hoja || (l->isVisible() && l->text() == "📋 Ficha Técnica — Medidor Seleccionado");
     EXPECT_TRUE(hoja);
+
+    // Cleared, nothing is adopted again: the hint comes back.
+    calc->openClear("medidor");
+    calc->answerClear(true);
+    settle();
+    EXPECT_EQ(adoptado->text(), "—");
+    EXPECT_TRUE(aviso->isVisibleTo(view.get()));
 }
 
 TEST_F(Equipos, ServiceConnectionDiameterChoiceFollowsTheMaterial)
@@ -202,6 +219,47 @@ TEST_F(Equipos, PumpChartDrawsTheCurvesInBothThemes)
     EXPECT_EQ(tabla->item(5, 7)->text(), "✓ OK");
 }
 
+// Pass, warn and fail boxes take the theme's tints, also when the theme changes after they were
+// drawn: the pump's NPSH verdict and result box, the meter's headline.
+TEST_F(Equipos, VerdictBoxesTakeTheThemesTints)
+{
+    calc->navGo("medidor", "ap");
+    calc->typed("map-qmp-input", "120");
+    calcular("medidor");
+    calc->navGo("bomba", "ap");
+    settle();
+    calc->typed("bom-hf", "2");
+    calc->typed("bom-q", "88.98");
+    calcular("bomba");
+    ASSERT_EQ(calc->fields().level("bom-npshd"), Level::Green);
+    struct Caja {
+        const char* modulo;
+        const char* id;
+        bool verde;
+    };
+    const Caja cajas[] = {
+        {"bomba", "bom-npshd", true}, {"bomba", "bom-npsh-alert", true}, {"medidor", "map-result", false}};
+    for (const ui::Theme& tema : {ui::Theme::darkTheme(), ui::Theme::light()}) {
+        view->setTheme(tema);
+        settle();
+        for (const Caja& c : cajas) {
+            SCOPED_TRACE(std::string(c.id) + (tema.dark ? " oscuro" : " claro"));
+            calc->navGo(c.modulo, "ap");
+            settle();
+            auto* valor = view->panel(c.modulo)->findChild<QLabel*>(c.id);
+            ASSERT_NE(valor, nullptr);
+            QWidget* caja = valor->parentWidget();
+            const QImage img = caja->grab().toImage();
+            const QColor fondo = img.pixelColor(5, img.height() / 2);
+            const QColor esperado = c.verde ? tema.successBg : tema.muted;
+            EXPECT_LT(std::abs(fondo.red() - esperado.red()) + std::abs(fondo.green() - esperado.green())
+                    + std::abs(fondo.blue() - esperado.blue()),
+                12)
+                << fondo.name().toStdString() << " vs " << esperado.name().toStdString();
+        }
+    }
+}
+
 TEST_F(Equipos, PressurisationAnswersThroughTheButtons)
 {
     calc->navGo("bomba", "ap");
@@ -228,4 +286,44 @@ TEST_F(Equipos, TankCatalogMarksAgainstTheMinimumVolume)
     EXPECT_EQ(tabla->item(0, 9)->text(), "✅ Sí\n+48% margen");
     EXPECT_EQ(tabla->item(5, 9)->text(), "❌ No\nVol. insuf.");
     EXPECT_TRUE(find<QLabel>("est-dims")->isVisible());
+}
+
+// The design and operating labels never cover each other, either point or a curve, and stay in
+// the plot, however close the points fall and wherever.
+TEST(ColocarEtiquetas, PointsCloseTogether)
+{
+    const QRectF area(64, 40, 800, 300);
+    const QSizeF diseno(132, 20), operacion(92, 20);
+    const QPolygonF horizontal({QPointF(64, 200), QPointF(864, 200)});
+    const QPolygonF subida({QPointF(64, 340), QPointF(864, 40)});
+    const QPolygonF bajada({QPointF(64, 40), QPointF(864, 340)});
+    struct Caso {
+        const char* nombre;
+        QPointF a, b;
+        std::vector<QPolygonF> curvas;
+    };
+    const Caso casos[] = {
+        {"the same point on a level curve", {400, 200}, {400, 200}, {horizontal}},
+        {"six pixels apart on a rising curve", {400, 190}, {406, 186}, {subida}},
+        {"one above the other where two curves cross", {464, 180}, {464, 190}, {subida, bajada}},
+        {"in the top right corner", {860, 44}, {852, 52}, {horizontal}},
+        {"in the bottom left corner", {66, 338}, {72, 330}, {subida}},
+        {"at the right edge, mid height", {862, 200}, {862, 206}, {horizontal, bajada}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const std::vector<QRectF> r = ui::colocarEtiquetas(area, {{c.a, diseno}, {c.b, operacion}}, c.curvas);
+        ASSERT_EQ(r.size(), 2u);
+        EXPECT_FALSE(r[0].intersects(r[1]));
+        for (const QRectF& e : r) {
+            EXPECT_TRUE(area.contains(e));
+            for (const QPointF& p : {c.a, c.b})
+                EXPECT_FALSE(e.intersects(QRectF(p.x() - 9, p.y() - 9, 18, 18)));
+            // Every pixel along the curves lies outside the label.
+            for (const QPolygonF& curva : c.curvas)
+                for (int i = 1; i < curva.size(); ++i)
+                    for (int k = 0; k <= 1000; ++k)
+                        EXPECT_FALSE(e.contains(curva[i - 1] + (curva[i] - curva[i - 1]) * (k / 1000.0)));
+        }
+    }
 }

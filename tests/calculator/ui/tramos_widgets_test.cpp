@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -47,14 +48,26 @@ struct TramosView : ::testing::Test {
         QApplication::processEvents();
     }
     TramosModel* model() { return table->model(); }
-    int column(TramosModel::Campo campo, int slot = 0)
+    static int column(TramosModel* m, TramosModel::Campo campo)
     {
-        for (int c = 0; c < model()->columnCount(); ++c)
-            if (model()->col(c).campo == campo && model()->col(c).slot == slot)
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->col(c).campo == campo)
                 return c;
         return -1;
     }
-    QModelIndex at(int row, TramosModel::Campo campo, int slot = 0) { return model()->index(row, column(campo, slot)); }
+    int column(TramosModel::Campo campo) { return column(model(), campo); }
+    QModelIndex at(int row, TramosModel::Campo campo) { return model()->index(row, column(campo)); }
+    // Where a cell shows on screen, in the view's coordinates.
+    static QRect onScreen(ui::TramosTable* t, TramosModel::Campo campo, int row, QWidget* to)
+    {
+        const int c = column(t->model(), campo);
+        ui::TramosGrid* g = c < TramosModel::FROZEN                ? t->frozen()
+            : c >= t->model()->columnCount() - TramosModel::PINNED ? t->results()
+                                                                   : t->scrolling();
+        const QRect r = g->visualRect(t->model()->index(row, c));
+        return QRect(g->viewport()->mapTo(to, r.topLeft()), r.size())
+            .intersected(QRect(g->viewport()->mapTo(to, QPoint(0, 0)), g->viewport()->size()));
+    }
     QString shown(const char* id) { return view->findChild<QLabel*>(id)->text(); }
     QWidget* focused() { return QApplication::focusWidget(); }
     // Chooses in the open list as a user does with the keyboard: move to the item, Enter.
@@ -130,23 +143,67 @@ TEST_F(TramosView, KeyboardCrossesTheFrozenNodeColumns)
     QTest::keyClick(left, Qt::Key_Backtab);
     EXPECT_EQ(focused(), right);
     EXPECT_EQ(right->currentIndex(), at(0, TramosModel::Campo::PIni));
+    // The arrows cross the fixed results' edge too, both ways.
+    QTest::keyClick(right, Qt::Key_Right);
+    EXPECT_EQ(focused(), table->results());
+    EXPECT_EQ(table->results()->currentIndex(), at(0, TramosModel::Campo::Vel));
+    QTest::keyClick(table->results(), Qt::Key_Left);
+    EXPECT_EQ(focused(), right);
+    EXPECT_EQ(right->currentIndex(), at(0, TramosModel::Campo::PIni));
 }
 
-TEST_F(TramosView, NodeColumnsStayWhileTheRestScrolls)
+// In the calculator's share of a 1280-wide window (1280 less the 252-wide sidebar) a stretch's
+// results show beside its name without scrolling sideways, in both methods; the intermediate
+// figures come on demand and then the inputs scroll between the node columns and the results,
+// which stay put.
+TEST_F(TramosView, ResultsShowBesideTheNodesAt1280)
 {
-    ui::TramosGrid* left = table->frozen();
-    ui::TramosGrid* right = table->scrolling();
-    QScrollBar* h = right->horizontalScrollBar();
-    ASSERT_GT(h->maximum(), 0);  // 17 columns do not fit in 1280 px
-    const QPoint leftPos = left->mapTo(table, QPoint(0, 0));
-    h->setValue(h->maximum());
+    calc->STATE_CIN.tramos = Json::array({ppr40("Dpto 301", "Baño 301", 6, 1, 30)});
+    view->resize(1280 - 252, 800);
     QApplication::processEvents();
-    EXPECT_EQ(left->mapTo(table, QPoint(0, 0)), leftPos);
-    EXPECT_TRUE(left->isVisible());
-    EXPECT_FALSE(left->isColumnHidden(column(TramosModel::Campo::De)));
-    EXPECT_TRUE(right->isColumnHidden(column(TramosModel::Campo::De)));
-    EXPECT_EQ(model()->headerData(column(TramosModel::Campo::PIni), Qt::Horizontal, ui::RoleSub).toString(),
-        "(mca) editable");
+    for (const char* key : {"perdidas", "cinetico"}) {
+        SCOPED_TRACE(key);
+        calc->navGo(key, "ap");
+        QApplication::processEvents();
+        auto* t = view->findChild<ui::TramosTable*>(QString("tramos-") + key);
+        ASSERT_NE(t, nullptr);
+        QWidget* panel = view->panel(key);
+        // Scrolled down to the table, as a user would.
+        for (QWidget* w = t; w; w = w->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(w))
+                area->ensureWidgetVisible(t->results(), 0, 0);
+        QApplication::processEvents();
+        const QRect shown = panel->visibleRegion().boundingRect();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(t->scrolling()->horizontalScrollBar()->maximum(), 0);  // the compact set fits
+        // Narrower, the inputs scroll: the table never widens a panel in a 1024-wide window.
+        EXPECT_LE(t->minimumSizeHint().width(), 560);
+        for (auto campo : {TramosModel::Campo::De, TramosModel::Campo::A, TramosModel::Campo::Vel,
+                 TramosModel::Campo::PFin, TramosModel::Campo::Estado}) {
+            const QRect cell = onScreen(t, campo, 0, panel);
+            EXPECT_GE(cell.width(), t->model()->col(column(t->model(), campo)).width - 1)
+                << static_cast<int>(campo);  // wholly shown
+            EXPECT_TRUE(shown.contains(cell)) << static_cast<int>(campo);
+        }
+        // "Dpto 301" fits its column.
+        const QFontMetrics fm(t->frozen()->font());
+        EXPECT_LE(fm.horizontalAdvance("Dpto 301") + 12, t->frozen()->columnWidth(0));
+
+        auto* detail = t->findChild<QPushButton*>("tramos-detalle");
+        ASSERT_NE(detail, nullptr);
+        QTest::mouseClick(detail, Qt::LeftButton);
+        QApplication::processEvents();
+        QScrollBar* h = t->scrolling()->horizontalScrollBar();
+        EXPECT_GT(h->maximum(), 0);
+        const QRect estado = onScreen(t, TramosModel::Campo::Estado, 0, panel);
+        h->setValue(h->maximum());
+        QApplication::processEvents();
+        EXPECT_EQ(onScreen(t, TramosModel::Campo::Estado, 0, panel), estado);
+        EXPECT_TRUE(shown.contains(onScreen(t, TramosModel::Campo::De, 0, panel)));
+        QTest::mouseClick(detail, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(h->maximum(), 0);
+    }
 }
 
 TEST_F(TramosView, StateCellsCarryTheirColour)
@@ -195,7 +252,7 @@ TEST_F(TramosView, PipeChoiceAddAndRemove)
     choose(combo, i);
     QApplication::processEvents();
     EXPECT_EQ(calc->STATE.tramos[0]["mat"], "PPR 50mm");
-    EXPECT_EQ(at(0, TramosModel::Campo::Dint).data().toString(), "40.8");
+    EXPECT_EQ(at(0, TramosModel::Campo::Mat).data(ui::RoleSub).toString(), "Ø 40.8");
 
     QTest::mouseClick(view->findChild<QPushButton*>("btn-perdidas-add"), Qt::LeftButton);
     EXPECT_EQ(model()->rowCount(), 3);
@@ -203,8 +260,8 @@ TEST_F(TramosView, PipeChoiceAddAndRemove)
 
     // A click on "✕" removes the stretch.
     const QModelIndex del = at(0, TramosModel::Campo::Elim);
-    right->scrollTo(del);
-    QTest::mouseClick(right->viewport(), Qt::LeftButton, {}, right->visualRect(del).center());
+    ui::TramosGrid* results = table->results();
+    QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualRect(del).center());
     QApplication::processEvents();
     EXPECT_EQ(model()->rowCount(), 2);
     EXPECT_EQ(calc->STATE.tramos[0]["de"], "N2");
@@ -221,7 +278,9 @@ TEST_F(TramosView, LeavingAndComingBackRebuildsTheSameStretches)
     EXPECT_NE(shown("perd-total"), total);
 }
 
-TEST_F(TramosView, CineticoFittingsThroughTheTable)
+// The three fittings of a stretch are one column; a click opens their popup, whose changes go
+// to the stretch's record at once.
+TEST_F(TramosView, CineticoFittingsThroughTheirPopup)
 {
     calc->STATE_CIN.tramos = Json::array();
     calc->navGo("cinetico", "ap");
@@ -230,40 +289,51 @@ TEST_F(TramosView, CineticoFittingsThroughTheTable)
     QTest::mouseClick(view->findChild<QPushButton*>("btn-cinetico-add"), Qt::LeftButton);
     ASSERT_EQ(t->model()->rowCount(), 1);
     TramosModel* m = t->model();
-    int tipo = -1, cant = -1, k = -1;
-    for (int c = 0; c < m->columnCount(); ++c) {
-        if (m->col(c).slot != 1)
-            continue;
-        if (m->col(c).campo == TramosModel::Campo::FitTipo)
-            tipo = c;
-        if (m->col(c).campo == TramosModel::Campo::FitCant)
-            cant = c;
-        if (m->col(c).campo == TramosModel::Campo::FitK)
-            k = c;
-    }
-    ASSERT_GE(tipo, 0);
-    EXPECT_EQ(m->headerData(tipo, Qt::Horizontal, Qt::DisplayRole).toString(), "Accesorio 2");
-    EXPECT_TRUE(m->headerData(tipo, Qt::Horizontal, ui::RoleGroup).toBool());
+    const QModelIndex fittings = m->index(0, column(m, TramosModel::Campo::Fittings));
+    EXPECT_EQ(fittings.data().toString(), "Ninguno");
+    EXPECT_TRUE(fittings.data(ui::RolePlaceholder).toBool());
+
     ui::TramosGrid* right = t->scrolling();
-    right->setFocus();
-    right->setCurrentIndex(m->index(0, tipo));
-    right->edit(m->index(0, tipo));
-    auto* combo = right->findChild<QComboBox*>("cxCellFitting");
-    ASSERT_NE(combo, nullptr);
-    const int i = combo->findText("Codo 90° (K=0.9)");
+    QTest::mouseClick(right->viewport(), Qt::LeftButton, {}, right->visualRect(fittings).center());
+    QApplication::processEvents();
+    auto* popup = t->findChild<ui::FittingsPopup*>("tramos-accesorios");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    auto* tipo = popup->findChild<QComboBox*>("fit-tipo-2");
+    ASSERT_NE(tipo, nullptr);
+    const int i = tipo->findText("Codo 90° (K=0.9)");
     ASSERT_GE(i, 0);
-    choose(combo, i);
+    tipo->setCurrentIndex(i);
+    emit tipo->activated(i);
+    auto* cant = popup->findChild<QLineEdit*>("fit-cant-2");
+    ASSERT_NE(cant, nullptr);
+    cant->setFocus();
+    cant->selectAll();
+    QTest::keyClicks(cant, "3");
+    QTest::keyClick(cant, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(m->index(0, k).data().toString(), "0.90");
-    EXPECT_EQ(static_cast<ui::Tone>(m->index(0, cant).data(ui::RoleTone).toInt()), ui::Tone::Highlight);
+    EXPECT_EQ(calc->STATE_CIN.tramos[0]["fit"][1]["label"], "Codo 90°");
+    EXPECT_EQ(calc->STATE_CIN.tramos[0]["fit"][1]["K"], 0.9);
+    EXPECT_EQ(calc->STATE_CIN.tramos[0]["fit"][1]["cant"], 3);
+    EXPECT_EQ(fittings.data().toString(), "3× Codo 90°");
+    EXPECT_EQ(fittings.data(ui::RoleSub).toString(), "ΣK·n 2.70");
+    EXPECT_EQ(fittings.data(ui::RoleShort).toString(), "3 acces.");
+    EXPECT_EQ(static_cast<ui::Tone>(fittings.data(ui::RoleTone).toInt()), ui::Tone::Highlight);
+    // The stretch's singular loss follows: K·n·V²/(2g) with the slot's own share.
+    EXPECT_GT(t->model()->resultado(0).hk[1], 0);
+    EXPECT_DOUBLE_EQ(t->model()->resultado(0).hk[0], 0);
+
+    // Enter on the cell opens the popup from the keyboard too.
+    popup->close();
+    QApplication::processEvents();
     right->setFocus();
-    right->setCurrentIndex(m->index(0, cant));
-    QTest::keyClicks(right, "2");  // typing opens the editor with the key
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClick(editor, Qt::Key_Return);
+    right->setCurrentIndex(fittings);
+    QTest::keyClick(right, Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(calc->STATE_CIN.tramos[0]["fit"][1]["cant"], 2);
+    int open = 0;
+    for (auto* p : t->findChildren<ui::FittingsPopup*>())
+        open += p->isVisible() ? 1 : 0;
+    EXPECT_EQ(open, 1);
 }
 
 TEST_F(TramosView, DiameterReferenceShowsAndDeletesTheUsersOwn)

@@ -285,7 +285,6 @@ TEST_F(Arranque, DiameterListFollowsTheMaterial)
     EXPECT_EQ(listaDn(*calc).front().texto, "Cobre cu13 (1/2\") — ø int 14.46 mm");
     EXPECT_EQ(text("arr-dn"), "14.46");
     EXPECT_EQ(text("arr-c-info"), "C Hazen-Williams = 130 — Cobre tipo K");
-    // 14.46 is not in the velocity table: the profile's 2.0 m/s.
     EXPECT_EQ(text("arr-dint-info"), "Ø interior = 14.46 mm — Vel. máx: 2.0 m/s");
 
     calc->typed("arr-dn", "26.8");
@@ -373,9 +372,28 @@ TEST_F(Arranque, ClearPutsInputsBackAndResultsToDash)
     EXPECT_FALSE(calc->fields().visible("arr-mayor-custom"));
     EXPECT_FALSE(calc->fields().visible("arr-jmap-manual"));
     EXPECT_EQ(listaDn(*calc), DN_GENERICOS());
-    // The generic diameters carry their own velocity limit (2.5 m/s from 38 mm up).
-    calc->typed("arr-dn", "50.8");
-    EXPECT_EQ(text("arr-dint-info"), "Ø interior = 50.8 mm — Vel. máx: 2.5 m/s");
+}
+
+// The diameter's hint names the limit the velocity verdict uses: the country's, whatever the size
+// (a small diameter in a 2.5 m/s country, a large one in a 2.0 m/s country).
+TEST_F(Arranque, DiameterHintUsesTheCountrysVelocityLimit)
+{
+    struct Case {
+        const char* pais;
+        const char* dn;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"cl", "50.8", "Ø interior = 50.8 mm — Vel. máx: 2.0 m/s"},
+        {"bo", "13.0", "Ø interior = 13 mm — Vel. máx: 2.5 m/s"},
+        {"es", "75.0", "Ø interior = 75 mm — Vel. máx: 3.5 m/s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pais);
+        cxSetPais(*calc, c.pais);
+        calc->typed("arr-dn", c.dn);
+        EXPECT_EQ(text("arr-dint-info"), c.hint);
+    }
 }
 
 // No verdict over a result that shows "—": a flow that is no number stops before any result, and

@@ -256,7 +256,39 @@ TEST(Grafico, SeriesAndRanges)
     EXPECT_EQ(con.eficiencia.size(), 81u);
     EXPECT_EQ(con.bomba.size(), 81u);  // no negative head, all points kept
     for (const Punto& p : con.sistema)
-        EXPECT_LE(p.h, con.rango.hmax);
+        EXPECT_LE(p.h, con.ejeH.tope());
+    // The system curve spans the whole flow axis, which rounds the range up: 222.45 → 250.
+    EXPECT_DOUBLE_EQ(sin.ejeQ.tope(), 250);
+    EXPECT_DOUBLE_EQ(sin.sistema.back().q, 250);
+    EXPECT_DOUBLE_EQ(sin.ejeH.tope(), 30);  // 27.2 in steps of 5
+}
+
+// Round axis steps, 1, 2, 2.5 or 5 × 10^k, at most six of them.
+TEST(EjeRedondo, Table)
+{
+    struct Case {
+        double maximo, paso;
+        int pasos;
+    };
+    const Case cases[] = {
+        {52, 10, 6},       // not 10.4, 20.8, …
+        {60, 10, 6},       // exactly six steps
+        {61, 20, 4},       // one more is a coarser step
+        {27.2, 5, 6},      // 1.6 HMT of the worked example
+        {82.8, 20, 5},     // its head range with the CM5-7
+        {195.756, 50, 4},  // its flow range with the CM5-7
+        {15, 2.5, 6},      // the smallest head range
+        {0.9, 0.2, 5},     // below one
+        {1200, 200, 6},    // thousands
+        {0, 1, 1},         // nothing to show: one unit step
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maximo);
+        const Eje e = ejeRedondo(c.maximo);
+        EXPECT_DOUBLE_EQ(e.paso, c.paso);
+        EXPECT_EQ(e.pasos, c.pasos);
+        EXPECT_GE(e.tope(), c.maximo);
+    }
 }
 
 TEST(PuntosTabla, WithoutPump)
@@ -374,7 +406,10 @@ TEST_F(Bomba, Clear)
 {
     calc->typed("bom-hg", "25");
     calc->typed("bom-eta", "65");
+    // The catalog asks for a calculation only while there is no design point to check against.
+    EXPECT_FALSE(text("bom-cat-aviso").empty());
     ejemplo();
+    EXPECT_EQ(text("bom-cat-aviso"), "");
     selectBomba(*calc, 1);
     calc->openClear("bomba");
     calc->answerClear(true);
@@ -390,6 +425,7 @@ TEST_F(Bomba, Clear)
     EXPECT_FALSE(estado(*calc).ultimo);
     EXPECT_FALSE(estado(*calc).seleccionada);
     EXPECT_STREQ(listaVacia(), "Calcule primero para ver bombas compatibles");
+    EXPECT_FALSE(text("bom-cat-aviso").empty());
 }
 
 TEST_F(Bomba, ReferenceDiagram)

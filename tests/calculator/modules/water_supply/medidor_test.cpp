@@ -284,8 +284,11 @@ TEST_F(MedidorMAP, NegativeUsesAreRefused)
 
 TEST_F(MedidorMAP, Clear)
 {
+    // The catalog's hint to compute first goes once a diameter is adopted, and comes back cleared.
+    EXPECT_FALSE(text("map-cat-aviso").empty());
     calc->typed("map-qmp-input", "120");
     calcMAP(*calc);
+    EXPECT_EQ(text("map-cat-aviso"), "");
     calc->openClear("medidor");
     calc->answerClear(true);
     EXPECT_TRUE(calc->mapUsos.empty());
@@ -293,6 +296,7 @@ TEST_F(MedidorMAP, Clear)
     for (const char* id : {"map-cmd", "map-qmp-r", "map-result", "map-por-dot", "map-por-qmp", "map-qi-total"})
         EXPECT_EQ(text(id), "—") << id;
     EXPECT_EQ(text("map-result-sub"), "Pendiente de cálculo");
+    EXPECT_FALSE(text("map-cat-aviso").empty());
     EXPECT_EQ(calc->toastText(), "✓ Módulo limpiado correctamente");
 }
 
