@@ -1,8 +1,8 @@
 #include "form_builder.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,11 +15,36 @@
 #include "calculator/ui/blocks/result_table.h"
 #include "calculator/ui/blocks/row_list.h"
 #include "calculator/ui/blocks/widget_kinds.h"
+#include "common/ui/columns_layout.h"
 #include "common/ui/flow_layout.h"
 #include "common/ui/widgets.h"
 #include "materiales_widgets.h"
 
 namespace cx::ui {
+
+namespace {
+
+// A form's cell: never narrower than a number box with its label on two lines (so a card at
+// the window's minimum width takes two or three columns), never wider than a long choice needs.
+constexpr int FIELD_MIN_WIDTH = 210;
+constexpr int FIELD_MAX_WIDTH = 420;
+
+// A choice as wide as its column, not as its longest option; its open list shows them whole.
+class FieldChoice : public QComboBox {
+public:
+    explicit FieldChoice(QWidget* parent) : QComboBox(parent)
+    {
+        setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        setMinimumContentsLength(8);
+    }
+    void showPopup() override
+    {
+        view()->setMinimumWidth(view()->sizeHintForColumn(0) + 2 * view()->frameWidth() + 8);
+        QComboBox::showPopup();
+    }
+};
+
+}  // namespace
 
 ModulePanel::ModulePanel(Calculadora& calc, const ModuleDecl& decl, QWidget* parent)
     : QWidget(parent), m_calc(calc), m_key(decl.key)
@@ -201,11 +226,9 @@ QWidget* ModulePanel::buildBlock(const BlockDecl& block, QWidget* parent)
         layout->addWidget(h);
     }
 
-    // Inputs in a grid, result boxes in a flowing row.
-    auto* grid = new QGridLayout();
-    grid->setHorizontalSpacing(14);
-    grid->setVerticalSpacing(10);
+    // Inputs in columns that reflow as the window narrows, result boxes in a flowing row.
     const int columns = block.columns > 0 ? block.columns : 3;
+    auto* grid = new ColumnsLayout(columns, FIELD_MIN_WIDTH, FIELD_MAX_WIDTH, 14, 10);
     int n = 0;
     auto* results = new FlowLayout(nullptr, 0, 10, 10);
     int nResults = 0;
@@ -219,13 +242,11 @@ QWidget* ModulePanel::buildBlock(const BlockDecl& block, QWidget* parent)
                 continue;  // captions and button texts drawn by other widgets
             lines.push_back(buildField(f, frame));
         } else {
-            grid->addWidget(buildField(f, frame), n / columns, n % columns, Qt::AlignTop);
+            grid->addWidget(buildField(f, frame));
             ++n;
         }
     }
     if (n > 0) {
-        for (int c = 0; c < columns; ++c)
-            grid->setColumnStretch(c, 1);
         layout->addLayout(grid);
     } else {
         delete grid;
@@ -301,11 +322,14 @@ QWidget* ModulePanel::buildField(const FieldDecl& f, QWidget* parent)
     std::string label = f.label;
     if (!f.unit.empty())
         label += " (" + f.unit + ")";
-    if (!label.empty())
-        v->addWidget(plainLabel(label, "cxFieldLabel", box));
+    if (!label.empty()) {
+        auto* l = plainLabel(label, "cxFieldLabel", box);
+        l->setWordWrap(true);  // a long label takes two lines in a narrow column
+        v->addWidget(l);
+    }
 
     if (f.kind == FieldKind::Choice) {
-        auto* c = new QComboBox(box);
+        auto* c = new FieldChoice(box);
         c->setObjectName(QString::fromStdString(id));
         fillGroupedCombo(c, f.options);  // options of a group sit under its heading
         auto update = [this, c, id] {
@@ -339,8 +363,11 @@ QWidget* ModulePanel::buildField(const FieldDecl& f, QWidget* parent)
         connect(e, &QLineEdit::textEdited, e, [&calc, id](const QString& t) { calc.typed(id, t.toStdString()); });
         v->addWidget(e);
     }
-    if (!f.hint.empty())
-        v->addWidget(plainLabel(f.hint, "cxHint", box));
+    if (!f.hint.empty()) {
+        auto* h = plainLabel(f.hint, "cxHint", box);
+        h->setWordWrap(true);
+        v->addWidget(h);
+    }
     bindVisibility(id, box);
     return box;
 }
