@@ -548,6 +548,8 @@ void ShellWindow::fitHeader()
     while (m_headerLevel > 0 && width - headerItemsWidth() - m_headerSaved[m_headerLevel] >= CRUMB_ROOM)
         setHeaderLevel(m_headerLevel - 1);
     fitCrumb();
+    // Placed now, not on the next turn of the event loop: no frame shows the items overlapping.
+    m_header->layout()->activate();
 }
 
 void ShellWindow::refitHeader()

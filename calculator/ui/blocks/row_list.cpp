@@ -342,10 +342,11 @@ RowListView::RowListView(Calculadora& calc, const RowListBlock& block, QWidget* 
         stretching += w > 0 ? 0 : 1;
     }
     // A stretching column (a fixture's or a use's name) grows only so far: on a wide screen the
-    // numbers stay beside their names instead of at the far edge of the card. The room of the
-    // vertical scroll bar and the frame is added on top.
-    if (stretching > 0)
-        setMaximumWidth(fixedWidth + stretching * STRETCH_MAX_WIDTH + 16);
+    // numbers stay beside their names instead of at the far edge of the card.
+    if (stretching > 0) {
+        ensurePolished();  // the frame as the style sheet draws it
+        setMaximumWidth(fixedWidth + stretching * STRETCH_MAX_WIDTH + 2 * frameWidth());
+    }
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setShowGrid(false);
