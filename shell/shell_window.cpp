@@ -376,13 +376,12 @@ void ShellWindow::rebuildSidebar()
         addItem(it);
     m_sidebarLayout->addStretch(1);
 
-    body->setAutoFillBackground(false);
     if (QWidget* old = m_sidebarScroll->takeWidget()) {
         old->hide();
         old->deleteLater();
     }
     m_sidebarScroll->setWidget(body);
-    body->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);  // the sidebar's gradient shows through
     m_sidebarScroll->verticalScrollBar()->setValue(scrolled);
 }
 
@@ -444,7 +443,6 @@ QWidget* ShellWindow::buildHeader()
     m_search->setObjectName("shSearch");
     m_search->setPlaceholderText("Buscar herramienta…");
     m_search->setFixedWidth(SEARCH_WIDE);
-    m_search->setTextMargins(0, 0, 44, 0);
     m_search->setClearButtonEnabled(false);
     m_search->installEventFilter(this);
     m_kbd = new QLabel("Ctrl K", m_search);
@@ -455,6 +453,7 @@ QWidget* ShellWindow::buildHeader()
 
     m_user = new UserButton(*m_profile, header);
     l->addWidget(m_user);
+    setHeaderLevel(0);
     // A new country or profile changes the width of its button: fit the header again.
     connect(m_profile, &ProfileModel::changed, this, &ShellWindow::refitHeader);
     m_paisToken = m_calc.subscribe([this](const std::string& topic) {
@@ -532,6 +531,7 @@ void ShellWindow::setHeaderLevel(int level)
     m_headerLevel = level;
     m_search->setFixedWidth(level >= 1 ? SEARCH_NARROW : SEARCH_WIDE);
     m_kbd->setVisible(level < 1);
+    m_search->setTextMargins(0, 0, level < 1 ? 44 : 0, 0);
     m_search->setPlaceholderText(level < 1 ? "Buscar herramienta…" : "Buscar…");
     m_country->setCompact(level >= 2);
     m_user->setCompact(level >= 3);
