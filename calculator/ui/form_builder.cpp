@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 #include "calculator/ui/blocks/catalog_view.h"
@@ -41,6 +43,21 @@ public:
     {
         view()->setMinimumWidth(view()->sizeHintForColumn(0) + 2 * view()->frameWidth() + 8);
         QComboBox::showPopup();
+    }
+
+protected:
+    // A choice narrower than its text ends it with "…" and shows it whole in its tooltip.
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter p(this);
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        p.drawComplexControl(QStyle::CC_ComboBox, opt);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+        const QString whole = opt.currentText;
+        opt.currentText = fontMetrics().elidedText(whole, Qt::ElideRight, field.width() - 4);
+        p.drawControl(QStyle::CE_ComboBoxLabel, opt);
+        setToolTip(opt.currentText == whole ? QString() : whole);
     }
 };
 
