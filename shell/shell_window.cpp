@@ -257,7 +257,9 @@ void ShellWindow::rebuildSidebar()
     // one, so no frame shows a half-built sidebar.
     const int scrolled = m_sidebarScroll->verticalScrollBar()->value();
     m_sidebar->setFixedWidth(m_collapsed ? SIDEBAR_NARROW : SIDEBAR_WIDE);
-    auto* body = new QWidget();
+    // Created inside the sidebar (hidden), so its items are measured once, in the sidebar's style.
+    auto* body = new QWidget(m_sidebarScroll->viewport());
+    body->hide();
     body->setObjectName("shSideBody");
     m_sidebarLayout = new QVBoxLayout(body);
     m_sidebarLayout->setContentsMargins(0, 14, 0, 14);

@@ -31,6 +31,41 @@ namespace {
 constexpr int FIELD_MIN_WIDTH = 210;
 constexpr int FIELD_MAX_WIDTH = 420;
 
+// A field's fixed label or hint. Measuring wrapped text is costly and a layout pass asks for the
+// same width several times (and again at every pass), so the last answer is kept until the
+// label's font or style changes.
+class FieldText : public QLabel {
+public:
+    FieldText(const std::string& text, const char* objectName, QWidget* parent)
+        : QLabel(QString::fromStdString(text), parent)
+    {
+        setObjectName(QString::fromUtf8(objectName));
+        setTextFormat(Qt::PlainText);
+        ensurePolished();  // measured in the font its style gives it
+        // Longer than the narrowest column: it wraps there. A shorter one never needs to.
+        setWordWrap(sizeHint().width() > FIELD_MIN_WIDTH);
+    }
+    int heightForWidth(int width) const override
+    {
+        if (width != m_width) {
+            m_height = QLabel::heightForWidth(width);
+            m_width = width;
+        }
+        return m_height;
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        m_width = -1;
+        QLabel::changeEvent(event);
+    }
+
+private:
+    mutable int m_width = -1;
+    mutable int m_height = 0;
+};
+
 // A choice as wide as its column, not as its longest option; its open list shows them whole.
 class FieldChoice : public QComboBox {
 public:
@@ -340,9 +375,7 @@ QWidget* ModulePanel::buildField(const FieldDecl& f, QWidget* parent)
     if (!f.unit.empty())
         label += " (" + f.unit + ")";
     if (!label.empty()) {
-        auto* l = plainLabel(label, "cxFieldLabel", box);
-        l->setWordWrap(true);  // a long label takes two lines in a narrow column
-        v->addWidget(l);
+        v->addWidget(new FieldText(label, "cxFieldLabel", box));
     }
 
     if (f.kind == FieldKind::Choice) {
@@ -381,9 +414,7 @@ QWidget* ModulePanel::buildField(const FieldDecl& f, QWidget* parent)
         v->addWidget(e);
     }
     if (!f.hint.empty()) {
-        auto* h = plainLabel(f.hint, "cxHint", box);
-        h->setWordWrap(true);
-        v->addWidget(h);
+        v->addWidget(new FieldText(f.hint, "cxHint", box));
     }
     bindVisibility(id, box);
     return box;

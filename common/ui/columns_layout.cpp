@@ -60,6 +60,21 @@ int ColumnsLayout::columnsFor(int width) const
     return std::clamp(std::min(fit, m_maxColumns), 1, std::max(1, std::min(n, m_maxColumns)));
 }
 
+int ColumnsLayout::heightForWidth(int width) const
+{
+    if (width != m_hfwWidth) {
+        m_hfwHeight = doLayout(QRect(0, 0, width, 0), true);
+        m_hfwWidth = width;
+    }
+    return m_hfwHeight;
+}
+
+void ColumnsLayout::invalidate()
+{
+    m_hfwWidth = -1;
+    QLayout::invalidate();
+}
+
 QSize ColumnsLayout::minimumSize() const
 {
     int h = 0;
@@ -77,8 +92,16 @@ QSize ColumnsLayout::sizeHint() const
         cell = std::max(cell, std::min(item->sizeHint().width(), m_maxCell));
     const int n = std::max(1, std::min(static_cast<int>(items.size()), m_maxColumns));
     const QMargins m = contentsMargins();
-    const int w = n * cell + (n - 1) * m_h + m.left() + m.right();
-    return {w, heightForWidth(w)};
+    // The height at that width comes from heightForWidth when the parent lays the items out;
+    // the hint adds the rows' own hints, which costs no text layout.
+    int h = 0;
+    for (int first = 0; first < items.size(); first += n) {
+        int row = 0;
+        for (int i = first; i < std::min<int>(first + n, items.size()); ++i)
+            row = std::max(row, items[i]->sizeHint().height());
+        h += row + (first > 0 ? m_v : 0);
+    }
+    return {n * cell + (n - 1) * m_h + m.left() + m.right(), h + m.top() + m.bottom()};
 }
 
 void ColumnsLayout::setGeometry(const QRect& rect)

@@ -18,7 +18,8 @@ public:
     QLayoutItem* takeAt(int index) override;
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return doLayout(QRect(0, 0, width, 0), true); }
+    int heightForWidth(int width) const override;
+    void invalidate() override;
     QSize minimumSize() const override;
     QSize sizeHint() const override;
     void setGeometry(const QRect& rect) override;
@@ -35,6 +36,9 @@ private:
     int m_maxCell;
     int m_h;
     int m_v;
+    // The last height asked for, by width: a layout pass asks for the same one many times.
+    mutable int m_hfwWidth = -1;
+    mutable int m_hfwHeight = 0;
 };
 
 }  // namespace cx::ui
