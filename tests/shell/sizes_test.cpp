@@ -125,13 +125,16 @@ TEST_F(WindowSizes, EveryBuiltPanelFitsTheWindow)
             if (size.width() < 1920)
                 continue;
             for (const std::string& id : choices(m->blocks))
-                if (auto* c = scroll->widget()->findChild<QComboBox*>(QString::fromStdString(id)); c && c->isVisible())
+                if (auto* c = scroll->widget()->findChild<QComboBox*>(QString::fromStdString(id));
+                    c && c->isVisible()) {
                     EXPECT_LE(c->width(), 420) << id;
+                }
             for (const QTableView* t : scroll->widget()->findChildren<QTableView*>())
                 if (t->property("cxRows").toBool() && t->isVisible())
                     for (int c = 0; c < t->model()->columnCount(); ++c)
-                        if (t->horizontalHeader()->sectionResizeMode(c) == QHeaderView::Stretch)
+                        if (t->horizontalHeader()->sectionResizeMode(c) == QHeaderView::Stretch) {
                             EXPECT_LE(t->columnWidth(c), 460) << t->objectName().toStdString();
+                        }
         }
     }
 }
@@ -149,8 +152,9 @@ TEST_F(WindowSizes, TheSidebarScrollsInALowWindow)
     for (const QPushButton* b : items)
         EXPECT_GE(b->height(), b->sizeHint().height()) << b->text().toStdString();
     for (const QLabel* l : side->widget()->findChildren<QLabel*>())
-        if (l->isVisible())
+        if (l->isVisible()) {
             EXPECT_GE(l->height(), l->sizeHint().height()) << l->text().toStdString();
+        }
 
     QPushButton* ayuda = nullptr;
     for (QPushButton* b : items)
@@ -206,8 +210,9 @@ TEST_F(WindowSizes, TheHeaderDropsItemsCleanly)
         EXPECT_LE(row.back().right(), inShell(header).right());
         // The breadcrumb's text fits its label, and "Ctrl K" shows whole or not at all.
         EXPECT_LE(crumb->sizeHint().width(), crumb->width() + 1) << crumb->text().toStdString();
-        if (kbd->isVisible())
+        if (kbd->isVisible()) {
             EXPECT_TRUE(search->rect().contains(QRect(kbd->pos(), kbd->size())));
+        }
     }
 }
 
