@@ -1,7 +1,6 @@
 #include "header_controls.h"
 
 #include <QActionGroup>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -40,43 +39,17 @@ QString menuText(const std::string& text)
 
 // ── narrow windows ──
 
-void HeaderButton::showEvent(QShowEvent* event)
+void HeaderButton::setCompact(bool compact)
 {
-    ui::SymbolButton::showEvent(event);
-    if (m_watched != window()) {
-        if (m_watched)
-            m_watched->removeEventFilter(this);
-        m_watched = window();
-        m_watched->installEventFilter(this);
-    }
-    follow();
-}
-
-bool HeaderButton::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_watched && event->type() == QEvent::Resize)
-        follow();
-    return ui::SymbolButton::eventFilter(watched, event);
-}
-
-void HeaderButton::follow()
-{
-    const bool compact = m_watched && m_watched->width() < m_compactBelow;
-    if (compact != m_compact) {
-        m_compact = compact;
-        refresh();
-    }
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    refresh();
 }
 
 // ── country ──
 
-// Below these window widths the header cannot hold both buttons at full size and still show
-// the whole path of the open module; the names then move to the tooltips and menus.
-constexpr int COUNTRY_COMPACT_BELOW = 1360;
-constexpr int USER_COMPACT_BELOW = 1360;
-
-CountrySelector::CountrySelector(Calculadora& calc, QWidget* parent)
-    : HeaderButton(COUNTRY_COMPACT_BELOW, parent), m_calc(calc)
+CountrySelector::CountrySelector(Calculadora& calc, QWidget* parent) : HeaderButton(parent), m_calc(calc)
 {
     setObjectName("shCountry");
     setCursor(Qt::PointingHandCursor);
@@ -136,7 +109,7 @@ void CountrySelector::choose(const std::string& code)
 
 // ── user ──
 
-UserButton::UserButton(ProfileModel& model, QWidget* parent) : HeaderButton(USER_COMPACT_BELOW, parent), m_model(model)
+UserButton::UserButton(ProfileModel& model, QWidget* parent) : HeaderButton(parent), m_model(model)
 {
     setObjectName("shUser");
     setCursor(Qt::PointingHandCursor);

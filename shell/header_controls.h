@@ -1,7 +1,6 @@
 #pragma once
 // Two controls of the shell's header: the country whose rules the calculator applies, and
 // the user button with the avatar, name and role.
-#include <QPointer>
 #include <QPushButton>
 
 #include "calculator/core/calculadora.h"
@@ -18,23 +17,18 @@ class ProfileModel;
 // Style of the header controls, their menus and the profile screen, for a theme.
 QString headerControlsSheet(const ui::Theme& t);
 
-// A header button that shows less of itself while its window is narrow.
+// A header button that can show less of itself: the header makes it compact when the window
+// is too narrow to hold it whole (see ShellWindow::fitHeader).
 class HeaderButton : public ui::SymbolButton {
     Q_OBJECT
 public:
-    HeaderButton(int compactBelow, QWidget* parent) : ui::SymbolButton(parent), m_compactBelow(compactBelow) {}
+    explicit HeaderButton(QWidget* parent) : ui::SymbolButton(parent) {}
     bool compact() const { return m_compact; }
+    void setCompact(bool compact);
     virtual void refresh() = 0;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void follow();
-    int m_compactBelow;
     bool m_compact = false;
-    QPointer<QWidget> m_watched;
 };
 
 // "Normativa del país del proyecto": the current country and a menu of the profiles.

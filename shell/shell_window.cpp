@@ -12,12 +12,14 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "calculator/core/links.h"
 #include "calculator/core/pais.h"
 #include "common/ui/widgets.h"
 #include "module_registry.h"
@@ -29,6 +31,10 @@ namespace {
 constexpr int SIDEBAR_WIDE = 252;
 constexpr int SIDEBAR_NARROW = 70;
 constexpr int HEADER_HEIGHT = 70;
+// The breadcrumb keeps this much room before the header drops anything else.
+constexpr int CRUMB_ROOM = 220;
+constexpr int SEARCH_WIDE = 200;
+constexpr int SEARCH_NARROW = 150;
 
 QIcon dot(const QString& colour, int size = 10)
 {
@@ -59,7 +65,7 @@ QLabel#shBrand { font-family: "Barlow Condensed"; font-size: 22px; font-weight: 
 QLabel#shSection { color: %SB_SECTION%; font-size: 11px; font-weight: 700; letter-spacing: 1px; padding: 10px 14px 4px 14px; }
 QPushButton#shItem, QPushButton#shGroup, QPushButton#shModule, QPushButton#shIcon {
   background: transparent; border: none; border-left: 3px solid transparent; color: %SB_ITEM%; text-align: left;
-  padding: 8px 12px; border-radius: 0; font-weight: 600; }
+  padding: 7px 12px; border-radius: 0; font-weight: 600; }
 QPushButton#shModule { padding: 6px 12px 6px 40px; font-weight: 500; color: %SB_MODULE%; }
 QPushButton#shIcon { text-align: center; padding: 8px 0; font-size: 18px; }
 QPushButton#shItem:hover, QPushButton#shGroup:hover, QPushButton#shModule:hover, QPushButton#shIcon:hover {
@@ -68,6 +74,9 @@ QPushButton#shItem[current="true"], QPushButton#shModule[current="true"], QPushB
   border-left: 3px solid %ACCENT%; background: rgba(0,192,224,0.14); color: #ffffff; }
 QPushButton#shCollapse { background: transparent; border: 1px solid rgba(255,255,255,0.18); color: %SB_TEXT%;
   border-radius: 8px; padding: 2px 8px; font-weight: 700; }
+QScrollArea#shSideScroll, QWidget#shSideBody { background: transparent; border: none; }
+QScrollArea#shSideScroll QScrollBar:vertical { width: 6px; }
+QScrollArea#shSideScroll QScrollBar::handle:vertical { background: rgba(255,255,255,0.28); border-radius: 3px; }
 QFrame#shDivider { background: rgba(255,255,255,0.12); max-height: 1px; margin: 6px 12px; }
 QFrame#shHeader { background: %SURFACE%; border-bottom: 1px solid %BORDER%; }
 QLabel#shKicker { color: %TEXT3%; font-size: 11px; font-weight: 700; }
@@ -165,6 +174,11 @@ ShellWindow::ShellWindow(Calculadora& calc, CalculatorBridge& bridge, SettingsSt
     m_profile->refreshRole();
 }
 
+ShellWindow::~ShellWindow()
+{
+    m_calc.unsubscribe(m_paisToken);
+}
+
 ui::CalculatorView* ShellWindow::calculatorView()
 {
     if (!m_calcView) {
@@ -224,25 +238,36 @@ QWidget* ShellWindow::buildSidebar()
     m_sidebar = new QFrame(this);
     m_sidebar->setObjectName("shSidebar");
     m_sidebar->setAttribute(Qt::WA_StyledBackground, true);
-    m_sidebarLayout = new QVBoxLayout(m_sidebar);
-    m_sidebarLayout->setContentsMargins(0, 14, 0, 14);
-    m_sidebarLayout->setSpacing(2);
+    auto* l = new QVBoxLayout(m_sidebar);
+    l->setContentsMargins(0, 0, 0, 0);
+    // Items keep their height; a window too low for them scrolls the sidebar.
+    m_sidebarScroll = new QScrollArea(m_sidebar);
+    m_sidebarScroll->setObjectName("shSideScroll");
+    m_sidebarScroll->setFrameShape(QFrame::NoFrame);
+    m_sidebarScroll->setWidgetResizable(true);
+    m_sidebarScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_sidebarScroll->viewport()->setAutoFillBackground(false);
+    l->addWidget(m_sidebarScroll);
     return m_sidebar;  // filled by the first showScreen
 }
 
 void ShellWindow::rebuildSidebar()
 {
-    while (QLayoutItem* item = m_sidebarLayout->takeAt(0))
-        delete item;
-    for (QWidget* w : m_sidebar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        w->hide();
-        w->deleteLater();
-    }
+    // The new items are built in a body of their own and laid out before it replaces the old
+    // one, so no frame shows a half-built sidebar.
+    const int scrolled = m_sidebarScroll->verticalScrollBar()->value();
     m_sidebar->setFixedWidth(m_collapsed ? SIDEBAR_NARROW : SIDEBAR_WIDE);
+    // Created inside the sidebar (hidden), so its items are measured once, in the sidebar's style.
+    auto* body = new QWidget(m_sidebarScroll->viewport());
+    body->hide();
+    body->setObjectName("shSideBody");
+    m_sidebarLayout = new QVBoxLayout(body);
+    m_sidebarLayout->setContentsMargins(0, 14, 0, 14);
+    m_sidebarLayout->setSpacing(2);
     const bool calcCurrent = m_screen == "calculadora";
     auto mark = [](QPushButton* b, bool current) { b->setProperty("current", current); };
-    auto divider = [this] {
-        auto* d = new QFrame(m_sidebar);
+    auto divider = [this, body] {
+        auto* d = new QFrame(body);
         d->setObjectName("shDivider");
         d->setFixedHeight(1);
         m_sidebarLayout->addWidget(d);
@@ -250,17 +275,16 @@ void ShellWindow::rebuildSidebar()
 
     auto* top = new QHBoxLayout();
     top->setContentsMargins(14, 0, 12, 10);
-    auto* logo = new QLabel(m_sidebar);
+    auto* logo = new QLabel(body);
     logo->setPixmap(QIcon(":/icons/caudalix-logo.svg").pixmap(34, 34));
     top->addWidget(logo);
     if (!m_collapsed) {
-        auto* brand =
-            new QLabel(QString("CAUDA<span style='color:%1'>LIX</span>").arg(m_theme.accent.name()), m_sidebar);
+        auto* brand = new QLabel(QString("CAUDA<span style='color:%1'>LIX</span>").arg(m_theme.accent.name()), body);
         brand->setObjectName("shBrand");
         brand->setTextFormat(Qt::RichText);  // a fixed text of ours, with its accent
         top->addWidget(brand, 1);
     }
-    auto* fold = sideButton(m_collapsed ? "»" : "«", "shCollapse", m_sidebar);
+    auto* fold = sideButton(m_collapsed ? "»" : "«", "shCollapse", body);
     fold->setToolTip(m_collapsed ? "Expandir menú" : "Colapsar menú");
     connect(fold, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { toggleSidebar(); }); });
     if (m_collapsed) {
@@ -281,8 +305,8 @@ void ShellWindow::rebuildSidebar()
     const Item account[] = {{"perfil", "👤", "Mi Perfil"}, {"novedades", "📰", "Novedades"}, {"ayuda", "❓", "Ayuda"}};
     auto addItem = [&](const Item& it) {
         const std::string id = it.id;
-        QPushButton* b = m_collapsed ? sideButton(it.icon, "shIcon", m_sidebar)
-                                     : sideButton(QString("%1   %2").arg(it.icon, it.label), "shItem", m_sidebar);
+        QPushButton* b = m_collapsed ? sideButton(it.icon, "shIcon", body)
+                                     : sideButton(QString("%1   %2").arg(it.icon, it.label), "shItem", body);
         b->setProperty("screenId", it.id);
         if (m_collapsed)
             b->setToolTip(it.label);
@@ -297,7 +321,7 @@ void ShellWindow::rebuildSidebar()
     if (m_collapsed) {
         divider();
         for (const ShellGroup& g : SHELL_REGISTRY()) {
-            auto* b = sideButton(QString::fromStdString(g.icon), "shIcon", m_sidebar);
+            auto* b = sideButton(QString::fromStdString(g.icon), "shIcon", body);
             b->setToolTip(QString::fromStdString(g.label));
             b->setIcon(dot(QString::fromStdString(g.color), 5));
             b->setIconSize(QSize(8, 8));
@@ -313,19 +337,19 @@ void ShellWindow::rebuildSidebar()
         }
         divider();
     } else {
-        auto* sec = new QLabel("MÓDULOS", m_sidebar);
+        auto* sec = new QLabel("MÓDULOS", body);
         sec->setObjectName("shSection");
         m_sidebarLayout->addWidget(sec);
         for (const ShellGroup& g : SHELL_REGISTRY()) {
             const bool open = m_openGroup == g.group;
             auto* b = sideButton(QString("%1  %2").arg(QString::fromStdString(g.icon), QString::fromStdString(g.label)),
-                "shGroup", m_sidebar);
+                "shGroup", body);
             b->setIcon(dot(QString::fromStdString(g.color)));
             b->setIconSize(QSize(10, 10));
             b->setProperty("groupKey", QString::fromStdString(g.group));
             auto* chevron = new QLabel(open ? "▾" : "▸", b);
             chevron->setStyleSheet(QString("color: %1; font-size: 12px;").arg(m_theme.sidebarSection.name()));
-            chevron->setGeometry(SIDEBAR_WIDE - 30, 8, 16, 20);
+            chevron->setGeometry(SIDEBAR_WIDE - 30, 7, 16, 20);
             const std::string key = g.group;
             connect(b, &QPushButton::clicked, this, [this, key] {
                 QTimer::singleShot(0, this, [this, key] {
@@ -337,7 +361,7 @@ void ShellWindow::rebuildSidebar()
             if (!open)
                 continue;
             for (const ShellModule& m : g.modulos) {
-                auto* mb = sideButton(QString::fromStdString(m.label), "shModule", m_sidebar);
+                auto* mb = sideButton(QString::fromStdString(m.label), "shModule", body);
                 mb->setProperty("moduleKey", QString::fromStdString(m.tab));
                 mark(mb, calcCurrent && m_targetTab == m.tab);
                 const std::string tab = m.tab;
@@ -346,13 +370,21 @@ void ShellWindow::rebuildSidebar()
                 m_sidebarLayout->addWidget(mb);
             }
         }
-        auto* acc = new QLabel("CUENTA", m_sidebar);
+        auto* acc = new QLabel("CUENTA", body);
         acc->setObjectName("shSection");
         m_sidebarLayout->addWidget(acc);
     }
     for (const Item& it : account)
         addItem(it);
     m_sidebarLayout->addStretch(1);
+
+    if (QWidget* old = m_sidebarScroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    m_sidebarScroll->setWidget(body);
+    body->setAutoFillBackground(false);  // the sidebar's gradient shows through
+    m_sidebarScroll->verticalScrollBar()->setValue(scrolled);
 }
 
 // ── header ──
@@ -360,7 +392,9 @@ void ShellWindow::rebuildSidebar()
 QWidget* ShellWindow::buildHeader()
 {
     auto* header = new QFrame(this);
+    m_header = header;
     header->setObjectName("shHeader");
+    header->installEventFilter(this);
     header->setFixedHeight(HEADER_HEIGHT);
     auto* l = new QHBoxLayout(header);
     l->setContentsMargins(18, 8, 14, 8);
@@ -375,7 +409,9 @@ QWidget* ShellWindow::buildHeader()
     m_crumb->setTextFormat(Qt::RichText);  // built only from the registry's fixed labels
     left->addWidget(m_crumb);
     l->addLayout(left, 1);
-    m_crumb->setMinimumWidth(200);
+    // The breadcrumb takes what the other items leave and shortens its own text to fit it.
+    m_crumb->setMinimumWidth(1);
+    m_crumb->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     m_country = new CountrySelector(m_calc, header);
     l->addWidget(m_country);
@@ -405,26 +441,27 @@ QWidget* ShellWindow::buildHeader()
     connect(m_themeButton, &QPushButton::clicked, this, &ShellWindow::toggleTheme);
     l->addWidget(m_themeButton);
 
-    auto* searchBox = new QWidget(header);
-    auto* sl = new QHBoxLayout(searchBox);
-    sl->setContentsMargins(0, 0, 0, 0);
-    sl->setSpacing(0);
-    m_search = new QLineEdit(searchBox);
+    m_search = new QLineEdit(header);
     m_search->setObjectName("shSearch");
     m_search->setPlaceholderText("Buscar herramienta…");
-    m_search->setFixedWidth(200);
-    m_search->setTextMargins(0, 0, 44, 0);
+    m_search->setFixedWidth(SEARCH_WIDE);
     m_search->setClearButtonEnabled(false);
     m_search->installEventFilter(this);
-    sl->addWidget(m_search);
-    auto* kbd = new QLabel("Ctrl K", m_search);
-    kbd->setObjectName("shKbd");
-    kbd->move(150, 8);
-    l->addWidget(searchBox);
+    m_kbd = new QLabel("Ctrl K", m_search);
+    m_kbd->setObjectName("shKbd");
+    m_kbd->move(SEARCH_WIDE - 50, 8);
+    l->addWidget(m_search);
     connect(m_search, &QLineEdit::textChanged, this, [this] { refreshSearch(); });
 
     m_user = new UserButton(*m_profile, header);
     l->addWidget(m_user);
+    setHeaderLevel(0);
+    // A new country or profile changes the width of its button: fit the header again.
+    connect(m_profile, &ProfileModel::changed, this, &ShellWindow::refitHeader);
+    m_paisToken = m_calc.subscribe([this](const std::string& topic) {
+        if (topic == topics::PAIS)
+            refitHeader();
+    });
 
     m_results = new QListWidget(this);
     m_results->setObjectName("shResults");
@@ -440,19 +477,19 @@ QWidget* ShellWindow::buildHeader()
 
 void ShellWindow::refreshHeader()
 {
+    m_crumbGroup.clear();
+    m_crumbLeaf = QString::fromStdString(screenTitle(m_screen));
     if (m_screen == "calculadora" && !m_targetTab.empty()) {
         const ShellGroup* g = nullptr;
-        const ShellModule* m = findShellModule(m_targetTab, &g);
-        QString crumb = "Calculadora";
-        if (g && m)
-            crumb += QString(" <span style='color:%4'>›</span> <span style='color:%1'>●</span> %2 "
-                             "<span style='color:%4'>›</span> %3")
-                         .arg(QString::fromStdString(g->color), QString::fromStdString(g->label),
-                             QString::fromStdString(m->label), m_theme.crumbSeparator.name());
-        m_crumb->setText(crumb);
-    } else {
-        m_crumb->setText(QString::fromStdString(screenTitle(m_screen)).toHtmlEscaped());
+        if (const ShellModule* m = findShellModule(m_targetTab, &g); g && m) {
+            m_crumbGroup = QString::fromStdString(g->label);
+            m_crumbColor = QString::fromStdString(g->color);
+            m_crumbLeaf = QString::fromStdString(m->label);
+        } else {
+            m_crumbLeaf = "Calculadora";
+        }
     }
+    fitCrumb();
     const std::string badge = alertBadge(m_alerts);
     auto* label = m_bell->findChild<QLabel*>("shBadge");
     label->setText(QString::fromStdString(badge));
@@ -470,6 +507,84 @@ void ShellWindow::setAlertCount(int count)
 {
     m_alerts = count;
     refreshHeader();
+}
+
+// ── a header that narrows ──
+
+// Every item of the header but the breadcrumb's column, with the spacing and margins around them.
+int ShellWindow::headerItemsWidth() const
+{
+    QLayout* l = m_header->layout();
+    const QMargins m = l->contentsMargins();
+    int w = m.left() + m.right();
+    for (int i = 1; i < l->count(); ++i)
+        if (QLayoutItem* item = l->itemAt(i); !item->isEmpty())
+            w += item->sizeHint().width() + l->spacing();
+    return w;
+}
+
+// As the window narrows, the header gives up in this order, each only when the breadcrumb would
+// have less than CRUMB_ROOM: (1) the "Ctrl K" hint and part of the search box's width, (2) the
+// country's name (the flag stays, the name goes to its tooltip), (3) the user's name and role
+// (the avatar stays). The breadcrumb itself then drops "Calculadora ›", then the group, and
+// last shortens the module's name.
+void ShellWindow::setHeaderLevel(int level)
+{
+    m_headerLevel = level;
+    m_search->setFixedWidth(level >= 1 ? SEARCH_NARROW : SEARCH_WIDE);
+    m_kbd->setVisible(level < 1);
+    m_search->setTextMargins(0, 0, level < 1 ? 44 : 0, 0);
+    m_search->setPlaceholderText(level < 1 ? "Buscar herramienta…" : "Buscar…");
+    m_country->setCompact(level >= 2);
+    m_user->setCompact(level >= 3);
+}
+
+void ShellWindow::fitHeader()
+{
+    const int width = m_header->contentsRect().width();
+    while (m_headerLevel < 3 && width - headerItemsWidth() < CRUMB_ROOM) {
+        const int before = headerItemsWidth();
+        setHeaderLevel(m_headerLevel + 1);
+        m_headerSaved[m_headerLevel] = before - headerItemsWidth();
+    }
+    while (m_headerLevel > 0 && width - headerItemsWidth() - m_headerSaved[m_headerLevel] >= CRUMB_ROOM)
+        setHeaderLevel(m_headerLevel - 1);
+    fitCrumb();
+    // Placed now, not on the next turn of the event loop: no frame shows the items overlapping.
+    m_header->layout()->activate();
+}
+
+void ShellWindow::refitHeader()
+{
+    setHeaderLevel(0);
+    fitHeader();
+}
+
+void ShellWindow::fitCrumb()
+{
+    m_crumb->ensurePolished();
+    const QFontMetrics fm = m_crumb->fontMetrics();
+    const int room = m_header->contentsRect().width() - headerItemsWidth() - 4;
+    const QString sep = QString(" <span style='color:%1'>›</span> ").arg(m_theme.crumbSeparator.name());
+    const QString leaf = m_crumbLeaf.toHtmlEscaped();
+    const QString shortLeaf = fm.elidedText(m_crumbLeaf, Qt::ElideRight, room);
+    QString text = shortLeaf.toHtmlEscaped();
+    bool whole = shortLeaf == m_crumbLeaf;
+    if (!m_crumbGroup.isEmpty()) {
+        const QString group =
+            QString("<span style='color:%1'>●</span> %2").arg(m_crumbColor, m_crumbGroup.toHtmlEscaped());
+        const QString path = m_crumbGroup + " › " + m_crumbLeaf;
+        whole = fm.horizontalAdvance("Calculadora › ● " + path) <= room;
+        if (whole)
+            text = "Calculadora" + sep + group + sep + leaf;
+        else if (fm.horizontalAdvance("● " + path) <= room)
+            text = group + sep + leaf;
+    }
+    // What the breadcrumb had to leave out is in its tooltip.
+    m_crumb->setToolTip(whole
+            ? QString()
+            : (m_crumbGroup.isEmpty() ? m_crumbLeaf : "Calculadora › " + m_crumbGroup + " › " + m_crumbLeaf));
+    m_crumb->setText(text);
 }
 
 // ── tool search ──
@@ -518,6 +633,11 @@ void ShellWindow::takeSearchResult(int row)
 
 bool ShellWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_header) {
+        if (event->type() == QEvent::Resize && m_user)
+            fitHeader();
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == m_search) {
         if (event->type() == QEvent::FocusIn) {
             m_hideResults->stop();

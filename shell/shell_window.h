@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QTimer;
 class QVBoxLayout;
@@ -27,6 +28,7 @@ class ShellWindow : public QWidget {
     Q_OBJECT
 public:
     ShellWindow(Calculadora& calc, CalculatorBridge& bridge, SettingsStore& settings, QWidget* parent = nullptr);
+    ~ShellWindow() override;
 
     void showScreen(const std::string& id);
     const std::string& currentScreen() const { return m_screen; }
@@ -56,6 +58,12 @@ private:
     QWidget* buildHeader();
     void rebuildSidebar();
     void refreshHeader();
+    // Drops header items, in a set order, until the breadcrumb has its room; see the .cpp.
+    void fitHeader();
+    void refitHeader();
+    void setHeaderLevel(int level);
+    int headerItemsWidth() const;
+    void fitCrumb();
     void refreshSearch();
     void takeSearchResult(int row);
     void applyTheme();
@@ -74,8 +82,15 @@ private:
     int m_alerts = 0;
 
     QFrame* m_sidebar = nullptr;
+    QScrollArea* m_sidebarScroll = nullptr;
     QVBoxLayout* m_sidebarLayout = nullptr;
+    QFrame* m_header = nullptr;
     QLabel* m_crumb = nullptr;
+    QLabel* m_kbd = nullptr;
+    QString m_crumbGroup, m_crumbColor, m_crumbLeaf;
+    int m_paisToken = 0;
+    int m_headerLevel = 0;
+    int m_headerSaved[4] = {};
     QPushButton* m_bell = nullptr;
     QPushButton* m_themeButton = nullptr;
     QLineEdit* m_search = nullptr;

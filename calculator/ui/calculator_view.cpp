@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -192,6 +193,10 @@ QWidget* CalculatorView::buildHeader()
         [this](const QString& t) { m_calc.typed("globalProjectName", t.toStdString()); });
     l->addWidget(m_projectName, 1);
     m_autoSaved = plainLabel("✓ Auto-guardado", "cxAutoSaved", header);
+    // Its room is kept while it is hidden, so the project name never changes width.
+    QSizePolicy keep = m_autoSaved->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m_autoSaved->setSizePolicy(keep);
     m_autoSaved->setVisible(false);
     l->addWidget(m_autoSaved);
     m_saveButton = button("💾 Guardar", header);
@@ -369,6 +374,11 @@ void CalculatorView::syncNav()
     if (!visible.empty() && isVisible())
         if (ModulePanel* p = panel(visible); p && !p->isVisible()) {
             p->show();
+            // Lay the body out now rather than on the next turn of the event loop, so the first
+            // frame of the panel is already its final one.
+            m_bodyLayout->activate();
+            QEvent request(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(m_scroll, &request);
             m_scroll->verticalScrollBar()->setValue(0);
         }
 }

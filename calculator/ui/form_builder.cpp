@@ -1,13 +1,15 @@
 #include "form_builder.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 #include "calculator/modules/tools/reporte.h"
@@ -16,11 +18,86 @@
 #include "calculator/ui/blocks/result_table.h"
 #include "calculator/ui/blocks/row_list.h"
 #include "calculator/ui/blocks/widget_kinds.h"
+#include "common/ui/columns_layout.h"
 #include "common/ui/flow_layout.h"
 #include "common/ui/widgets.h"
 #include "materiales_widgets.h"
 
 namespace cx::ui {
+
+namespace {
+
+// A form's cell: never narrower than a number box with its label on two lines (so a card at
+// the window's minimum width takes two or three columns), never wider than a long choice needs.
+constexpr int FIELD_MIN_WIDTH = 210;
+constexpr int FIELD_MAX_WIDTH = 420;
+
+// A field's fixed label or hint. Measuring wrapped text is costly and a layout pass asks for the
+// same width several times (and again at every pass), so the last answer is kept until the
+// label's font or style changes.
+class FieldText : public QLabel {
+public:
+    FieldText(const std::string& text, const char* objectName, QWidget* parent)
+        : QLabel(QString::fromStdString(text), parent)
+    {
+        setObjectName(QString::fromUtf8(objectName));
+        setTextFormat(Qt::PlainText);
+        ensurePolished();  // measured in the font its style gives it
+        // Longer than the narrowest column: it wraps there. A shorter one never needs to.
+        setWordWrap(sizeHint().width() > FIELD_MIN_WIDTH);
+    }
+    int heightForWidth(int width) const override
+    {
+        if (width != m_width) {
+            m_height = QLabel::heightForWidth(width);
+            m_width = width;
+        }
+        return m_height;
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        m_width = -1;
+        QLabel::changeEvent(event);
+    }
+
+private:
+    mutable int m_width = -1;
+    mutable int m_height = 0;
+};
+
+// A choice as wide as its column, not as its longest option; its open list shows them whole.
+class FieldChoice : public QComboBox {
+public:
+    explicit FieldChoice(QWidget* parent) : QComboBox(parent)
+    {
+        setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        setMinimumContentsLength(8);
+    }
+    void showPopup() override
+    {
+        view()->setMinimumWidth(view()->sizeHintForColumn(0) + 2 * view()->frameWidth() + 8);
+        QComboBox::showPopup();
+    }
+
+protected:
+    // A choice narrower than its text ends it with "…" and shows it whole in its tooltip.
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter p(this);
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        p.drawComplexControl(QStyle::CC_ComboBox, opt);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+        const QString whole = opt.currentText;
+        opt.currentText = fontMetrics().elidedText(whole, Qt::ElideRight, field.width() - 4);
+        p.drawControl(QStyle::CE_ComboBoxLabel, opt);
+        setToolTip(opt.currentText == whole ? QString() : whole);
+    }
+};
+
+}  // namespace
 
 ModulePanel::ModulePanel(Calculadora& calc, const ModuleDecl& decl, QWidget* parent)
     : QWidget(parent), m_calc(calc), m_key(decl.key)
@@ -209,11 +286,9 @@ QWidget* ModulePanel::buildBlock(const BlockDecl& block, QWidget* parent)
         layout->addWidget(h);
     }
 
-    // Inputs in a grid, result boxes in a flowing row.
-    auto* grid = new QGridLayout();
-    grid->setHorizontalSpacing(14);
-    grid->setVerticalSpacing(10);
+    // Inputs in columns that reflow as the window narrows, result boxes in a flowing row.
     const int columns = block.columns > 0 ? block.columns : 3;
+    auto* grid = new ColumnsLayout(columns, FIELD_MIN_WIDTH, FIELD_MAX_WIDTH, 14, 10);
     int n = 0;
     auto* results = new FlowLayout(nullptr, 0, 10, 10);
     int nResults = 0;
@@ -227,13 +302,11 @@ QWidget* ModulePanel::buildBlock(const BlockDecl& block, QWidget* parent)
                 continue;  // captions and button texts drawn by other widgets
             lines.push_back(buildField(f, frame));
         } else {
-            grid->addWidget(buildField(f, frame), n / columns, n % columns, Qt::AlignTop);
+            grid->addWidget(buildField(f, frame));
             ++n;
         }
     }
     if (n > 0) {
-        for (int c = 0; c < columns; ++c)
-            grid->setColumnStretch(c, 1);
         layout->addLayout(grid);
     } else {
         delete grid;
@@ -309,11 +382,12 @@ QWidget* ModulePanel::buildField(const FieldDecl& f, QWidget* parent)
     std::string label = f.label;
     if (!f.unit.empty())
         label += " (" + f.unit + ")";
-    if (!label.empty())
-        v->addWidget(plainLabel(label, "cxFieldLabel", box));
+    if (!label.empty()) {
+        v->addWidget(new FieldText(label, "cxFieldLabel", box));
+    }
 
     if (f.kind == FieldKind::Choice) {
-        auto* c = new QComboBox(box);
+        auto* c = new FieldChoice(box);
         c->setObjectName(QString::fromStdString(id));
         fillGroupedCombo(c, f.options);  // options of a group sit under its heading
         auto update = [this, c, id] {
@@ -347,8 +421,9 @@ QWidget* ModulePanel::buildField(const FieldDecl& f, QWidget* parent)
         connect(e, &QLineEdit::textEdited, e, [&calc, id](const QString& t) { calc.typed(id, t.toStdString()); });
         v->addWidget(e);
     }
-    if (!f.hint.empty())
-        v->addWidget(plainLabel(f.hint, "cxHint", box));
+    if (!f.hint.empty()) {
+        v->addWidget(new FieldText(f.hint, "cxHint", box));
+    }
     bindVisibility(id, box);
     return box;
 }

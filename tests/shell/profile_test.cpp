@@ -790,7 +790,7 @@ TEST_F(ShellProfile, ChoosingPeruWhileTheCalculatorIsHiddenSwitchesIt)
     EXPECT_EQ(calc->fields().text("qmp-lbl-af").rfind("QMP (Hunter · RNE IS.010)", 0), 0u);
     EXPECT_EQ(calc->fields().text("p-minima"), "2");
     EXPECT_EQ(selector->text(), "🌎 🇵🇪 Perú");
-    shell->resize(1280, 800);  // narrower: the name moves to the tooltip
+    shell->resize(1024, 640);  // narrower: the name moves to the tooltip
     EXPECT_EQ(selector->text(), "🌎 🇵🇪");
     EXPECT_EQ(selector->toolTip(), "Normativa del país del proyecto: Perú");
     EXPECT_FALSE(shell->findChild<QLabel*>("shUserName")->isVisible());

@@ -316,6 +316,10 @@ void RowListDelegate::updateEditorGeometry(
 
 // ── view ──
 
+namespace {
+constexpr int STRETCH_MAX_WIDTH = 460;
+}  // namespace
+
 RowListView::RowListView(Calculadora& calc, const RowListBlock& block, QWidget* parent) : QTableView(parent)
 {
     setObjectName(qs(block.name));
@@ -327,11 +331,21 @@ RowListView::RowListView(Calculadora& calc, const RowListBlock& block, QWidget* 
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(block.rowHeight);
     horizontalHeader()->setHighlightSections(false);
+    int fixedWidth = 0;
+    int stretching = 0;
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const int w = m_model->column(c).width;
         horizontalHeader()->setSectionResizeMode(c, w > 0 ? QHeaderView::Fixed : QHeaderView::Stretch);
         if (w > 0)
             setColumnWidth(c, w);
+        fixedWidth += w;
+        stretching += w > 0 ? 0 : 1;
+    }
+    // A stretching column (a fixture's or a use's name) grows only so far: on a wide screen the
+    // numbers stay beside their names instead of at the far edge of the card.
+    if (stretching > 0) {
+        ensurePolished();  // the frame as the style sheet draws it
+        setMaximumWidth(fixedWidth + stretching * STRETCH_MAX_WIDTH + 2 * frameWidth());
     }
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
