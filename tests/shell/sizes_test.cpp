@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
@@ -115,12 +116,23 @@ TEST_F(WindowSizes, EveryBuiltPanelFitsTheWindow)
             QScrollArea* scroll = panels();
             EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
             EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
-            auto* calcular = shell->calculatorView()->panel(m->key)->findChild<QPushButton*>("cxCalcular");
-            ASSERT_NE(calcular, nullptr);
-            const QRect button(calcular->mapTo(scroll->viewport(), QPoint(0, 0)), calcular->size());
-            EXPECT_TRUE(calcular->isVisible());
-            EXPECT_GE(button.left(), 0);
-            EXPECT_LE(button.right(), scroll->viewport()->width());
+            // The panel's actions: "⚡ Calcular", or the buttons of a panel that computes nothing
+            // itself (the report panel's documents).
+            QWidget* panel = shell->calculatorView()->panel(m->key);
+            QList<QPushButton*> acciones;
+            if (m->toolbar.calcular)
+                acciones = {panel->findChild<QPushButton*>("cxCalcular")};
+            else
+                acciones = panel->findChildren<QPushButton*>(
+                    QRegularExpression(QString::fromStdString("^btn-" + m->key + "-")));
+            ASSERT_FALSE(acciones.isEmpty());
+            for (QPushButton* accion : acciones) {
+                ASSERT_NE(accion, nullptr);
+                const QRect button(accion->mapTo(scroll->viewport(), QPoint(0, 0)), accion->size());
+                EXPECT_TRUE(accion->isVisible()) << accion->objectName().toStdString();
+                EXPECT_GE(button.left(), 0);
+                EXPECT_LE(button.right(), scroll->viewport()->width()) << accion->objectName().toStdString();
+            }
 
             if (size.width() < 1920)
                 continue;
