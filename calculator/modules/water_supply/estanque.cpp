@@ -1,5 +1,7 @@
 #include "estanque.h"
 
+#include "calculator/core/links.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -172,6 +174,12 @@ void estRenderCatalogo(Calculadora& calc)
 void calcEstanque(Calculadora& calc)
 {
     FieldStore& fs = calc.fields();
+    // An empty QMP takes the computed QMP of Gastos AF, as its placeholder promises.
+    std::string tomado;
+    if (trim(fs.text("est-qmp")).empty() && fs.computed(link::QMP_AF) && fs.numOpt(link::QMP_AF)) {
+        fs.setText("est-qmp", plainNumber(fs.num(link::QMP_AF)));
+        tomado = " · QMP = " + fs.text("est-qmp") + " L/min desde QMP de Gastos AF";
+    }
     LecturaEntradas entradas(calc);
     entradas.numero("est-qi");  // for reference only, but never text that is no number
     const auto qmp = entradas.numero("est-qmp");
@@ -240,7 +248,7 @@ void calcEstanque(Calculadora& calc)
             Level::Amber, {"QMP"});
     }
     estRenderCatalogo(calc);
-    calc.showToast("Cálculo de estanque completado");
+    calc.showToast("Cálculo de estanque completado" + tomado);
     calc.autoSave();
 }
 
@@ -310,7 +318,7 @@ ModuleDecl estanqueModule()
             .label = "QMP (L/min)",
             .kind = FieldKind::Number,
             .hint = "Para verificar 1 h de bombeo (NCh 2794)",
-            .placeholder = "88.98",
+            .placeholder = "Auto desde QMP AF",
             .step = 0.01,
             .min = 0},
         FieldDecl{.id = "est-usuarios",

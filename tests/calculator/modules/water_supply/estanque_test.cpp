@@ -37,6 +37,7 @@ TEST(Estanque, Sizing)
         test::FakeServices fake;
         auto calc = makeCalculadora(fake.services());
         calc->start({});
+        calc->fields().setText("qmp-af", "—");  // sizing alone: no design flow to check against
         calc->typed("est-usuarios", std::to_string(static_cast<int>(c.n)));
         calc->typed("est-dot", std::to_string(static_cast<int>(c.dot)));
         calc->typed("est-tipo", c.f == 0.5 ? "0.5" : "1");
@@ -51,7 +52,8 @@ TEST(Estanque, Sizing)
 
 TEST_F(EstanqueAP, OneHourOfPumping)
 {
-    // No QMP: no check, an amber request.
+    // No QMP typed and none computed in Gastos: no check, an amber request.
+    calc->fields().setText("qmp-af", "—");
     calcEstanque(*calc);
     EXPECT_EQ(text("est-vol-1h"), "—");
     EXPECT_EQ(calc->fields().level("est-nch-check"), Level::Amber);
@@ -264,4 +266,20 @@ TEST_F(EstanqueAP, TypedDecimalCommaReadsAsAPoint)
     EXPECT_EQ(text("est-cmd"), cmd);
     EXPECT_EQ(text("est-vol"), vol);
     EXPECT_EQ(cmd, "13620");  // 90.5 × 150.5 = 13 620.25 L/day
+}
+
+// "Auto desde QMP AF": an empty QMP takes the one Gastos computed, and says so; a typed one stays.
+TEST_F(EstanqueAP, EmptyQmpTakesGastosAf)
+{
+    calc->fields().setText("qmp-af", "88.98");
+    calc->typed("est-qmp", "");
+    calcEstanque(*calc);
+    EXPECT_EQ(text("est-qmp"), "88.98");
+    EXPECT_EQ(text("est-vol-1h"), "5.34");
+    EXPECT_EQ(calc->toastText(), "Cálculo de estanque completado · QMP = 88.98 L/min desde QMP de Gastos AF");
+
+    calc->typed("est-qmp", "120");
+    calcEstanque(*calc);
+    EXPECT_EQ(text("est-qmp"), "120");
+    EXPECT_EQ(calc->toastText(), "Cálculo de estanque completado");
 }
