@@ -40,6 +40,9 @@ bool continuesSymbol(char32_t cp)
 
 LeadingSymbols leadingSymbols(const QString& text)
 {
+    // Most texts open with a letter or a figure: no symbol, and nothing to look up.
+    if (text.isEmpty() || text.front().unicode() < 0x2190)
+        return {QString(), text};
     const QList<uint> cps = text.toUcs4();
     qsizetype i = 0, end = 0;  // code point indices
     while (i < cps.size() && isSymbol(cps[i])) {
