@@ -58,7 +58,7 @@ QSize SymbolItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     o.text = QString(l.rest).replace(0, 1, QString());  // the rest, without the separating space
     QSize s = styleOf(o)->sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), o.widget);
     const qreal restWidth = fm.horizontalAdvance(o.text);
-    s.rwidth() += qCeil(l.width - restWidth);
+    s.rwidth() += qCeil(l.width) - qCeil(restWidth);
     s.rheight() += std::max(0, qCeil(l.ascent + l.descent) - qCeil(fm.height()));
     return s;
 }

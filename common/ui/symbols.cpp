@@ -1,6 +1,7 @@
 #include "symbols.h"
 
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QHash>
 #include <QIcon>
 #include <QPainter>
@@ -76,16 +77,29 @@ LeadingSymbols leadingSymbols(const QString& text)
 
 namespace {
 
-// One symbol (with its selectors, a flag, a joined sequence) drawn once by the emoji font, at the
-// pixel size where its one bitmap strike (109 pixels per em in Noto Color Emoji) is copied
-// unscaled; every other size is scaled down from this picture, so each symbol's bitmap is decoded
-// once in the process whatever the sizes and weights that show it.
+// One symbol (with its selectors, a flag, a joined sequence) drawn once by the emoji font at
+// SOURCE_PIXELS; every size is scaled down from this picture, so each symbol's bitmap is decoded
+// about twice in the process (where a text that shows it used to decode it at every measure and
+// paint), whatever the sizes and weights that show it. The source size keeps the symbol in Qt's
+// glyph cache, which draws larger glyphs another, slower way.
 struct SymbolSource {
     QImage image;
     qreal width = 0, ascent = 0, descent = 0;  // the emoji font's measures at SOURCE_PIXELS
     qreal baseline = 0;                        // in the image
 };
-constexpr int SOURCE_PIXELS = 109;
+constexpr int SOURCE_PIXELS = 48;
+
+// The one glyph of a symbol made of one code point (and its presentation selector) in the emoji
+// font, or 0 when shaping is needed (flags, joined sequences, keycaps) or the font lacks it.
+quint32 singleGlyph(const QRawFont& emoji, const QString& symbol)
+{
+    const QList<uint> cps = symbol.toUcs4();
+    if (cps.isEmpty() || cps.size() > 2 || (cps.size() == 2 && cps[1] != 0xFE0F) || !emoji.isValid())
+        return 0;
+    const QList<quint32> glyphs =
+        emoji.glyphIndexesForString(QString::fromUcs4(reinterpret_cast<const char32_t*>(cps.constData()), 1));
+    return glyphs.size() == 1 ? glyphs.front() : 0;
+}
 
 const SymbolSource& symbolSource(const QString& symbol)
 {
@@ -94,18 +108,43 @@ const SymbolSource& symbolSource(const QString& symbol)
         return *it;
     QFont font(EMOJI_FAMILY);
     font.setPixelSize(SOURCE_PIXELS);
+    const QFontMetricsF fm(font);
+    SymbolSource source;
+    // The line's height may count a font that drew an invisible selector; the symbol's own room is
+    // the emoji font's.
+    source.ascent = fm.ascent();
+    source.descent = fm.descent();
+    static const QRawFont emoji = QRawFont::fromFont(font);
+    if (const quint32 glyph = singleGlyph(emoji, symbol)) {
+        // Every colour glyph of the emoji font has the same advance: measured once on the first
+        // symbol shaped, then a glyph is drawn straight from the font, with no shaping to decode
+        // its bitmap for its measures.
+        static const qreal advance = [&] {
+            QTextLayout layout(symbol, font);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            layout.endLayout();
+            return line.naturalTextWidth();
+        }();
+        source.width = advance;
+        source.baseline = source.ascent;
+        source.image =
+            QImage(qCeil(source.width), qCeil(source.ascent + source.descent), QImage::Format_ARGB32_Premultiplied);
+        source.image.fill(Qt::transparent);
+        QGlyphRun run;
+        run.setRawFont(emoji);
+        run.setGlyphIndexes({glyph});
+        run.setPositions({QPointF(0, 0)});
+        QPainter p(&source.image);
+        p.drawGlyphRun(QPointF(0, source.baseline), run);
+        return *cache.insert(symbol, source);
+    }
     // One layout both measures and draws the symbol, so it is shaped once.
     QTextLayout layout(symbol, font);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     layout.endLayout();
-    SymbolSource source;
-    // The line's height may count a font that drew an invisible selector; the symbol's own room is
-    // the emoji font's.
-    const QFontMetricsF fm(font);
     source.width = line.naturalTextWidth();
-    source.ascent = fm.ascent();
-    source.descent = fm.descent();
     source.baseline = line.ascent();
     source.image = QImage(qCeil(source.width), qCeil(line.height()), QImage::Format_ARGB32_Premultiplied);
     source.image.fill(Qt::transparent);

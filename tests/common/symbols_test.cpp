@@ -1,9 +1,13 @@
 #include "common/ui/symbols.h"
 
+#include <QHeaderView>
+#include <QTableWidget>
+
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include "common/ui/symbol_delegate.h"
 #include "common/ui/theme.h"
 
 namespace {
@@ -95,6 +99,50 @@ TEST(SymbolLabel, DrawsTheSymbolWhereQLabelDoes)
         EXPECT_NEAR(a.left(), b.left(), 1) << t;
         EXPECT_NEAR(a.top(), b.top(), 1) << t;
         EXPECT_NEAR(a.right(), b.right(), 1) << t;
+        EXPECT_NEAR(a.bottom(), b.bottom(), 1) << t;
+    }
+}
+
+// A table cell that opens with a symbol fits its column and row as the style's own cell does,
+// and its symbol lands where the style draws it.
+TEST(SymbolItemDelegate, MeasuresAndDrawsAsTheStyleDoes)
+{
+    cx::ui::registerFonts();
+    for (const char* t : {"✅ Sí", "❌ No", "⚙️ Bomba 1.5 HP"}) {
+        auto table = [&](bool symbols) {
+            auto* w = new QTableWidget(1, 1);
+            if (symbols)
+                w->setItemDelegate(new cx::ui::SymbolItemDelegate(w));
+            QFont f("Barlow");
+            f.setPixelSize(14);
+            w->setFont(f);
+            w->setItem(0, 0, new QTableWidgetItem(QString::fromUtf8(t)));
+            w->resizeColumnsToContents();
+            w->resizeRowsToContents();
+            w->resize(300, 120);
+            return w;
+        };
+        std::unique_ptr<QTableWidget> plain(table(false)), drawn(table(true));
+        EXPECT_EQ(drawn->columnWidth(0), plain->columnWidth(0)) << t;
+        EXPECT_EQ(drawn->rowHeight(0), plain->rowHeight(0)) << t;
+        EXPECT_EQ(drawn->item(0, 0)->text(), QString::fromUtf8(t));
+        auto inked = [](QTableWidget& w) {
+            QImage img(w.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::white);
+            w.viewport()->render(&img);
+            const QRect cell = w.visualRect(w.model()->index(0, 0));
+            const QColor background = img.pixelColor(cell.left() + 1, cell.top() + 1);
+            QRect box;
+            for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+                for (int x = cell.left() + 1; x < cell.left() + 24; ++x)  // the symbol's part of the cell
+                    if (img.pixelColor(x, y) != background)
+                        box |= QRect(x, y, 1, 1);
+            return box;
+        };
+        const QRect a = inked(*plain), b = inked(*drawn);
+        ASSERT_FALSE(b.isEmpty()) << t;
+        EXPECT_NEAR(a.left(), b.left(), 1) << t;
+        EXPECT_NEAR(a.top(), b.top(), 1) << t;
         EXPECT_NEAR(a.bottom(), b.bottom(), 1) << t;
     }
 }
