@@ -373,6 +373,39 @@ QSize SymbolLabel::minimumSizeHint() const
     return line().symbols ? sizeHint() : QLabel::minimumSizeHint();
 }
 
+QString SymbolLabel::heightKey() const
+{
+    const QMargins m = contentsMargins();
+    return text() + QChar(0) + font().key()
+        + QStringLiteral("/%1/%2/%3/%4/%5/%6/%7/%8/%9")
+              .arg(int(textFormat()))
+              .arg(wordWrap())
+              .arg(margin())
+              .arg(indent())
+              .arg(int(alignment()))
+              .arg(minimumWidth())
+              .arg(m.left() + m.right())
+              .arg(m.top() + m.bottom())
+              .arg(pixmap().isNull());
+}
+
+int SymbolLabel::heightForWidth(int width) const
+{
+    const QString key = heightKey();
+    if (key != m_heightKey) {
+        m_heightKey = key;
+        m_heights.fill({-1, 0});
+    }
+    for (const auto& [w, h] : m_heights)
+        if (w == width)
+            return h;
+    const Line l = line();
+    const int h = l.symbols ? sizeHint().height() : QLabel::heightForWidth(width);
+    m_heights[m_nextHeight] = {width, h};
+    m_nextHeight = (m_nextHeight + 1) % m_heights.size();
+    return h;
+}
+
 void SymbolLabel::paintEvent(QPaintEvent* event)
 {
     const Line l = line();

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QString>
+#include <array>
 
 class QStyleOptionButton;
 
@@ -68,6 +69,9 @@ public:
     using QLabel::QLabel;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // A layout asks a wrapping label its height for the same few widths many times in one pass;
+    // the answers are kept until the text, font or box changes.
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -79,6 +83,10 @@ private:
         qreal width = 0, ascent = 0, descent = 0;
     };
     Line line() const;
+    QString heightKey() const;
+    mutable QString m_heightKey;
+    mutable std::array<std::pair<int, int>, 4> m_heights{};  // width, height; width -1 when empty
+    mutable std::size_t m_nextHeight = 0;
 };
 
 }  // namespace cx::ui
