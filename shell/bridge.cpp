@@ -139,21 +139,21 @@ BridgeOutcome CalculatorBridge::openProjectByPath(const QString& path)
         return r;
     }
     bool tooDeep = false;
-    const Json data = parseJson(text.value(), &tooDeep);
+    Json data = parseJson(text.value(), &tooDeep);
     if (data.is_discarded()) {
         r.error = tooDeep ? "El archivo tiene demasiados niveles anidados." : "El archivo no es JSON válido.";
         return r;
     }
     ApplyOutcome applied;
-    m_calc.guard("abrir proyecto", [&] { applied = applySnapshot(m_calc, data); });
+    std::string nombre;  // read before the document's lists are moved into the state
+    if (data.contains("proyecto") && data["proyecto"].is_object() && data["proyecto"].contains("nombre")
+        && data["proyecto"]["nombre"].is_string())
+        nombre = trim(data["proyecto"]["nombre"].get<std::string>());
+    m_calc.guard("abrir proyecto", [&] { applied = applySnapshot(m_calc, std::move(data)); });
     if (!applied.applied) {
         r.error = QString::fromStdString(applied.message.empty() ? "No se pudo abrir el proyecto." : applied.message);
         return r;
     }
-    std::string nombre;
-    if (data.contains("proyecto") && data["proyecto"].is_object() && data["proyecto"].contains("nombre")
-        && data["proyecto"]["nombre"].is_string())
-        nombre = trim(data["proyecto"]["nombre"].get<std::string>());
     if (!pushRecent(nombre.empty() ? "Proyecto" : nombre, path.toStdString()))
         m_calc.log("No se pudo actualizar la lista de proyectos recientes");
     r.kind = BridgeOutcome::Done;

@@ -446,7 +446,26 @@ Json buildSnapshot(const Calculadora& calc)
 
 // ── applying ──
 
+namespace {
+
+ApplyOutcome applyDocument(Calculadora& calc, const Json& data, Json* movable);
+
+}  // namespace
+
 ApplyOutcome applySnapshot(Calculadora& calc, const Json& data)
+{
+    return applyDocument(calc, data, nullptr);
+}
+
+ApplyOutcome applySnapshot(Calculadora& calc, Json&& data)
+{
+    return applyDocument(calc, data, &data);
+}
+
+namespace {
+
+// `movable`, when given, is `data` itself, whose lists may be moved out once it is checked.
+ApplyOutcome applyDocument(Calculadora& calc, const Json& data, Json* movable)
 {
     const std::string refused = "⚠ Archivo no válido o de versión incompatible";
     if (!data.is_object() || data.value("app", Json()) != SNAPSHOT_APP) {
@@ -548,10 +567,14 @@ ApplyOutcome applySnapshot(Calculadora& calc, const Json& data)
         for (const Json& r : *it)
             calc.STATE.ueh.push_back({textIn(r, "simb"), textIn(r, "nombre"), numberIn(r, "cant")});
     }
-    if (auto it = data.find("tramos"); it != data.end())
-        calc.STATE.tramos = *it;
-    if (auto it = data.find("tramosC"); it != data.end())
-        calc.STATE_CIN.tramos = *it;
+    for (auto [key, list] : {std::pair{"tramos", &calc.STATE.tramos}, std::pair{"tramosC", &calc.STATE_CIN.tramos}}) {
+        if (movable) {
+            if (auto it = movable->find(key); it != movable->end())
+                *list = std::move(*it);
+        } else if (auto it = data.find(key); it != data.end()) {
+            *list = *it;
+        }
+    }
 
     // 7. Boundary conditions of the head-loss modules.
     applyTextObject(fs, data, "condiciones", CONDICIONES);
@@ -588,6 +611,8 @@ ApplyOutcome applySnapshot(Calculadora& calc, const Json& data)
     calc.notify(topics::TRAMOS);
     return {true, ""};
 }
+
+}  // namespace
 
 // ── file name, dates, header data ──
 

@@ -31,6 +31,9 @@ struct ApplyOutcome {
 // Loads a snapshot into the view. A document of another kind, or one whose members have the
 // wrong types, is refused as a whole: nothing changes.
 ApplyOutcome applySnapshot(Calculadora& calc, const Json& data);
+// The same for a document read only to be applied: its stretch lists are moved into the state
+// rather than copied (a large project's biggest part); its other members stay as they were.
+ApplyOutcome applySnapshot(Calculadora& calc, Json&& data);
 
 // "Caudalix_" + name (A–Z, a–z, 0–9 kept, anything else "_"; "Proyecto" when empty) + "_" +
 // the es-CL short date with dashes + ".json".

@@ -4,9 +4,11 @@
 // bitmap again each time a text containing it is measured or drawn, so a button that carries its
 // symbol in its text pays for a decode at every layout and every paint; the picture is decoded
 // once and then only copied.
+#include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QString>
+#include <array>
 
 class QStyleOptionButton;
 
@@ -24,7 +26,8 @@ struct LeadingSymbols {
 LeadingSymbols leadingSymbols(const QString& text);
 
 // The symbols drawn as a line of `font` draws them, with the line's measures (advance, ascent and
-// descent of the fonts that drew them), for a device pixel ratio; made once, then cached.
+// descent of the fonts that drew them), for a device pixel ratio; made once, then cached. Each
+// symbol's bitmap is decoded once in the process, at the emoji font's own size, and scaled.
 struct SymbolPicture {
     QPixmap pixmap;
     qreal width = 0, ascent = 0, descent = 0;
@@ -54,6 +57,36 @@ private:
     };
     Line line() const;
     Qt::Alignment m_alignment = Qt::AlignCenter;
+};
+
+// A label whose one line of plain text may open with colour symbols ("🔍 Verificación…", a
+// panel's "⚙️ Dimensionamiento…"): text() stays the whole text; it measures and draws as QLabel
+// does, with the symbols from their cached picture. Rich text, word wrap, several lines and
+// pictures are left to QLabel.
+class SymbolLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // A layout asks a wrapping label its height for the same few widths many times in one pass;
+    // the answers are kept until the text, font or box changes.
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Line {
+        const SymbolPicture* symbols = nullptr;
+        QString rest;
+        qreal width = 0, ascent = 0, descent = 0;
+    };
+    Line line() const;
+    QString heightKey() const;
+    mutable QString m_heightKey;
+    mutable std::array<std::pair<int, int>, 4> m_heights{};  // width, height; width -1 when empty
+    mutable std::size_t m_nextHeight = 0;
 };
 
 }  // namespace cx::ui

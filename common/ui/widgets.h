@@ -8,10 +8,11 @@
 
 namespace cx::ui {
 
-// Texts from the catalog, from files or typed by users are always shown as plain text.
+// Texts from the catalog, from files or typed by users are always shown as plain text; colour
+// symbols that open one are drawn from their cached picture.
 inline QLabel* plainLabel(const std::string& text, const char* objectName, QWidget* parent)
 {
-    auto* l = new QLabel(QString::fromStdString(text), parent);
+    auto* l = new SymbolLabel(QString::fromStdString(text), parent);
     l->setTextFormat(Qt::PlainText);
     l->setObjectName(QString::fromUtf8(objectName));
     return l;

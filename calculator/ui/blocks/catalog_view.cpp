@@ -304,10 +304,7 @@ void CatalogoWidget::rebuildFicha()
     if (!ficha)
         return;
     const Theme& tema = themeOf(this);
-    auto* titulo = new QLabel(qs(ficha->title), m_ficha);
-    titulo->setTextFormat(Qt::PlainText);
-    titulo->setObjectName("cxCardTitle");
-    m_fichaLayout->addWidget(titulo);
+    m_fichaLayout->addWidget(plainLabel(ficha->title, "cxCardTitle", m_ficha));
 
     auto* grid = new QGridLayout();
     grid->setHorizontalSpacing(18);
@@ -335,10 +332,7 @@ void CatalogoWidget::rebuildFicha()
     m_fichaLayout->addLayout(grid);
 
     if (!ficha->checks.empty()) {
-        auto* sub = new QLabel("🔍 Verificación vs Punto de Diseño", m_ficha);
-        sub->setTextFormat(Qt::PlainText);
-        sub->setObjectName("cxCardTitle");
-        m_fichaLayout->addWidget(sub);
+        m_fichaLayout->addWidget(plainLabel("🔍 Verificación vs Punto de Diseño", "cxCardTitle", m_ficha));
         auto* t = new TablaAjustada(m_ficha);
         t->setObjectName("bom-cat-verificacion");
         t->setColumnCount(3);
@@ -356,9 +350,7 @@ void CatalogoWidget::rebuildFicha()
         }
         t->ajustarAltura();
         m_fichaLayout->addWidget(t);
-        auto* ver = new QLabel(qs(ficha->verdict), m_ficha);
-        ver->setTextFormat(Qt::PlainText);
-        ver->setObjectName("bom-cat-veredicto");
+        auto* ver = plainLabel(ficha->verdict, "bom-cat-veredicto", m_ficha);
         const QColor c = toneColor(ficha->verdictOk ? Tone::Green : Tone::Red, tema);
         ver->setStyleSheet(QString("font-weight: 700; color: %1;").arg(c.name()));
         m_fichaLayout->addWidget(ver);

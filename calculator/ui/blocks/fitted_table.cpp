@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "common/ui/symbol_delegate.h"
+
 namespace cx::ui {
 
 TablaAjustada::TablaAjustada(QWidget* parent) : QTableWidget(parent)
@@ -15,6 +17,7 @@ TablaAjustada::TablaAjustada(QWidget* parent) : QTableWidget(parent)
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
     setWordWrap(true);
+    setItemDelegate(new SymbolItemDelegate(this));
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 

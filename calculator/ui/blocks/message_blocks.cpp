@@ -56,7 +56,7 @@ MensajeBox::MensajeBox(Calculadora& calc, const MessageBlock& block, QWidget* pa
     v->setSpacing(4);
     if (!block.title.empty())
         v->addWidget(plainLabel(block.title, "cxResultCaption", this));
-    m_texto = new QLabel(this);
+    m_texto = new SymbolLabel(this);
     m_texto->setObjectName(qs(m_id));
     m_texto->setTextFormat(Qt::RichText);
     m_texto->setWordWrap(true);

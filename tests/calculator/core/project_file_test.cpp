@@ -167,6 +167,27 @@ TEST_F(Project, RefusedDocumentsChangeNothing)
     EXPECT_FALSE(fake.settings.values.count(RECENT_KEY));
 }
 
+// A document read only to be applied hands its stretch lists over instead of copying them: the
+// project that results is the same, and a refused one still changes nothing.
+TEST_F(Project, ApplyingAMovedDocumentGivesTheSameProject)
+{
+    fillEverything(*calc);
+    const Json document = buildSnapshot(*calc);
+    Json refused = document;
+    refused["tramos"][0]["lreal"] = -1;
+    test::FakeServices copiedServices, movedServices;
+    auto copied = fresh(copiedServices);
+    auto moved = fresh(movedServices);
+    ASSERT_TRUE(applySnapshot(*copied, document).applied);
+    ASSERT_TRUE(applySnapshot(*moved, Json(document)).applied);
+    EXPECT_EQ(withoutTimestamp(buildSnapshot(*moved)), withoutTimestamp(buildSnapshot(*copied)));
+    EXPECT_EQ(moved->STATE.tramos, document["tramos"]);
+
+    const Json before = withoutTimestamp(buildSnapshot(*moved));
+    EXPECT_FALSE(applySnapshot(*moved, std::move(refused)).applied);
+    EXPECT_EQ(withoutTimestamp(buildSnapshot(*moved)), before);
+}
+
 TEST_F(Project, PresentListsReplaceAbsentKeysKeep)
 {
     fillEverything(*calc);

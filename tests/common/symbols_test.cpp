@@ -1,0 +1,150 @@
+#include "common/ui/symbols.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "common/ui/symbol_delegate.h"
+#include "common/ui/theme.h"
+
+namespace {
+
+using cx::ui::leadingSymbols;
+using cx::ui::SymbolLabel;
+
+TEST(LeadingSymbols, SplitsTheSymbolsThatOpenAText)
+{
+    struct Case {
+        const char* text;
+        const char* symbols;
+        const char* rest;
+    };
+    const Case cases[] = {
+        {"⚡ Calcular", "⚡", "Calcular"},
+        {"🔔", "🔔", ""},
+        {"Calcular", "", "Calcular"},
+        {"🌎 🇨🇱 Chile", "🌎 🇨🇱", "Chile"},
+        {"⚙️ Dimensionamiento", "⚙️", "Dimensionamiento"},
+        {"→ 12 m", "", "→ 12 m"},  // an arrow the text font draws is no colour symbol
+        {"12 ⚡", "", "12 ⚡"},
+    };
+    for (const Case& c : cases) {
+        const auto split = leadingSymbols(QString::fromUtf8(c.text));
+        EXPECT_EQ(split.symbols, QString::fromUtf8(c.symbols)) << c.text;
+        EXPECT_EQ(split.rest, QString::fromUtf8(c.rest)) << c.text;
+    }
+}
+
+// A label that draws its symbols from their picture keeps its text and measures as the plain
+// QLabel it replaces, at the sizes and weights the interface uses, with and without a box.
+TEST(SymbolLabel, MeasuresAsQLabelAndKeepsItsText)
+{
+    cx::ui::registerFonts();
+    const char* texts[] = {"🔍 Verificación vs Punto de Diseño", "⚙️ Dimensionamiento de Bomba AP",
+        "🌎 Normativa:", "🗑", "🌎 🇨🇱 Chile", "🇨🇱 Chile · RIDAA · NCh 2485", "Sin símbolo"};
+    const struct {
+        int pixels;
+        QFont::Weight weight;
+    } fonts[] = {{12, QFont::DemiBold}, {13, QFont::Bold}, {15, QFont::Bold}, {24, QFont::Bold}};
+    for (const char* t : texts) {
+        for (const auto& f : fonts) {
+            QFont font("Barlow");
+            font.setPixelSize(f.pixels);
+            font.setWeight(f.weight);
+            for (const char* sheet : {"", "QLabel { padding: 3px 10px; border: 1px solid gray; }"}) {
+                QLabel plain(QString::fromUtf8(t));
+                SymbolLabel drawn(QString::fromUtf8(t));
+                for (QLabel* l : {&plain, static_cast<QLabel*>(&drawn)}) {
+                    l->setFont(font);
+                    l->setStyleSheet(sheet);
+                }
+                EXPECT_EQ(drawn.text(), QString::fromUtf8(t));
+                EXPECT_EQ(drawn.sizeHint(), plain.sizeHint()) << t << " " << f.pixels << " " << sheet;
+                EXPECT_EQ(drawn.minimumSizeHint(), plain.minimumSizeHint()) << t << " " << f.pixels << " " << sheet;
+            }
+        }
+    }
+}
+
+// The symbol's picture lands where Qt draws the symbol: the two renderings differ only by
+// scaling, never by a shifted or missing symbol.
+TEST(SymbolLabel, DrawsTheSymbolWhereQLabelDoes)
+{
+    cx::ui::registerFonts();
+    for (const char* t : {"⚡ Calcular", "🔍 Verificación"}) {
+        QFont font("Barlow");
+        font.setPixelSize(24);
+        QLabel plain(QString::fromUtf8(t));
+        SymbolLabel drawn(QString::fromUtf8(t));
+        for (QLabel* l : {&plain, static_cast<QLabel*>(&drawn)}) {
+            l->setFont(font);
+            l->resize(l->sizeHint());
+        }
+        auto inked = [](QWidget& w) {
+            QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::white);
+            w.render(&img);
+            QRect box;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width() / 4; ++x)  // the symbol's part of the line
+                    if (img.pixel(x, y) != qRgb(255, 255, 255))
+                        box |= QRect(x, y, 1, 1);
+            return box;
+        };
+        const QRect a = inked(plain), b = inked(drawn);
+        ASSERT_FALSE(b.isEmpty()) << t;
+        EXPECT_NEAR(a.left(), b.left(), 1) << t;
+        EXPECT_NEAR(a.top(), b.top(), 1) << t;
+        EXPECT_NEAR(a.right(), b.right(), 1) << t;
+        EXPECT_NEAR(a.bottom(), b.bottom(), 1) << t;
+    }
+}
+
+// A table cell that opens with a symbol fits its column and row as the style's own cell does,
+// and its symbol lands where the style draws it.
+TEST(SymbolItemDelegate, MeasuresAndDrawsAsTheStyleDoes)
+{
+    cx::ui::registerFonts();
+    for (const char* t : {"✅ Sí", "❌ No", "⚙️ Bomba 1.5 HP"}) {
+        auto table = [&](bool symbols) {
+            auto* w = new QTableWidget(1, 1);
+            if (symbols)
+                w->setItemDelegate(new cx::ui::SymbolItemDelegate(w));
+            QFont f("Barlow");
+            f.setPixelSize(14);
+            w->setFont(f);
+            w->setItem(0, 0, new QTableWidgetItem(QString::fromUtf8(t)));
+            w->resizeColumnsToContents();
+            w->resizeRowsToContents();
+            w->resize(300, 120);
+            return w;
+        };
+        std::unique_ptr<QTableWidget> plain(table(false)), drawn(table(true));
+        EXPECT_EQ(drawn->columnWidth(0), plain->columnWidth(0)) << t;
+        EXPECT_EQ(drawn->rowHeight(0), plain->rowHeight(0)) << t;
+        EXPECT_EQ(drawn->item(0, 0)->text(), QString::fromUtf8(t));
+        auto inked = [](QTableWidget& w) {
+            QImage img(w.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::white);
+            w.viewport()->render(&img);
+            const QRect cell = w.visualRect(w.model()->index(0, 0));
+            const QColor background = img.pixelColor(cell.left() + 1, cell.top() + 1);
+            QRect box;
+            for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+                for (int x = cell.left() + 1; x < cell.left() + 24; ++x)  // the symbol's part of the cell
+                    if (img.pixelColor(x, y) != background)
+                        box |= QRect(x, y, 1, 1);
+            return box;
+        };
+        const QRect a = inked(*plain), b = inked(*drawn);
+        ASSERT_FALSE(b.isEmpty()) << t;
+        EXPECT_NEAR(a.left(), b.left(), 1) << t;
+        EXPECT_NEAR(a.top(), b.top(), 1) << t;
+        EXPECT_NEAR(a.bottom(), b.bottom(), 1) << t;
+    }
+}
+
+}  // namespace
