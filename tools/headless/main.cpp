@@ -60,6 +60,8 @@ bool writeWhole(const QString& path, const QByteArray& bytes)
 // they read each other, then the print document of the modules asked for.
 int writeReport(cx::Calculadora& calc, const QStringList& args)
 {
+    // The documents' typefaces, as the window registers them for its own texts.
+    cx::ui::registerFonts();
     const QString projectPath = args[2];
     const QString out = argValue(args, "--out");
     const bool pdf = out.endsWith(".pdf", Qt::CaseInsensitive);
