@@ -30,20 +30,18 @@ QImage logoProducto()
     return logo;
 }
 
-// The picture of a data address ("data:image/png;base64,…"); null when it is none.
+}  // namespace
+
 QImage imagenDeDireccion(const std::string& direccion)
 {
     const auto coma = direccion.find(',');
     if (direccion.rfind("data:image/", 0) != 0 || coma == std::string::npos
         || direccion.substr(0, coma).find(";base64") == std::string::npos)
         return {};
-    const QByteArray datos = QByteArray::fromBase64(QByteArray::fromStdString(direccion.substr(coma + 1)));
     QImage img;
-    img.loadFromData(datos);
+    img.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(direccion.substr(coma + 1))));
     return img;
 }
-
-}  // namespace
 
 QPageLayout disenoPagina(report::Target target)
 {

@@ -2,6 +2,7 @@
 // A report document as Qt lays it out and prints it: the HTML of the renderers on A4 landscape
 // pages with the documents' margins, the pictures it refers to, and the PDF bytes.
 #include <QByteArray>
+#include <QImage>
 #include <QPageLayout>
 #include <QTextDocument>
 #include <memory>
@@ -13,6 +14,9 @@
 class QPagedPaintDevice;
 
 namespace cx::ui {
+
+// The picture of a data address ("data:image/png;base64,…"); a null image when it is none.
+QImage imagenDeDireccion(const std::string& direccion);
 
 // A4 landscape; the print document keeps 10 mm above and below and 8 mm at the sides, the
 // preview document 8 mm all round.

@@ -61,14 +61,8 @@ private:
 
 QPixmap pixmapDeDireccion(const std::string& direccion, int alto)
 {
-    const auto coma = direccion.find(',');
-    if (direccion.rfind("data:image/", 0) != 0 || coma == std::string::npos)
-        return {};
-    QImage img;
-    img.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(direccion.substr(coma + 1))));
-    if (img.isNull())
-        return {};
-    return QPixmap::fromImage(img.scaledToHeight(alto, Qt::SmoothTransformation));
+    const QImage img = imagenDeDireccion(direccion);
+    return img.isNull() ? QPixmap() : QPixmap::fromImage(img.scaledToHeight(alto, Qt::SmoothTransformation));
 }
 
 QPixmap pixmapProducto(int alto)
