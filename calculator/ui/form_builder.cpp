@@ -67,6 +67,20 @@ private:
     mutable int m_height = 0;
 };
 
+// A field of a form: its label, its input and its hint. Its row lines its label up with the
+// others' (see CeldaConEtiqueta).
+class CeldaCampo : public QWidget, public CeldaConEtiqueta {
+public:
+    using QWidget::QWidget;
+    QLabel* etiqueta = nullptr;
+    int alturaEtiqueta(int ancho) const override
+    {
+        if (!etiqueta || etiqueta->isHidden())
+            return 0;
+        return etiqueta->hasHeightForWidth() ? etiqueta->heightForWidth(ancho) : etiqueta->sizeHint().height();
+    }
+};
+
 // A choice as wide as its column, not as its longest option; its open list shows them whole.
 class FieldChoice : public QComboBox {
 public:
@@ -375,7 +389,7 @@ QWidget* ModulePanel::buildField(const FieldDecl& f, QWidget* parent)
         return l;
     }
 
-    auto* box = new QWidget(parent);
+    auto* box = new CeldaCampo(parent);
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
@@ -383,7 +397,8 @@ QWidget* ModulePanel::buildField(const FieldDecl& f, QWidget* parent)
     if (!f.unit.empty())
         label += " (" + f.unit + ")";
     if (!label.empty()) {
-        v->addWidget(new FieldText(label, "cxFieldLabel", box));
+        box->etiqueta = new FieldText(label, "cxFieldLabel", box);
+        v->addWidget(box->etiqueta);
     }
 
     if (f.kind == FieldKind::Choice) {

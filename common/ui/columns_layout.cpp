@@ -120,15 +120,26 @@ int ColumnsLayout::doLayout(const QRect& rect, bool testOnly) const
     const int columns = columnsFor(rect.width());
     const int cell = std::clamp((r.width() - (columns - 1) * m_h) / columns, 1, m_maxCell);
     int y = r.y();
+    auto etiqueta = [cell](QLayoutItem* item) {
+        const auto* c = dynamic_cast<const CeldaConEtiqueta*>(item->widget());
+        return c ? c->alturaEtiqueta(cell) : -1;
+    };
     for (int first = 0; first < items.size(); first += columns) {
+        const int last = std::min<int>(first + columns, items.size());
+        // The tallest label of the row: the others are lowered by what they lack of it.
+        int maxEtiqueta = 0;
+        for (int i = first; i < last; ++i)
+            maxEtiqueta = std::max(maxEtiqueta, etiqueta(items[i]));
         int rowHeight = 0;
-        for (int i = first; i < std::min<int>(first + columns, items.size()); ++i) {
+        for (int i = first; i < last; ++i) {
             QLayoutItem* item = items[i];
+            const int e = etiqueta(item);
+            const int bajada = e >= 0 ? maxEtiqueta - e : 0;
             const int h = item->hasHeightForWidth() ? item->heightForWidth(cell) : item->sizeHint().height();
-            rowHeight = std::max(rowHeight, h);
+            rowHeight = std::max(rowHeight, bajada + h);
             if (!testOnly) {
                 const int x = r.x() + (i - first) * (cell + m_h);
-                item->setGeometry(QRect(x, y, cell, h));
+                item->setGeometry(QRect(x, y + bajada, cell, h));
             }
         }
         y += rowHeight + m_v;

@@ -4,6 +4,15 @@
 
 namespace cx::ui {
 
+// A cell that opens with a label: in a row whose labels wrap to different heights, the cells
+// are lowered so their labels end, and their inputs start, on one line.
+class CeldaConEtiqueta {
+public:
+    virtual ~CeldaConEtiqueta() = default;
+    // The height of the label at the cell's width.
+    virtual int alturaEtiqueta(int ancho) const = 0;
+};
+
 // Lays items in rows of equal columns, row after row, and takes fewer columns when the width
 // does not give each of them `minCell` pixels: a form reflows instead of growing wider than its
 // window. A cell is never wider than `maxCell`, so on a wide screen a field keeps a readable

@@ -264,3 +264,23 @@ TEST_F(WindowSizes, TheProjectNameKeepsItsWidth)
     ASSERT_TRUE(saved->isVisible());
     EXPECT_EQ(name->width(), width);
 }
+
+// A field whose label wraps to two lines keeps its input level with its neighbours': the head-loss
+// panel's third boundary field ("QMP Tramo 1 — L/min (auto desde QI si vacío)") wraps at 1024.
+TEST_F(WindowSizes, InputsOfARowLineUpWhenALabelWraps)
+{
+    resize(1024, 640);
+    shell->openModule("perdidas", "ap");
+    QApplication::processEvents();
+    QWidget* panel = shell->calculatorView()->panel("perdidas");
+    int y = -1;
+    for (const char* id : {"p-inicial", "p-minima", "qmp-inicial-p"}) {
+        auto* e = panel->findChild<QLineEdit*>(id);
+        ASSERT_NE(e, nullptr) << id;
+        const int top = e->mapTo(panel, QPoint(0, 0)).y();
+        if (y >= 0) {
+            EXPECT_EQ(top, y) << id;
+        }
+        y = top;
+    }
+}
