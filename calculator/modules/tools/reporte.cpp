@@ -255,7 +255,7 @@ ModuleDecl reporteModule()
     proyecto.title = "MEMORIA DE CÁLCULO HIDRÁULICO";
     proyecto.marker = "📋";
     proyecto.hint = "Instalaciones Domiciliarias de Agua Potable y Alcantarillado";
-    proyecto.columns = 2;
+    proyecto.columns = 3;
     auto texto = [](const char* id, const char* label, const char* placeholder = "") {
         return FieldDecl{
             .id = id, .label = label, .kind = FieldKind::Text, .placeholder = placeholder, .maxLength = 200};
