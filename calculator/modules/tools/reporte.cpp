@@ -2,6 +2,7 @@
 
 #include "calculator/core/demanda.h"
 #include "calculator/core/project_file.h"
+#include "calculator/modules/water_supply/gastos_reporte.h"
 #include "calculator/modules/water_supply/perdidas.h"
 #include "calculator/reports/html.h"
 #include "calculator/reports/lectura.h"
@@ -21,15 +22,6 @@ bool existe(const Calculadora& calc, const char* clave)
 {
     const ModuleDecl* m = calc.module(clave);
     return m && m->available;
-}
-
-std::string nombreFila(const FixtureRow& f)
-{
-    if (!f.nombre.empty())
-        return f.nombre;
-    if (!f.simb.empty())
-        return f.simb;
-    return NOT_COMPUTED;
 }
 
 double qiDe(const std::vector<FixtureRow>& filas)
@@ -60,7 +52,7 @@ void tablaArtefactos(SectionBuilder& b, const char* titulo, const std::vector<Fi
     }
     std::vector<std::vector<std::string>> t;
     for (const FixtureRow& f : filas)
-        t.push_back({nombreFila(f), f.simb.empty() ? std::string(NOT_COMPUTED) : f.simb, plainNumber(f.cant),
+        t.push_back({gastos::nombreFila(f), f.simb.empty() ? std::string(NOT_COMPUTED) : f.simb, plainNumber(f.cant),
             plainNumber(f.qi), fixed(f.cant * f.qi, 1)});
     b.table({"Artefacto", "Símb.", "Cant.", "QI unit.", "QI total"}, std::move(t), {4});
 }

@@ -17,15 +17,6 @@ struct Lista {
     const std::vector<FixtureRow>* filas;
 };
 
-std::string nombreFila(const FixtureRow& f)
-{
-    if (!f.nombre.empty())
-        return f.nombre;
-    if (!f.simb.empty())
-        return f.simb;
-    return NOT_COMPUTED;
-}
-
 void escribirLista(report::SectionBuilder& b, const Lista& l, Target target)
 {
     if (target == Target::Word) {
@@ -57,6 +48,15 @@ void escribirLista(report::SectionBuilder& b, const Lista& l, Target target)
 }
 
 }  // namespace
+
+std::string nombreFila(const FixtureRow& f)
+{
+    if (!f.nombre.empty())
+        return f.nombre;
+    if (!f.simb.empty())
+        return f.simb;
+    return NOT_COMPUTED;
+}
 
 std::vector<report::Section> gastosReporte(const Calculadora& calc, report::Target target)
 {
