@@ -562,6 +562,9 @@ ApplyOutcome applyDocument(Calculadora& calc, const Json& data, Json* movable)
         if (auto ac = it->find("ac"); ac != it->end())
             calc.STATE.gastos.ac = fixtureRows(*ac);
     }
+    // An opened project's discharge list wins over the link with Gastos, which the Gastos rows
+    // just loaded would otherwise rebuild it from: the link is off.
+    calc.STATE.uehLinked = false;
     if (auto it = data.find("ueh"); it != data.end()) {
         calc.STATE.ueh.clear();
         for (const Json& r : *it)
