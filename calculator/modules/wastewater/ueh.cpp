@@ -7,6 +7,7 @@
 #include "calculator/core/links.h"
 #include "calculator/core/materiales.h"
 #include "common/format.h"
+#include "common/number.h"
 #include "common/typed_input.h"
 #include "ueh_reporte.h"
 
@@ -440,7 +441,7 @@ RowListBlock perfilBloque()
     b.topics = {TOPIC_PERFIL};
     b.columns = {
         {"Tramo", K::Fixed, 90, A::Left, ""},
-        {"Tipo", K::Choice, 0, A::Left, "ueh-perfil-tipo"},
+        {"Tipo", K::Choice, 140, A::Left, "ueh-perfil-tipo"},
         {"CT ini (m)", K::Number, 84, A::Right, "ueh-perfil-ct0"},
         {"CT fin (m)", K::Number, 84, A::Right, "ueh-perfil-ct1"},
         {"Long (m)", K::Number, 76, A::Right, "ueh-perfil-long"},
@@ -449,7 +450,7 @@ RowListBlock perfilBloque()
         {"Radier fin", K::Fixed, 80, A::Right, ""},
         {"Prof ini", K::Fixed, 70, A::Right, ""},
         {"Prof fin", K::Fixed, 70, A::Right, ""},
-        {"Estado", K::Fixed, 120, A::Left, ""},
+        {"Estado", K::Fixed, 0, A::Left, ""},
         {"", K::Delete, 44, A::Center, ""},
     };
     b.deleteTip = "Quitar tramo";
@@ -488,11 +489,25 @@ RowListBlock perfilBloque()
     return b;
 }
 
-RefTableBlock tablaColectores()
+// COL_TBL with the collector adopted for the total tinted; none when the total exceeds the table.
+ResultTableBlock tablaColectores()
 {
-    RefTableBlock t{"ueh-col-tbl", {"Ø colector (mm)", "UEH máx. p=2%", "UEH máx. p=4%"}, {}};
-    for (const ColectorFila& f : COL_TBL())
-        t.rows.push_back({std::to_string(f.d), plainNumber(f.u2), plainNumber(f.u4)});
+    ResultTableBlock t;
+    t.name = "ueh-col-tbl";
+    t.columns = {{"Ø colector (mm)", true}, {"UEH máx. p=2%", true}, {"UEH máx. p=4%", true}};
+    t.topics = {TOPIC_FILAS};
+    t.rows = [](Calculadora& c) {
+        const Colector adoptado = colectorMinimo(parseFirstNumber(c.fields().text("ueh-total")).value_or(0.0));
+        const bool calculado = c.fields().text("ueh-total") != NOT_COMPUTED;
+        std::vector<ResultRow> rows;
+        for (const ColectorFila& f : COL_TBL()) {
+            ResultRow r{{{std::to_string(f.d)}, {plainNumber(f.u2)}, {plainNumber(f.u4)}}};
+            if (calculado && !adoptado.excede && f.d == adoptado.d)
+                r.highlight = Tone::Green;
+            rows.push_back(std::move(r));
+        }
+        return rows;
+    };
     return t;
 }
 
@@ -546,7 +561,7 @@ ModuleDecl uehModule()
     m.blocks.push_back(filas);
 
     BlockDecl resultados;
-    resultados.title = "Colector Recomendado";
+    resultados.title = "Resultados";
     resultados.marker = "📏";
     FieldDecl diamSub{.id = "ueh-diam-sub", .kind = FieldKind::Line, .initial = SUB_INICIAL};
     diamSub.hidden = true;  // the caption of the collector box
@@ -558,8 +573,14 @@ ModuleDecl uehModule()
         diamSub,
         diam,
     };
-    resultados.children.push_back(typedBlock(tablaColectores()));
     m.blocks.push_back(resultados);
+
+    BlockDecl colectores;
+    colectores.title = "Colector Recomendado";
+    colectores.marker = "🛢";
+    colectores.hint = "NCh 3241 · capacidad del colector en UEH según diámetro y pendiente; el cálculo usa p=2%.";
+    colectores.children.push_back(typedBlock(tablaColectores()));
+    m.blocks.push_back(colectores);
 
     BlockDecl cotasCard;
     cotasCard.title = "Verificación de Cotas";
