@@ -430,9 +430,11 @@ RowListBlock filasBloque()
     return b;
 }
 
+// Each stretch on two lines, so the profile fits the panel's narrowest width: its label over its
+// state, the inverts and the depths at the start over those at the end.
 RowListBlock perfilBloque()
 {
-    enum Col { TRAMO, TIPO, CT0, CT1, LARGO, PEND, R0, R1, PINI, PFIN, ESTADO, DEL };
+    enum Col { TRAMO, TIPO, CT0, CT1, LARGO, PEND, RADIER, PROF, DEL };
     static const char* const CLAVES[] = {"", "tipo", "ct0", "ct1", "long", "pend"};
     using K = RowColumn::Kind;
     using A = RowColumn::Align;
@@ -440,20 +442,18 @@ RowListBlock perfilBloque()
     b.name = "ueh-perfil";
     b.topics = {TOPIC_PERFIL};
     b.columns = {
-        {"Tramo", K::Fixed, 90, A::Left, ""},
-        {"Tipo", K::Choice, 140, A::Left, "ueh-perfil-tipo"},
-        {"CT ini (m)", K::Number, 84, A::Right, "ueh-perfil-ct0"},
-        {"CT fin (m)", K::Number, 84, A::Right, "ueh-perfil-ct1"},
-        {"Long (m)", K::Number, 76, A::Right, "ueh-perfil-long"},
-        {"Pend (%)", K::Number, 76, A::Right, "ueh-perfil-pend"},
-        {"Radier ini", K::Fixed, 80, A::Right, ""},
-        {"Radier fin", K::Fixed, 80, A::Right, ""},
-        {"Prof ini", K::Fixed, 70, A::Right, ""},
-        {"Prof fin", K::Fixed, 70, A::Right, ""},
-        {"Estado", K::Fixed, 0, A::Left, ""},
-        {"", K::Delete, 44, A::Center, ""},
+        {"Tramo · Estado", K::Fixed, 0, A::Left, ""},
+        {"Tipo", K::Choice, 116, A::Left, "ueh-perfil-tipo"},
+        {"CT ini (m)", K::Number, 70, A::Right, "ueh-perfil-ct0"},
+        {"CT fin (m)", K::Number, 70, A::Right, "ueh-perfil-ct1"},
+        {"Long (m)", K::Number, 60, A::Right, "ueh-perfil-long"},
+        {"Pend (%)", K::Number, 60, A::Right, "ueh-perfil-pend"},
+        {"Radier (m)", K::Fixed, 78, A::Right, ""},
+        {"Prof (m)", K::Fixed, 64, A::Right, ""},
+        {"", K::Delete, 40, A::Center, ""},
     };
     b.deleteTip = "Quitar tramo";
+    b.lines = [](const Calculadora&, std::size_t) { return 2; };
     b.count = [](const Calculadora& c) { return c.STATE.uehPerfil.is_array() ? c.STATE.uehPerfil.size() : 0; };
     b.cell = [](const Calculadora& c, std::size_t r, std::size_t col) -> std::string {
         const Json& fila = c.STATE.uehPerfil[r];
@@ -461,18 +461,21 @@ RowListBlock perfilBloque()
             const std::string v = fila.is_object() ? celda(fila, CLAVES[col]) : std::string();
             return col == TIPO && v != "ud" ? "int" : v;
         }
-        if (col == TRAMO)
-            return "C" + std::to_string(r + 1) + " → C" + std::to_string(r + 2);
         const auto calc = perfilCalculado(parseTypedInput(c.fields().text("ueh-perfil-r0")), tramosPerfil(c));
         const TramoCalculado& t = calc[r];
         switch (col) {
-        case R0: return dos(t.r0);
-        case R1: return dos(t.r1);
-        case PINI: return dos(t.profIni);
-        case PFIN: return dos(t.profFin);
-        case ESTADO: return t.estado;
+        case TRAMO: return "C" + std::to_string(r + 1) + " → C" + std::to_string(r + 2) + "\n" + t.estado;
+        case RADIER: return dos(t.r0) + "\n" + dos(t.r1);
+        case PROF: return dos(t.profIni) + "\n" + dos(t.profFin);
         default: return "";
         }
+    };
+    b.tip = [](const Calculadora&, std::size_t, std::size_t col) -> std::string {
+        if (col == RADIER)
+            return "Cota radier al inicio (arriba) y al final (abajo) del tramo";
+        if (col == PROF)
+            return "Profundidad al inicio (arriba) y al final (abajo): cota terreno − cota radier";
+        return "";
     };
     b.options = [](const Calculadora&, std::size_t) {
         return std::vector<Option>{{"int", "Interior", ""}, {"ud", "UD→Colector", ""}};
