@@ -97,7 +97,9 @@ double uehPorArtefacto(const Calculadora& calc, const UehRow& row, int k)
     if (k < 0 || k > 2)
         return 0;
     const Fixture* f = row.simb.empty() ? nullptr : fixtureBySymbol(calc, row.simb);
-    return f ? f->ueh[static_cast<std::size_t>(k)] : 0;
+    if (f)
+        return f->ueh[static_cast<std::size_t>(k)];
+    return row.ueh.value_or(0.0);
 }
 
 Totales totalesUeh(const Calculadora& calc, int k)

@@ -14,8 +14,8 @@ namespace cx::ueh {
 inline constexpr const char* TOPIC_FILAS = "ueh.filas";
 inline constexpr const char* TOPIC_PERFIL = "ueh.perfil";
 
-// Units of one fixture of the row for class index k (0–2): the catalog's triple; 0 when the
-// symbol is not in the catalog.
+// Units of one fixture of the row for class index k (0–2): the catalog's triple; the row's own
+// units when the symbol is not in the catalog, else 0.
 double uehPorArtefacto(const Calculadora& calc, const UehRow& row, int k);
 
 struct Totales {

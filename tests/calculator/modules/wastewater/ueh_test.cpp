@@ -294,3 +294,18 @@ TEST_F(Ueh, ReportSections)
         vacio = vacio || b.text == report::SIN_DATOS_INGRESADOS;
     EXPECT_TRUE(vacio);
 }
+
+// A fixture outside the catalog counts its own units, kept by the project file; without them, 0.
+TEST_F(Ueh, RowOutsideTheCatalogCountsItsOwnUnits)
+{
+    calc->STATE.ueh = {{"Xq", "Equipo especial", 2, 4.0}, {"Yq", "", 3, std::nullopt}, {"Lo", "Lavatorio", 1, 9.0}};
+    calc->run("ueh", "calcular");
+    EXPECT_EQ(text("ueh-total"), "10");  // 2 × 4 + 3 × 0 + 1 × 2 (the catalog wins)
+    const Json snap = buildSnapshot(*calc);
+    calc->STATE.ueh.clear();
+    ASSERT_TRUE(applySnapshot(*calc, snap).applied);
+    ASSERT_EQ(calc->STATE.ueh.size(), 3u);
+    EXPECT_EQ(calc->STATE.ueh[0].ueh, 4.0);
+    EXPECT_FALSE(calc->STATE.ueh[1].ueh.has_value());
+    EXPECT_EQ(text("ueh-total"), "10");
+}
