@@ -230,6 +230,7 @@ void checkSnapshot(Checker& c, const Json& d)
             c.member(row, "simb", wi, textMember);
             c.member(row, "nombre", wi, textMember);
             c.member(row, "cant", wi, numberMember);
+            c.member(row, "ueh", wi, numberMember);
         });
     });
     // Stretches are read leniently member by member, but a negative length, flow or fitting count
@@ -417,8 +418,12 @@ Json buildSnapshot(const Calculadora& calc)
         ac.push_back(fixtureRowJson(r));
     s["gastos"] = {{"af", af}, {"ac", ac}};
     Json ueh = Json::array();
-    for (const UehRow& r : calc.STATE.ueh)
-        ueh.push_back({{"simb", r.simb}, {"nombre", r.nombre}, {"cant", r.cant}});
+    for (const UehRow& r : calc.STATE.ueh) {
+        Json row = {{"simb", r.simb}, {"nombre", r.nombre}, {"cant", r.cant}};
+        if (r.ueh)
+            row["ueh"] = *r.ueh;
+        ueh.push_back(std::move(row));
+    }
     s["ueh"] = ueh;
     s["tramos"] = calc.STATE.tramos;
     s["tramosC"] = calc.STATE_CIN.tramos;
@@ -562,10 +567,17 @@ ApplyOutcome applyDocument(Calculadora& calc, const Json& data, Json* movable)
         if (auto ac = it->find("ac"); ac != it->end())
             calc.STATE.gastos.ac = fixtureRows(*ac);
     }
+    // An opened project's discharge list wins over the link with Gastos, which the Gastos rows
+    // just loaded would otherwise rebuild it from: the link is off.
+    calc.STATE.uehLinked = false;
     if (auto it = data.find("ueh"); it != data.end()) {
         calc.STATE.ueh.clear();
-        for (const Json& r : *it)
-            calc.STATE.ueh.push_back({textIn(r, "simb"), textIn(r, "nombre"), numberIn(r, "cant")});
+        for (const Json& r : *it) {
+            UehRow row{textIn(r, "simb"), textIn(r, "nombre"), numberIn(r, "cant"), std::nullopt};
+            if (auto u = r.find("ueh"); u != r.end() && u->is_number())
+                row.ueh = u->get<double>();
+            calc.STATE.ueh.push_back(std::move(row));
+        }
     }
     for (auto [key, list] : {std::pair{"tramos", &calc.STATE.tramos}, std::pair{"tramosC", &calc.STATE_CIN.tramos}}) {
         if (movable) {

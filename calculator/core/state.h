@@ -21,6 +21,7 @@ struct UehRow {
     std::string simb;
     std::string nombre;
     double cant = 0;
+    std::optional<double> ueh;  // units of one fixture, used only when the symbol is not in ARTS
 };
 
 struct State {

@@ -5,6 +5,7 @@
 
 #include "calculator/core/registry.h"
 #include "tools/reporte.h"
+#include "wastewater/ueh.h"
 #include "water_supply/arranque.h"
 #include "water_supply/bomba.h"
 #include "water_supply/cinetico.h"
@@ -25,6 +26,7 @@ std::vector<ModuleDecl> buildModules()
         {"estanque", estanque::estanqueModule},
         {"perdidas", perdidas::perdidasModule},
         {"cinetico", cinetico::cineticoModule},
+        {"ueh", ueh::uehModule},
         {"reporte", reporte::reporteModule},
     };
     std::vector<ModuleDecl> out;

@@ -1,0 +1,12 @@
+#pragma once
+// UEH / Colectores in the reports: the discharge rows with their units for the class, the totals
+// and the minimum collector, recomputed from the list and the catalog.
+#include <vector>
+
+#include "calculator/reports/document.h"
+
+namespace cx::ueh {
+
+std::vector<report::Section> uehReporte(const Calculadora& calc, report::Target target);
+
+}  // namespace cx::ueh
