@@ -1,14 +1,22 @@
 #include "symbols.h"
 
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QHash>
 #include <QIcon>
 #include <QPainter>
 #include <QRawFont>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextLayout>
+#include <QTimer>
 #include <QtMath>
 
 namespace cx::ui {
@@ -18,11 +26,12 @@ namespace {
 // The font the interface falls back to for the symbols Barlow lacks (see registerFonts).
 const QString EMOJI_FAMILY = QStringLiteral("Noto Color Emoji");
 
+const QRawFont& emojiRaw();
+
 bool inEmojiFont(char32_t cp)
 {
-    static const QRawFont emoji = QRawFont::fromFont(QFont(EMOJI_FAMILY));
-    static const bool present = emoji.isValid() && emoji.familyName() == EMOJI_FAMILY;
-    return present && emoji.supportsCharacter(cp);
+    static const bool present = emojiRaw().isValid() && emojiRaw().familyName() == EMOJI_FAMILY;
+    return present && emojiRaw().supportsCharacter(cp);
 }
 
 bool isSymbol(char32_t cp)
@@ -79,15 +88,12 @@ namespace {
 
 // One symbol (with its selectors, a flag, a joined sequence) drawn once by the emoji font at
 // SOURCE_PIXELS; every size is scaled down from this picture, so each symbol's bitmap is decoded
-// about twice in the process (where a text that shows it used to decode it at every measure and
-// paint), whatever the sizes and weights that show it. The source size keeps the symbol in Qt's
-// glyph cache, which draws larger glyphs another, slower way.
-struct SymbolSource {
-    QImage image;
-    qreal width = 0, ascent = 0, descent = 0;  // the emoji font's measures at SOURCE_PIXELS
-    qreal baseline = 0;                        // in the image
-};
+// once (and then kept in the cache file), whatever the sizes and weights that show it. The source
+// size keeps the symbol in Qt's glyph cache, which draws larger glyphs another, slower way.
 constexpr int SOURCE_PIXELS = 48;
+constexpr quint32 CACHE_MAGIC = 0x43585359;  // "CXSY"
+constexpr quint32 CACHE_VERSION = 1;
+constexpr int CACHE_SAVE_DELAY_MS = 2000;
 
 // The one glyph of a symbol made of one code point (and its presentation selector) in the emoji
 // font, or 0 when shaping is needed (flags, joined sequences, keycaps) or the font lacks it.
@@ -101,20 +107,77 @@ quint32 singleGlyph(const QRawFont& emoji, const QString& symbol)
     return glyphs.size() == 1 ? glyphs.front() : 0;
 }
 
+QFont emojiFont(int pixels)
+{
+    QFont font(EMOJI_FAMILY);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+const QRawFont& emojiRaw()
+{
+    static const QRawFont emoji = QRawFont::fromFont(emojiFont(SOURCE_PIXELS));
+    return emoji;
+}
+
+// The sources of this process: read from the cache file at the first need, written back (whole,
+// through a temporary file) a moment after a new one was drawn and when the program leaves.
+struct Store {
+    SymbolSources data;
+    QByteArray fontId;  // empty: no emoji font, nothing cached on disk
+    bool dirty = false;
+    bool saveQueued = false;
+
+    static Store& get()
+    {
+        static Store store = [] {
+            Store s;
+            const QRawFont& emoji = emojiRaw();
+            if (emoji.isValid() && emoji.familyName() == EMOJI_FAMILY)
+                s.fontId = emoji.fontTable("head") + '/' + emoji.styleName().toUtf8() + '/' + QT_VERSION_STR + '/'
+                    + QByteArray::number(SOURCE_PIXELS);
+            if (!s.fontId.isEmpty())
+                if (std::optional<SymbolSources> read = readSymbolCache(symbolCachePath(), s.fontId))
+                    s.data = std::move(*read);
+            return s;
+        }();
+        return store;
+    }
+    void save()
+    {
+        saveQueued = false;
+        if (dirty && !fontId.isEmpty() && writeSymbolCache(symbolCachePath(), fontId, data))
+            dirty = false;
+    }
+    void changed()
+    {
+        dirty = true;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (saveQueued || !app || fontId.isEmpty())
+            return;
+        saveQueued = true;
+        static const bool onQuit = [app] {
+            QObject::connect(app, &QCoreApplication::aboutToQuit, [] { Store::get().save(); });
+            return true;
+        }();
+        (void)onQuit;
+        QTimer::singleShot(CACHE_SAVE_DELAY_MS, app, [] { Store::get().save(); });
+    }
+};
+
 const SymbolSource& symbolSource(const QString& symbol)
 {
-    static QHash<QString, SymbolSource> cache;
-    if (auto it = cache.constFind(symbol); it != cache.constEnd())
-        return *it;
-    QFont font(EMOJI_FAMILY);
-    font.setPixelSize(SOURCE_PIXELS);
+    Store& store = Store::get();
+    if (auto it = store.data.sources.find(symbol); it != store.data.sources.end())
+        return it->second;
+    const QFont font = emojiFont(SOURCE_PIXELS);
     const QFontMetricsF fm(font);
     SymbolSource source;
     // The line's height may count a font that drew an invisible selector; the symbol's own room is
     // the emoji font's.
     source.ascent = fm.ascent();
     source.descent = fm.descent();
-    static const QRawFont emoji = QRawFont::fromFont(font);
+    const QRawFont& emoji = emojiRaw();
     if (const quint32 glyph = singleGlyph(emoji, symbol)) {
         // Every colour glyph of the emoji font has the same advance: measured once on the first
         // symbol shaped, then a glyph is drawn straight from the font, with no shaping to decode
@@ -137,22 +200,21 @@ const SymbolSource& symbolSource(const QString& symbol)
         run.setPositions({QPointF(0, 0)});
         QPainter p(&source.image);
         p.drawGlyphRun(QPointF(0, source.baseline), run);
-        return *cache.insert(symbol, source);
-    }
-    // One layout both measures and draws the symbol, so it is shaped once.
-    QTextLayout layout(symbol, font);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
-    source.width = line.naturalTextWidth();
-    source.baseline = line.ascent();
-    source.image = QImage(qCeil(source.width), qCeil(line.height()), QImage::Format_ARGB32_Premultiplied);
-    source.image.fill(Qt::transparent);
-    {
+    } else {
+        // One layout both measures and draws the symbol, so it is shaped once.
+        QTextLayout layout(symbol, font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        source.width = line.naturalTextWidth();
+        source.baseline = line.ascent();
+        source.image = QImage(qCeil(source.width), qCeil(line.height()), QImage::Format_ARGB32_Premultiplied);
+        source.image.fill(Qt::transparent);
         QPainter p(&source.image);
         layout.draw(&p, QPointF(0, 0));
     }
-    return *cache.insert(symbol, source);
+    store.changed();
+    return store.data.sources.emplace(symbol, std::move(source)).first->second;
 }
 
 // How much smaller than at SOURCE_PIXELS the emoji font draws at a pixel size. The font scales
@@ -160,16 +222,14 @@ const SymbolSource& symbolSource(const QString& symbol)
 // font's measures, which need no bitmap, rather than computed from the sizes.
 qreal emojiScale(int pixels)
 {
-    static QHash<int, qreal> cache;
-    if (auto it = cache.constFind(pixels); it != cache.constEnd())
-        return *it;
-    auto ascentAt = [](int px) {
-        QFont f(EMOJI_FAMILY);
-        f.setPixelSize(px);
-        return QFontMetricsF(f).ascent();
-    };
+    Store& store = Store::get();
+    if (auto it = store.data.scales.find(pixels); it != store.data.scales.end())
+        return it->second;
+    auto ascentAt = [](int px) { return QFontMetricsF(emojiFont(px)).ascent(); };
     static const qreal source = ascentAt(SOURCE_PIXELS);
-    return *cache.insert(pixels, source > 0 ? ascentAt(pixels) / source : pixels / qreal(SOURCE_PIXELS));
+    const qreal scale = source > 0 ? ascentAt(pixels) / source : pixels / qreal(SOURCE_PIXELS);
+    store.changed();
+    return store.data.scales.emplace(pixels, scale).first->second;
 }
 
 // The symbols of a run ("🌎 🇨🇱") one by one; the single spaces between them are not listed.
@@ -182,10 +242,11 @@ QStringList symbolsOf(const QString& run)
 
 const SymbolPicture& symbolPicture(const QString& symbols, const QFont& font, qreal dpr)
 {
-    static QHash<QString, SymbolPicture> cache;
+    // A map, so the pictures handed out stay where they are as others are added.
+    static std::map<QString, SymbolPicture> cache;
     const QString key = symbols + QChar(0) + font.key() + QChar(0) + QString::number(dpr);
-    if (auto it = cache.constFind(key); it != cache.constEnd())
-        return *it;
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
     // The symbols at the font's pixel size, with the font's own spaces between them, on one
     // baseline; the line's ascent and descent are the largest of the fonts that drew it.
     const QFontMetricsF fm(font);
@@ -234,7 +295,7 @@ const SymbolPicture& symbolPicture(const QString& symbols, const QFont& font, qr
     }
     picture.pixmap = QPixmap::fromImage(std::move(image));
     picture.pixmap.setDevicePixelRatio(dpr);
-    return *cache.insert(key, picture);
+    return cache.emplace(key, std::move(picture)).first->second;
 }
 
 SymbolButton::Line SymbolButton::line() const
@@ -450,6 +511,80 @@ void SymbolLabel::paintEvent(QPaintEvent* event)
         p.setFont(font());
         p.drawText(QPointF(x + l.symbols->width, qRound(baseline)), l.rest);
     }
+}
+
+QString symbolCachePath()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return dir.isEmpty() ? QString() : dir + QStringLiteral("/simbolos.bin");
+}
+
+bool writeSymbolCache(const QString& path, const QByteArray& fontId, const SymbolSources& data)
+{
+    if (path.isEmpty())
+        return false;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&file);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << CACHE_MAGIC << CACHE_VERSION << fontId << quint32(data.sources.size());
+    for (const auto& [symbol, s] : data.sources) {
+        const QImage image = s.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        out << symbol << s.width << s.ascent << s.descent << s.baseline << qint32(image.width())
+            << qint32(image.height());
+        // Rows as they are in memory, without padding: nothing to decode when read back.
+        for (int y = 0; y < image.height(); ++y)
+            out.writeRawData(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 4);
+    }
+    out << quint32(data.scales.size());
+    for (const auto& [pixels, scale] : data.scales)
+        out << qint32(pixels) << scale;
+    return out.status() == QDataStream::Ok && file.commit();
+}
+
+std::optional<SymbolSources> readSymbolCache(const QString& path, const QByteArray& fontId)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_6_4);
+    quint32 magic = 0, version = 0, count = 0;
+    QByteArray id;
+    in >> magic >> version >> id >> count;
+    if (in.status() != QDataStream::Ok || magic != CACHE_MAGIC || version != CACHE_VERSION || id != fontId
+        || count > 100000)
+        return std::nullopt;
+    SymbolSources data;
+    for (quint32 i = 0; i < count; ++i) {
+        QString symbol;
+        SymbolSource s;
+        qint32 w = 0, h = 0;
+        in >> symbol >> s.width >> s.ascent >> s.descent >> s.baseline >> w >> h;
+        if (in.status() != QDataStream::Ok || w <= 0 || h <= 0 || w > 1024 || h > 1024)
+            return std::nullopt;
+        s.image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < h; ++y)
+            if (in.readRawData(reinterpret_cast<char*>(s.image.scanLine(y)), w * 4) != w * 4)
+                return std::nullopt;
+        data.sources.emplace(symbol, std::move(s));
+    }
+    in >> count;
+    if (in.status() != QDataStream::Ok || count > 10000)
+        return std::nullopt;
+    for (quint32 i = 0; i < count; ++i) {
+        qint32 pixels = 0;
+        qreal scale = 0;
+        in >> pixels >> scale;
+        if (in.status() != QDataStream::Ok)
+            return std::nullopt;
+        data.scales.emplace(pixels, scale);
+    }
+    if (!in.atEnd())
+        return std::nullopt;
+    return data;
 }
 
 }  // namespace cx::ui

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QString>
 #include <array>
+#include <map>
+#include <optional>
 
 class QStyleOptionButton;
 
@@ -33,6 +35,24 @@ struct SymbolPicture {
     qreal width = 0, ascent = 0, descent = 0;
 };
 const SymbolPicture& symbolPicture(const QString& symbols, const QFont& font, qreal dpr);
+
+// One symbol as the emoji font draws it at its source size, and the font's scale at the pixel
+// sizes asked so far: what every picture is made from. They are kept between runs in a file of
+// the user's cache folder (`symbolCachePath`), so a start draws its first frame without decoding
+// a single emoji bitmap. The file names the emoji font and Qt it was drawn with; a file of
+// another font, or one that does not read whole, is ignored and written again.
+struct SymbolSource {
+    QImage image;
+    qreal width = 0, ascent = 0, descent = 0;  // the emoji font's measures at the source size
+    qreal baseline = 0;                        // in the image
+};
+struct SymbolSources {
+    std::map<QString, SymbolSource> sources;
+    std::map<int, qreal> scales;  // pixel size → factor from the source size
+};
+QString symbolCachePath();
+bool writeSymbolCache(const QString& path, const QByteArray& fontId, const SymbolSources& data);
+std::optional<SymbolSources> readSymbolCache(const QString& path, const QByteArray& fontId);
 
 // A push button whose text may open with colour symbols: text() stays the whole text, the style
 // draws the button and the rest of the text where it would have put them, and the symbols are

@@ -1,7 +1,9 @@
 #include "common/ui/symbols.h"
 
+#include <QFile>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <QImage>
 #include <QPainter>
@@ -148,3 +150,69 @@ TEST(SymbolItemDelegate, MeasuresAndDrawsAsTheStyleDoes)
 }
 
 }  // namespace
+
+namespace {
+
+cx::ui::SymbolSources muestra()
+{
+    cx::ui::SymbolSources data;
+    cx::ui::SymbolSource s;
+    s.image = QImage(5, 3, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            s.image.setPixel(x, y, qRgba(x * 40, y * 80, 7, 255));
+    s.width = 5.5;
+    s.ascent = 2.25;
+    s.descent = 0.75;
+    s.baseline = 2;
+    data.sources.emplace(QString::fromUtf8("⚡"), s);
+    s.image = s.image.mirrored();
+    data.sources.emplace(QString::fromUtf8("🇨🇱"), s);
+    data.scales.emplace(13, 0.3125);
+    return data;
+}
+
+}  // namespace
+
+// The symbols drawn at the emoji font's size come back whole from the cache file; a file of
+// another emoji font, or one cut short or with bytes after its end, is not read at all.
+TEST(SymbolCache, ReadsBackWhatItWroteAndRefusesAnyOtherFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sub/simbolos.bin");
+    const cx::ui::SymbolSources data = muestra();
+    ASSERT_TRUE(cx::ui::writeSymbolCache(path, "fuente-a", data));
+
+    const auto read = cx::ui::readSymbolCache(path, "fuente-a");
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->sources.size(), 2u);
+    for (const auto& [symbol, s] : data.sources) {
+        const cx::ui::SymbolSource& r = read->sources.at(symbol);
+        EXPECT_EQ(r.image, s.image);
+        EXPECT_DOUBLE_EQ(r.width, s.width);
+        EXPECT_DOUBLE_EQ(r.ascent, s.ascent);
+        EXPECT_DOUBLE_EQ(r.descent, s.descent);
+        EXPECT_DOUBLE_EQ(r.baseline, s.baseline);
+    }
+    EXPECT_EQ(read->scales, data.scales);
+
+    EXPECT_FALSE(cx::ui::readSymbolCache(path, "fuente-b").has_value());
+    EXPECT_FALSE(cx::ui::readSymbolCache(dir.filePath("no-existe.bin"), "fuente-a").has_value());
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray whole = f.readAll();
+    f.close();
+    auto probar = [&](const QByteArray& bytes) {
+        QFile g(path);
+        EXPECT_TRUE(g.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        g.write(bytes);
+        g.close();
+        return cx::ui::readSymbolCache(path, "fuente-a").has_value();
+    };
+    EXPECT_FALSE(probar(whole.left(whole.size() - 10)));
+    EXPECT_FALSE(probar(whole.left(40)));
+    EXPECT_FALSE(probar(whole + "x"));
+    EXPECT_FALSE(probar(QByteArray("no es un archivo de símbolos")));
+    EXPECT_TRUE(probar(whole));
+}
