@@ -456,12 +456,11 @@ void ptasToggleTecnologia(Calculadora& calc)
 {
     FieldStore& fs = calc.fields();
     const Tecnologia& t = tecnologia(fs.text("ptas-tecnologia"));
-    fs.setText("ptas-tec-info",
+    fs.setText(CAMPO_INFO,
         std::string(t.nombre) + "\n" + t.descripcion + "\nEficiencia típica: DBO₅ -" + plainNumber(t.efDbo)
-            + "% · SST -" + plainNumber(t.efSst) + "% · CF -" + plainNumber(t.efCf) + "%"
-            + (t.energia ? " · ⚡ Requiere energía eléctrica" : " · ✓ Gravedad (sin energía)"));
-    fs.setText("ptas-tec-info-em",
-        std::string(t.nombre) + "\n" + (t.energia ? "⚡ Requiere energía eléctrica" : "✓ Gravedad (sin energía)"));
+            + "% · SST -" + plainNumber(t.efSst) + "% · CF -" + plainNumber(t.efCf) + "%");
+    fs.setText(CAMPO_ENERGIA, t.energia ? " · ⚡ Requiere energía eléctrica" : " · ✓ Gravedad (sin energía)");
+    fs.setLevel(CAMPO_ENERGIA, t.energia ? Level::Red : Level::Green);
     for (const ParametrosTec& p : PARAMETROS()) {
         const bool elegida = t.key == std::string(p.tec);
         if (elegida)
@@ -633,9 +632,9 @@ std::vector<BlockDecl> ptasPagina()
             .step = 0.1,
             .min = 1.5},
     };
-    proyecto.children.push_back(typedBlock(MessageBlock{"ptas-tec-info", "", ""},
-        {FieldDecl{.id = "ptas-tec-info", .kind = FieldKind::Line},
-            FieldDecl{.id = "ptas-tec-info-em", .kind = FieldKind::Line, .hidden = true}}));
+    proyecto.children.push_back(typedBlock(WidgetBlock{INFO_TECNOLOGIA},
+        {FieldDecl{.id = CAMPO_INFO, .kind = FieldKind::Line},
+            FieldDecl{.id = CAMPO_ENERGIA, .kind = FieldKind::Line}}));
     out.push_back(proyecto);
 
     // One card of parameters per technology; only the selected one is shown.

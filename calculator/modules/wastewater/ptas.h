@@ -126,7 +126,10 @@ Avance avanceChecklist(int marcados, int total);
 
 // ── what the host panel calls ──
 
-// Fields the checklist widget and the memoria widget read.
+// Fields the widgets read: the technology's box (name, description, efficiencies) and its energy
+// note (green without energy, red with it), the checklist's counter and the memoria.
+inline constexpr const char* CAMPO_INFO = "ptas-tec-info";
+inline constexpr const char* CAMPO_ENERGIA = "ptas-tec-energia";
 inline constexpr const char* CAMPO_AVANCE = "ptas-ck-avance";
 inline constexpr const char* CAMPO_MEMORIA = "ptas-memoria-texto";
 // Redraw of the result blocks and of the destination's limit rows.
@@ -134,6 +137,7 @@ inline constexpr const char* TOPIC_RESULTADOS = "ptas.resultados";
 inline constexpr const char* TOPIC_LIMITES = "ptas.limites";
 
 // Custom widgets of the page (calculator/ui/wastewater/ptas_widgets.*).
+inline constexpr WidgetKind INFO_TECNOLOGIA{"ptas-tec-box"};
 inline constexpr WidgetKind MEMORIA{"ptas-memoria"};
 inline constexpr WidgetKind CHECKLIST{"ptas-checklist"};
 

@@ -1,6 +1,7 @@
 #include "ptas_widgets.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -15,6 +16,54 @@
 #include "common/ui/widgets.h"
 
 namespace cx::ui {
+
+// ── technology ──
+
+PtasInfoTecnologia::PtasInfoTecnologia(Calculadora& calc, QWidget* parent) : QFrame(parent), m_calc(calc)
+{
+    setObjectName("cxResult");
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(14, 10, 14, 10);
+    m_texto = new QLabel(this);
+    m_texto->setObjectName(ptas::CAMPO_INFO);
+    m_texto->setTextFormat(Qt::RichText);
+    m_texto->setWordWrap(true);
+    v->addWidget(m_texto);
+    m_token = calc.fields().subscribe([this](const std::string& id) {
+        if (id == ptas::CAMPO_INFO || id == ptas::CAMPO_ENERGIA)
+            refrescar();
+    });
+    refrescar();
+}
+
+PtasInfoTecnologia::~PtasInfoTecnologia()
+{
+    m_calc.fields().unsubscribe(m_token);
+}
+
+void PtasInfoTecnologia::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    // A new theme: the energy note takes its colours once the new style sheet is in place.
+    if (event->type() == QEvent::StyleChange)
+        refrescar();
+}
+
+void PtasInfoTecnologia::refrescar()
+{
+    const FieldStore& fs = m_calc.fields();
+    const QStringList lineas = qs(fs.text(ptas::CAMPO_INFO)).split('\n');
+    QString html;
+    for (int i = 0; i < lineas.size(); ++i) {
+        const QString l = lineas[i].toHtmlEscaped();
+        html += i == 0 ? "<b>" + l + "</b>" : "<br>" + l;
+    }
+    const Theme& t = themeOf(this);
+    const QColor color = fs.level(ptas::CAMPO_ENERGIA) == Level::Red ? t.dangerText : t.successText;
+    html += QString("<span style='color:%1; font-weight:600;'>%2</span>")
+                .arg(color.name(), qs(fs.text(ptas::CAMPO_ENERGIA)).toHtmlEscaped());
+    m_texto->setText(html);
+}
 
 // ── memoria ──
 
@@ -148,6 +197,7 @@ void PtasChecklist::refrescar()
 
 void registerPtasWidgets()
 {
+    registerWidgetKind(ptas::INFO_TECNOLOGIA, [](Calculadora& c, QWidget* p) { return new PtasInfoTecnologia(c, p); });
     registerWidgetKind(ptas::MEMORIA, [](Calculadora& c, QWidget* p) { return new PtasMemoria(c, p); });
     registerWidgetKind(ptas::CHECKLIST, [](Calculadora& c, QWidget* p) { return new PtasChecklist(c, p); });
 }

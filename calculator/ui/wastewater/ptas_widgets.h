@@ -17,6 +17,24 @@ namespace cx::ui {
 // Registers the custom widget kinds of the treatment plant.
 void registerPtasWidgets();
 
+// The chosen technology: its name in bold, the description, the typical efficiencies and the
+// energy note in green (by gravity) or red (needs electric energy).
+class PtasInfoTecnologia : public QFrame {
+    Q_OBJECT
+public:
+    explicit PtasInfoTecnologia(Calculadora& calc, QWidget* parent = nullptr);
+    ~PtasInfoTecnologia() override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void refrescar();
+    Calculadora& m_calc;
+    QLabel* m_texto = nullptr;
+    int m_token = 0;
+};
+
 // The memoria in a fixed-width font, read only but selectable (Ctrl+A, Ctrl+C).
 class PtasMemoria : public QFrame {
     Q_OBJECT

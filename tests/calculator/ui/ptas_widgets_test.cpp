@@ -87,3 +87,15 @@ TEST_F(PtasWidgets, CalculateShowsTheMemoria)
     EXPECT_TRUE(memoria->isReadOnly());
     EXPECT_TRUE(memoria->toPlainText().startsWith(QString::fromUtf8("═══")));
 }
+
+// The technology's energy note: green by gravity, red when the plant needs electric energy.
+TEST_F(PtasWidgets, EnergyNoteColour)
+{
+    auto* info = find<QLabel>(ptas::CAMPO_INFO);
+    ASSERT_NE(info, nullptr);
+    const ui::Theme t = ui::Theme::light();
+    EXPECT_TRUE(info->text().contains("<b>Fosa Séptica + FAFA</b>"));
+    EXPECT_TRUE(info->text().contains(t.successText.name() + "; font-weight:600;'> · ✓ Gravedad (sin energía)"));
+    calc->typed("ptas-tecnologia", "lodos_act");
+    EXPECT_TRUE(info->text().contains(t.dangerText.name() + "; font-weight:600;'> · ⚡ Requiere energía eléctrica"));
+}

@@ -331,15 +331,17 @@ TEST_F(Ptas, TechnologyCardsAndTheirInitialValues)
 {
     EXPECT_TRUE(calc->fields().visible("ptas-par-fosa_fafa"));
     EXPECT_FALSE(calc->fields().visible("ptas-par-fosa_humedal"));
-    EXPECT_NE(
-        text("ptas-tec-info").find("Eficiencia típica: DBO₅ -70% · SST -75% · CF -90% · ✓ Gravedad (sin energía)"),
-        std::string::npos);
+    EXPECT_EQ(text(CAMPO_INFO),
+        "Fosa Séptica + FAFA\nTratamiento primario (fosa) + secundario anaeróbico (Filtro Anaeróbico Flujo "
+        "Ascendente). Sin energía eléctrica.\nEficiencia típica: DBO₅ -70% · SST -75% · CF -90%");
+    EXPECT_EQ(text(CAMPO_ENERGIA), " · ✓ Gravedad (sin energía)");
+    EXPECT_EQ(calc->fields().level(CAMPO_ENERGIA), Level::Green);
 
     calc->typed("fafa-thr", "8");
     calc->typed("ptas-tecnologia", "fosa_humedal");
     EXPECT_FALSE(calc->fields().visible("ptas-par-fosa_fafa"));
     EXPECT_TRUE(calc->fields().visible("ptas-par-fosa_humedal"));
-    EXPECT_NE(text("ptas-tec-info").find("CF -95%"), std::string::npos);
+    EXPECT_NE(text(CAMPO_INFO).find("CF -95%"), std::string::npos);
 
     EXPECT_EQ(calc->fieldDecl("hum-prof"), nullptr);
     EXPECT_EQ(calc->fieldDecl("hum-medio"), nullptr);
@@ -350,7 +352,8 @@ TEST_F(Ptas, TechnologyCardsAndTheirInitialValues)
     EXPECT_EQ(text("ptas-hum-prof"), "0.6");
 
     calc->typed("ptas-tecnologia", "lodos_act");
-    EXPECT_NE(text("ptas-tec-info").find("⚡ Requiere energía eléctrica"), std::string::npos);
+    EXPECT_EQ(text(CAMPO_ENERGIA), " · ⚡ Requiere energía eléctrica");
+    EXPECT_EQ(calc->fields().level(CAMPO_ENERGIA), Level::Red);
     calc->typed("ptas-tecnologia", "fosa_fafa");
     EXPECT_EQ(text("fafa-thr"), "6");
 }
