@@ -552,8 +552,8 @@ void ptasCopiarMemoria(Calculadora& calc)
     const std::string& texto = calc.fields().text(CAMPO_MEMORIA);
     if (texto.empty())
         return;
-    // Without a clipboard the text stays selectable in its box.
-    calc.showToast("Use Ctrl+A y Ctrl+C en el texto");
+    // When the clipboard refuses it, the text stays selectable in its box.
+    calc.showToast(copiarTexto(calc, texto) ? "Memoria copiada" : "Use Ctrl+A y Ctrl+C en el texto");
 }
 
 void ptasActualizarChecklist(Calculadora& calc)

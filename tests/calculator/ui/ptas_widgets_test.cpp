@@ -28,7 +28,8 @@ struct PtasWidgets : ::testing::Test {
         for (ModuleDecl& m : mods)
             if (m.key == "fosa") {
                 m.available = true;
-                m.blocks = ptas::ptasPagina();
+                m.blocks = {
+                    subTabs("prueba-subtab", {{"ptas", "🏭 5. Planta de Tratamiento (PTAS)", ptas::ptasPagina()}})};
                 ptas::registrar(m);
                 m.entry = [](Calculadora& c) { ptas::alMostrar(c); };
             }

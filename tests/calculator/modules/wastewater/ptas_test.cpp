@@ -23,7 +23,7 @@ struct Ptas : test::CalculatorTest {
             if (m.key != "fosa")
                 continue;
             m.available = true;
-            m.blocks = ptasPagina();
+            m.blocks = {subTabs("prueba-subtab", {{"ptas", "🏭 5. Planta de Tratamiento (PTAS)", ptasPagina()}})};
             m.report = ptasReporte;
             registrar(m);
         }
@@ -369,6 +369,19 @@ TEST_F(Ptas, DestinationShowsItsLimits)
     EXPECT_EQ(f[2], (std::pair<std::string, std::string>{"Coliformes F.", "≤ 1000 NMP/100 mL"}));
     EXPECT_EQ(limiteNorma(norma("riego"), "SST"), 50);
     EXPECT_EQ(limiteNorma(norma("alcantarillado"), "Coliformes F."), 9999);
+}
+
+TEST_F(Ptas, CopyMemoria)
+{
+    calcPTAS(*calc);
+    calc->run("fosa", "ptasCopiar");
+    ASSERT_EQ(fake.prompt.copied.size(), 1u);
+    EXPECT_EQ(fake.prompt.copied[0], text(CAMPO_MEMORIA));
+    EXPECT_EQ(calc->toastText(), "Memoria copiada");
+
+    fake.prompt.copyWorks = false;
+    calc->run("fosa", "ptasCopiar");
+    EXPECT_EQ(calc->toastText(), "Use Ctrl+A y Ctrl+C en el texto");
 }
 
 TEST_F(Ptas, ChecklistCounterAndBar)
