@@ -1,6 +1,7 @@
 // The widgets files that register custom widget kinds, one line each.
 #include "calculator/ui/blocks/widget_kinds.h"
 #include "calculator/ui/report/report_widgets.h"
+#include "calculator/ui/wastewater/ptas_widgets.h"
 #include "calculator/ui/water_supply/equipos_widgets.h"
 #include "calculator/ui/water_supply/gastos_widgets.h"
 #include "calculator/ui/water_supply/tramos_widgets.h"
@@ -14,6 +15,7 @@ void registerWidgetAreas()
         registerTramosWidgets();
         registerEquiposWidgets();
         registerReportWidgets();
+        registerPtasWidgets();
         return true;
     }();
     (void)done;
