@@ -600,7 +600,7 @@ bool calcCI(Calculadora& calc)
             nivel = Level::Red;
         }
         if (!c.cubiertaOk) {
-            estado = (i == 0 ? std::string() : estado + " · ") + "✗ Cubierta " + num;
+            estado = (i == 0 ? std::string() : estado + "\n") + "✗ Cubierta " + num;
             nivel = Level::Red;
             sinCubierta.push_back(num + " " + nombres[i] + " (" + fixed(c.cubierta, 2) + " m)");
         }
@@ -747,6 +747,14 @@ BlockDecl tablaDetalle(const std::string& nombre, std::vector<Detalle> filas, st
     return typedBlock(t, std::move(declara));
 }
 
+// The result boxes of a card ahead of its other contents (the form puts a card's own boxes last).
+BlockDecl cajas(std::vector<FieldDecl> resultados)
+{
+    BlockDecl fila;
+    fila.fields = std::move(resultados);
+    return fila;
+}
+
 FieldDecl resultado(const char* id, const char* etiqueta = "", const char* unidad = "")
 {
     return FieldDecl{.id = id, .label = etiqueta, .kind = FieldKind::Result, .unit = unidad};
@@ -836,14 +844,16 @@ std::vector<BlockDecl> paginaFosa()
     res.fields = {resultado("fosa-vol", "Volumen fosa", "m³"), resultado("fosa-sup", "Sup. infiltración", "m²"),
         resultado("fosa-long-dren", "Long. total drenes", "m"),
         resultado("fosa-long-ramal", "Long. por ramal", "m/ramal")};
-    res.children.push_back(equipos::bloqueMensaje("fosa-dims"));
-    res.children.push_back(tablaDetalle("fosa-memoria",
+    out.push_back(res);
+    out.push_back(equipos::bloqueMensaje("fosa-dims"));
+    BlockDecl memoria = tarjeta("Datos para memoria de cálculo (Seremi Salud):", "📝");
+    memoria.children.push_back(tablaDetalle("fosa-memoria",
         {{"Q diario (L/día):", "fosa-r-qdia"}, {"Vol. base (N × 0.18):", "fosa-r-vbase"},
             {"Vol. sobredim. (m³):", "fosa-r-vsobr"}, {"Lodos c/1 año (L):", "fosa-r-lodos"},
             {"Ind. absorción (L/m²/día):", "fosa-r-k"}, {"Tiempo retención (h):", nullptr, "24"}},
         {resultado("fosa-r-qdia"), resultado("fosa-r-vbase"), resultado("fosa-r-vsobr"), resultado("fosa-r-lodos"),
             resultado("fosa-r-k")}));
-    out.push_back(res);
+    out.push_back(memoria);
 
     BlockDecl cat =
         tarjeta("Catálogo Fosas Prefabricadas — Bioplastic & Infraplast", "📦", "✅ cumplen el volumen calculado");
@@ -900,8 +910,8 @@ std::vector<BlockDecl> paginaDrenes()
 
     BlockDecl zanjas = tarjeta("Drenes de absorción (zanjas)", "〰");
     zanjas.id = "dren-res-zanjas";
-    zanjas.fields = {resultado("dren-r-sup", "Sup. infiltr.", "m²"), resultado("dren-r-ltot", "L total dren", "m"),
-        resultado("dren-r-lram", "L por ramal", "m")};
+    zanjas.children.push_back(cajas({resultado("dren-r-sup", "Sup. infiltr.", "m²"),
+        resultado("dren-r-ltot", "L total dren", "m"), resultado("dren-r-lram", "L por ramal", "m")}));
     zanjas.children.push_back(tablaDetalle("dren-zanjas-detalle",
         {{"Q diario a infiltrar (L/día):", "dren-r-q"}, {"Superficie requerida (m²):", "dren-r-sup2"},
             {"Largo total (m):", "dren-r-ltot2"}, {"Sección zanja (m):", nullptr, "0.65 × 1.00 m (típica)"},
@@ -913,7 +923,8 @@ std::vector<BlockDecl> paginaDrenes()
     BlockDecl pozo = tarjeta("Pozo absorbente (cónico)", "🕳");
     pozo.id = "dren-res-pozo";
     pozo.hidden = true;
-    pozo.fields = {resultado("dren-r-hu", "Altura útil", "m"), resultado("dren-r-ht", "Altura total", "m")};
+    pozo.children.push_back(
+        cajas({resultado("dren-r-hu", "Altura útil", "m"), resultado("dren-r-ht", "Altura total", "m")}));
     pozo.children.push_back(tablaDetalle("dren-pozo-detalle",
         {{"Q diario a infiltrar (L/día):", "dren-r-q"}, {"Altura útil H (m):", "dren-r-hu2"},
             {"Altura total Ht (m):", "dren-r-ht2"}, {"Fórmula DS 236:", nullptr, "H = (N×D)/(π×Dm×K5)"},
@@ -973,7 +984,8 @@ std::vector<BlockDecl> paginaDesgrasadora()
     out.push_back(datos);
 
     BlockDecl res = tarjeta("Resultados", "📊");
-    res.fields = {resultado("desgr-r-cmc", "CMC", "L/min"), resultado("desgr-r-vol", "Vol. útil", "L")};
+    res.children.push_back(
+        cajas({resultado("desgr-r-cmc", "CMC", "L/min"), resultado("desgr-r-vol", "Vol. útil", "L")}));
     res.children.push_back(tablaDetalle("desgr-detalle",
         {{"Q instalación (L/min):", "desgr-r-q"}, {"CMC = 1.20 × Q (L/min):", "desgr-r-cmc2"},
             {"Frec. limpieza (días):", "desgr-r-fl"}, {"Vol. = CMC × F (litros):", "desgr-r-vol2"}},
@@ -1023,7 +1035,7 @@ BlockDecl tablaCamaras()
         {"N°", K::Fixed, 58, A::Center, ""},
         {"Denominación", K::Text, 0, A::Left, "ci-nom"},
         {"Dist. (m)", K::Number, 76, A::Right, "ci-dist"},
-        {"Cota terreno (m)", K::Number, 96, A::Right, "ci-cot"},
+        {"Terreno (m)", K::Number, 96, A::Right, "ci-cot"},
         {"Pend. (%)", K::Fixed, 66, A::Right, ""},
         {"Clave ent. / sal.", K::Fixed, 100, A::Right, ""},
         {"Batea ent. / sal.", K::Fixed, 100, A::Right, ""},
@@ -1053,6 +1065,7 @@ BlockDecl tablaCamaras()
     b.tip = [](const Calculadora&, std::size_t, std::size_t col) -> std::string {
         switch (col) {
         case DIST: return "Dist. desde inicio (m)";
+        case COT: return "Cota terreno (m)";
         case PEND: return "Pendiente tramo (%)";
         case CLAVE: return "Cota clave entrada (arriba) y salida (abajo), m";
         case BATEA: return "Cota batea entrada (arriba) y salida (abajo), m";

@@ -44,6 +44,14 @@ std::string cifra(const Calculadora& calc, const std::string& id)
     return espacio == std::string::npos ? t : t.substr(0, espacio);
 }
 
+// A state of two lines ("✓ OK" over "✗ Cubierta 2") on one line of the table.
+std::string enUnaLinea(std::string t)
+{
+    for (std::size_t p = t.find('\n'); p != std::string::npos; p = t.find('\n', p))
+        t.replace(p, 1, " · ");
+    return t;
+}
+
 double entrada(const Calculadora& calc, const char* id, double siFalta)
 {
     const auto v = parseTypedInput(calc.fields().text(id));

@@ -290,10 +290,10 @@ TEST_F(Fosa, ShallowChambersAreFlaggedAndNoNegativeDepthIsShown)
     camaras({{"0", "100.00"}, {"10", "99.50"}, {"20", "98.50"}});
     ASSERT_TRUE(calcCI(*calc));
     // Chamber 1: CS 99.280 under 99.50 → cover 0.22 m; chamber 2: CS 98.960 above 98.50.
-    EXPECT_EQ(text("ci-est-1"), "✓ OK · ✗ Cubierta 1");
+    EXPECT_EQ(text("ci-est-1"), "✓ OK\n✗ Cubierta 1");
     EXPECT_EQ(calc->fields().level("ci-est-1"), Level::Red);
     EXPECT_EQ(text("ci-prof-1"), "0.43");
-    EXPECT_EQ(text("ci-est-2"), "✓ OK · ✗ Cubierta 2");
+    EXPECT_EQ(text("ci-est-2"), "✓ OK\n✗ Cubierta 2");
     EXPECT_EQ(text("ci-prof-2"), "—");
     EXPECT_EQ(text("ci-alto-2"), "—");
     EXPECT_EQ(calc->fields().level("ci-prof-2"), Level::Red);
