@@ -104,6 +104,8 @@ public:
     virtual void confirm(const std::string& question, std::function<void(bool)> answer) = 0;
     // Opens a web address in the system browser; false when nothing could be launched.
     virtual bool openAddress(const std::string& address) = 0;
+    // Puts a text on the system clipboard; false when the clipboard refused it.
+    virtual bool copyText(const std::string& text) = 0;
 };
 
 struct Services {

@@ -25,6 +25,28 @@ void collectFields(const std::vector<BlockDecl>& blocks, std::vector<const Field
     }
 }
 
+BlockDecl subTabs(std::string fieldId, std::vector<SubTabDecl> tabs)
+{
+    BlockDecl bar;
+    bar.kind = BlockDecl::Kind::Tabs;
+    FieldDecl f;
+    f.id = std::move(fieldId);
+    f.kind = FieldKind::Choice;
+    f.hidden = true;
+    for (SubTabDecl& t : tabs) {
+        f.options.push_back(Option{t.key, t.label});
+        BlockDecl page;
+        page.key = std::move(t.key);
+        page.title = std::move(t.label);
+        page.children = std::move(t.blocks);
+        bar.children.push_back(std::move(page));
+    }
+    if (!bar.children.empty())
+        f.initial = bar.children.front().key;
+    bar.fields.push_back(std::move(f));
+    return bar;
+}
+
 BlockDecl typedBlock(BlockContent content, std::vector<FieldDecl> fields)
 {
     BlockDecl b;
@@ -485,6 +507,12 @@ void abrirWeb(Calculadora& calc, const std::string& direccion)
     UserPrompt* prompt = calc.services().prompt;
     if (!prompt || !prompt->openAddress(direccion))
         calc.showToast("No se pudo abrir el navegador.");
+}
+
+bool copiarTexto(Calculadora& calc, const std::string& texto)
+{
+    UserPrompt* prompt = calc.services().prompt;
+    return prompt && prompt->copyText(texto);
 }
 
 }  // namespace cx

@@ -194,4 +194,7 @@ inline constexpr const char* TUTORIAL_BASE_DEFAULT = "https://caudalix.cl/tutori
 // Opens a maker's page in the browser; a toast when there is none or the browser cannot open.
 void abrirWeb(Calculadora& calc, const std::string& direccion);
 
+// Copies a text to the system clipboard; false when the clipboard refused it.
+bool copiarTexto(Calculadora& calc, const std::string& texto);
+
 }  // namespace cx

@@ -58,7 +58,8 @@ using BlockContent = std::variant<std::monostate, MessageBlock, LegendBlock, Ref
     RowListBlock, CatalogBlock, WidgetBlock>;
 
 struct BlockDecl {
-    enum class Kind { Banner, Card, Notice, Typed };
+    // Tabs: a sub-tab bar whose `children` are its pages (see `subTabs`).
+    enum class Kind { Banner, Card, Notice, Typed, Tabs };
     Kind kind = Kind::Card;
     std::string id;  // optional; when declared as a field, its visibility shows or hides the block
     std::string title;
@@ -70,7 +71,20 @@ struct BlockDecl {
     std::vector<BlockDecl> children;
     int columns = 0;      // fields per row in a card; 0 = as many as fit
     bool hidden = false;  // the block starts hidden (its id must be set)
+    std::string key;      // a sub-tab page: the value of the bar's field that shows it
 };
+
+// One page of a sub-tab bar: its key, the tab's text and the page's blocks.
+struct SubTabDecl {
+    std::string key;
+    std::string label;
+    std::vector<BlockDecl> blocks;
+};
+
+// A sub-tab bar with its pages. The hidden choice field `fieldId` holds the key of the page shown
+// (initially the first tab's): setting its text shows that page, and a click on a tab types it, so
+// the module's `onInput[fieldId]` runs. Every page's fields are declared, shown or not.
+BlockDecl subTabs(std::string fieldId, std::vector<SubTabDecl> tabs);
 
 // A typed block with the fields it declares (a message declares its field and "{id}-em").
 BlockDecl typedBlock(BlockContent content, std::vector<FieldDecl> fields = {});

@@ -220,6 +220,8 @@ QWidget* ModulePanel::buildBlock(const BlockDecl& block, QWidget* parent)
         bindVisibility(block.id, w);
         return w;
     }
+    if (block.kind == BlockDecl::Kind::Tabs)
+        return buildTabs(block, parent);
 
     auto* frame = new QFrame(parent);
     auto* layout = new QVBoxLayout(frame);
@@ -252,7 +254,8 @@ QWidget* ModulePanel::buildBlock(const BlockDecl& block, QWidget* parent)
         return frame;
     }
 
-    const bool nested = parent != this;
+    // A sub-tab's page is part of the panel: its cards are the panel's own.
+    const bool nested = parent != this && !parent->property("cxPage").toBool();
     frame->setObjectName(nested ? "cxSubCard" : "cxCard");
     layout->setContentsMargins(18, 14, 18, 16);
 
@@ -335,6 +338,65 @@ QWidget* ModulePanel::buildBlock(const BlockDecl& block, QWidget* parent)
         delete results;
     bindVisibility(block.id, frame);
     return frame;
+}
+
+// The tabs wrap onto a second row in a narrow window; only the page of the key the bar's field
+// holds is shown, so the panel is as tall as that page.
+QWidget* ModulePanel::buildTabs(const BlockDecl& block, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    box->setProperty("cxPage", true);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    if (block.fields.empty())
+        return box;
+    const std::string id = block.fields.front().id;
+    auto* bar = new QFrame(box);
+    bar->setObjectName("cxSubTabs");
+    bar->setAccessibleName(QString::fromStdString(id));
+    auto* flow = new FlowLayout(bar, 0, 6, 6);
+    layout->addWidget(bar);
+
+    Calculadora& calc = m_calc;
+    std::vector<std::pair<QPushButton*, QWidget*>> tabs;
+    for (const BlockDecl& pageDecl : block.children) {
+        auto* tab = new QPushButton(QString::fromStdString(pageDecl.title), bar);
+        tab->setObjectName("cxSubTab");
+        tab->setProperty("tabKey", QString::fromStdString(pageDecl.key));
+        tab->setCheckable(true);
+        tab->setCursor(Qt::PointingHandCursor);
+        flow->addWidget(tab);
+        const std::string key = pageDecl.key;
+        connect(tab, &QPushButton::clicked, tab, [&calc, id, key, tab] {
+            tab->setChecked(true);  // a click on the tab shown keeps it shown
+            calc.typed(id, key);
+        });
+
+        auto* page = new QWidget(box);
+        page->setProperty("cxPage", true);
+        page->setObjectName(QString::fromStdString("page-" + pageDecl.key));
+        auto* pl = new QVBoxLayout(page);
+        pl->setContentsMargins(0, 0, 0, 0);
+        pl->setSpacing(14);
+        for (const BlockDecl& b : pageDecl.children)
+            pl->addWidget(buildBlock(b, page));
+        layout->addWidget(page);
+        tabs.emplace_back(tab, page);
+    }
+    std::vector<std::string> keys;
+    for (const BlockDecl& pageDecl : block.children)
+        keys.push_back(pageDecl.key);
+    auto update = [this, id, tabs, keys] {
+        const std::string& shown = m_calc.fields().text(id);
+        for (std::size_t i = 0; i < tabs.size(); ++i) {
+            tabs[i].first->setChecked(keys[i] == shown);
+            tabs[i].second->setVisible(keys[i] == shown);
+        }
+    };
+    update();
+    m_updaters.emplace(id, update);
+    return box;
 }
 
 namespace {

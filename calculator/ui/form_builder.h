@@ -20,6 +20,7 @@ public:
 private:
     QWidget* buildBlock(const BlockDecl& block, QWidget* parent);
     QWidget* buildTyped(const BlockDecl& block, QWidget* parent);
+    QWidget* buildTabs(const BlockDecl& block, QWidget* parent);
     QWidget* buildField(const FieldDecl& field, QWidget* parent);
     QWidget* buildResult(const FieldDecl& field, QWidget* parent);
     QWidget* buildToolbar(const ModuleDecl& decl, QWidget* parent);

@@ -195,6 +195,11 @@ QLabel#cxPaisWarnText { color: #7c4a03; font-size: 13px; }
 QLabel#cxPanelTitle { font-family: "Barlow Condensed"; font-size: 24px; font-weight: 700; color: %TEXT%; }
 QFrame#cxCard { background: %SURFACE%; border: 1px solid %BORDER%; border-radius: %R2%px; }
 QFrame#cxSubCard { background: %MUTED%; border: 1px solid %BORDER%; border-radius: %R1%px; }
+QFrame#cxSubTabs { background: transparent; }
+QPushButton#cxSubTab { background: %SURFACE%; border: 1px solid %BORDER%; border-radius: 8px;
+  padding: 7px 14px; font-weight: 600; color: %TEXT2%; }
+QPushButton#cxSubTab:hover { color: %TEXT%; border-color: %BORDER2%; }
+QPushButton#cxSubTab:checked { color: %TEXT%; border: 2px solid %ACCENT%; padding: 6px 13px; font-weight: 700; }
 QLabel#cxCardTitle { font-size: 15px; font-weight: 700; color: %TEXT%; }
 QLabel#cxHint { color: %TEXT2%; font-size: 13px; }
 QLabel#cxFieldLabel { color: %TEXT2%; font-size: 12px; font-weight: 600; }

@@ -1,10 +1,12 @@
 #include "qt_services.h"
 
+#include <QClipboard>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimeZone>
@@ -128,6 +130,17 @@ bool QtUserPrompt::openAddress(const std::string& address)
     if (!url.isValid() || (url.scheme() != "https" && url.scheme() != "http"))
         return false;
     return QDesktopServices::openUrl(url);
+}
+
+bool QtUserPrompt::copyText(const std::string& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    const QString t = QString::fromStdString(text);
+    clipboard->setText(t);
+    // A clipboard owned by nobody (no display server) keeps nothing: read it back.
+    return clipboard->text() == t;
 }
 
 }  // namespace cx

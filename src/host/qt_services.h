@@ -63,6 +63,7 @@ public:
     void setParentWindow(QWidget* w) { m_parent = w; }
     void confirm(const std::string& question, std::function<void(bool)> answer) override;
     bool openAddress(const std::string& address) override;
+    bool copyText(const std::string& text) override;
 
 private:
     QWidget* m_parent;

@@ -87,6 +87,8 @@ public:
     std::vector<std::string> opened;
     bool answer = true;
     bool openWorks = true;
+    std::vector<std::string> copied;
+    bool copyWorks = true;
     void confirm(const std::string& question, std::function<void(bool)> a) override
     {
         questions.push_back(question);
@@ -96,6 +98,13 @@ public:
     {
         opened.push_back(address);
         return openWorks;
+    }
+    bool copyText(const std::string& text) override
+    {
+        if (!copyWorks)
+            return false;
+        copied.push_back(text);
+        return true;
     }
 };
 
