@@ -13,28 +13,6 @@
 
 namespace cx::fosa {
 
-// PROVISIONAL-STUB (until the shared sub-tab frame lands)
-namespace {
-struct SubTabDecl {
-    std::string key, label;
-    std::vector<BlockDecl> blocks;
-};
-BlockDecl subTabs(std::string fieldId, std::vector<SubTabDecl> tabs)
-{
-    BlockDecl b;
-    b.fields = {FieldDecl{.id = fieldId, .kind = FieldKind::Choice, .initial = tabs.front().key}};
-    for (auto& t : tabs)
-        for (auto& x : t.blocks)
-            b.children.push_back(x);
-    return b;
-}
-bool copiarTexto(Calculadora&, const std::string&)
-{
-    return true;
-}
-}  // namespace
-// END PROVISIONAL-STUB
-
 namespace {
 
 const char* const SUBTAB = "fosa-subtab";

@@ -406,7 +406,6 @@ TEST_F(Fosa, CalcularTodoRunsEveryStepAndSaysWhichStopped)
     EXPECT_EQ(calc->toastText(), "⚠ Cálculo incompleto: Ingrese habitantes y dotación (y 2 paso(s) más sin calcular)");
 }
 
-#if 0  // PROVISIONAL: needs the clipboard fake
 TEST_F(Fosa, CopyMemoria)
 {
     calcCI(*calc);  // stops: no memoria yet
@@ -425,8 +424,6 @@ TEST_F(Fosa, CopyMemoria)
     ASSERT_EQ(fake.prompt.copied.size(), 2u);
     EXPECT_EQ(fake.prompt.copied[1], text("ci-memoria-texto"));
 }
-
-#endif
 
 TEST_F(Fosa, SubTabsAndEntry)
 {
