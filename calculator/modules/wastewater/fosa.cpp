@@ -1010,15 +1010,15 @@ BlockDecl tablaCamaras()
     b.name = "ci-tabla";
     b.topics = {TOPIC_CAMARAS};
     b.columns = {
-        {"N°", K::Fixed, 58, A::Center, ""},
+        {"N°", K::Fixed, 46, A::Center, ""},
         {"Denominación", K::Text, 0, A::Left, "ci-nom"},
-        {"Dist. (m)", K::Number, 76, A::Right, "ci-dist"},
-        {"Terreno (m)", K::Number, 96, A::Right, "ci-cot"},
-        {"Pend. (%)", K::Fixed, 66, A::Right, ""},
-        {"Clave ent. / sal.", K::Fixed, 100, A::Right, ""},
-        {"Batea ent. / sal.", K::Fixed, 100, A::Right, ""},
-        {"Prof. / Alto", K::Fixed, 80, A::Right, ""},
-        {"Estado", K::Fixed, 112, A::Left, ""},
+        {"Dist. (m)", K::Number, 62, A::Right, "ci-dist"},
+        {"Terreno (m)", K::Number, 82, A::Right, "ci-cot"},
+        {"Pend. (%)", K::Fixed, 60, A::Right, ""},
+        {"Clave (m)", K::Fixed, 74, A::Right, ""},
+        {"Batea (m)", K::Fixed, 74, A::Right, ""},
+        {"Prof./Alto", K::Fixed, 66, A::Right, ""},
+        {"Estado", K::Fixed, 96, A::Left, ""},
     };
     b.rowHeight = 40;
     b.maxVisibleRows = 0;
@@ -1143,8 +1143,9 @@ std::vector<BlockDecl> paginaCamaras()
     out.push_back(red);
 
     BlockDecl tabla = tarjeta("Cuadro de Cámaras de Inspección — Cotas y Pendientes", "📋",
-        "Ingrese denominación, distancia desde el inicio y cota de terreno de cada fila. Cotas en m.s.n.m.; "
-        "profundidad = terreno − clave de salida + Ø + 0.10 m; alto = profundidad + 0.10 m.");
+        "Ingrese denominación, distancia desde el inicio y cota de terreno de cada fila. Cotas en m.s.n.m.: en "
+        "clave y batea, arriba la entrada y abajo la salida; profundidad = terreno − clave de salida + Ø + 0.10 m "
+        "(arriba) y alto = profundidad + 0.10 m (abajo).");
     tabla.buttons = {
         {"⚡ Calcular cotas", "Calcula cotas, pendientes y profundidades de las cámaras", "ci-calc", true, ""}};
     tabla.children.push_back(tablaCamaras());
