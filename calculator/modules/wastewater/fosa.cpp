@@ -1202,15 +1202,17 @@ ModuleDecl fosaModule()
         }));
 
     m.diagrams.push_back(DiagramDecl{"diag-fosa", "🪣 Fosa Séptica y Drenes — Corte Esquemático (D.S. 236)",
-        "   tapa Ø 0.60 m        tapa Ø 0.60 m                     ventilación ╖\n"
-        "  ════╤══════════════════════╤════════════  terreno  ══════════════╧═══\n"
-        "      │   ≥ 0.40 m espacio gases                      \n"
-        "  ──► ┤ entrada  ~~~~~~~~~~~~~~~~~~~~~~~~~~  salida ├──► cámara ──► drenes (zanjas)\n"
-        "      │  natas                               │        ═══════════════════\n"
-        "      │  V útil = N × 0.18 m³ × (1 + sobredim.)│        grava · tubo perforado\n"
-        "      │  lodos (limpieza c/1–2 años)          │        L = Q / K5 / ancho\n"
-        "      └───────────────────────────────────────┘\n"
-        "  desgrasadora (cocina/lavadero) ──► CI ──► fosa  ·  pozo absorbente: H = (N×D)/(π×Dm×K5) + 1.50 m",
+        "      tapa Ø 0.60 m        tapa Ø 0.60 m\n"
+        " ══════╤══════════════════════════╤═══════  terreno\n"
+        "       │ gases ≥ 0.40 m bajo tapa │\n"
+        " ──►───┤ ~~~~~~~~ natas ~~~~~~~~~ ├───► CI ───► infiltración\n"
+        "       │ V útil = N × 0.18 m³     │\n"
+        "       │        × (1 + sobredim.) │\n"
+        "       │ lodos: limpieza 1–2 años │\n"
+        "       └──────────────────────────┘\n"
+        " desgrasadora ──► CI ──► fosa ──► CI ──► drenes o pozo\n"
+        " drenes: L = Q / K5 / ancho\n"
+        " pozo:   H = (N×D) / (π×Dm×K5) + 1.50 m",
         "D.S. 236 MINSAL: retención 24 h · V útil = N × 0.18 m³ · espacio de gases ≥ 0.40 m bajo la tapa · tapa de "
         "inspección ≥ Ø 0.60 m · drenes y pozos a ≥ 3 m de construcciones, ≥ 30 m de fuentes de agua subterránea, "
         "≥ 15 m de aguas superficiales y con la napa freática ≥ 2 m bajo el fondo."});
