@@ -5,6 +5,7 @@
 
 #include "calculator/core/registry.h"
 #include "tools/reporte.h"
+#include "wastewater/fosa.h"
 #include "wastewater/ueh.h"
 #include "water_supply/arranque.h"
 #include "water_supply/bomba.h"
@@ -27,6 +28,7 @@ std::vector<ModuleDecl> buildModules()
         {"perdidas", perdidas::perdidasModule},
         {"cinetico", cinetico::cineticoModule},
         {"ueh", ueh::uehModule},
+        {"fosa", fosa::fosaModule},
         {"reporte", reporte::reporteModule},
     };
     std::vector<ModuleDecl> out;

@@ -45,11 +45,13 @@ struct CatalogSheet {
 struct CatalogBlock {
     std::string name;  // object name of the table
     std::vector<std::string> columns;
-    bool webColumn = false;     // the last column links to the maker's page
-    std::string topic;          // notification after which the rows are read again
-    std::string empty;          // shown when no product passes the filters
-    std::vector<int> flexible;  // text columns that wrap when the table is wider than the card
-    int verdict = -1;           // the compatibility column, kept at its width
+    bool webColumn = false;         // the last column links to the maker's page
+    std::string webText = "📄 Web";  // what a link of that column reads
+    std::string webTip;             // its tooltip; the address when empty
+    std::string topic;              // notification after which the rows are read again
+    std::string empty;              // shown when no product passes the filters
+    std::vector<int> flexible;      // text columns that wrap when the table is wider than the card
+    int verdict = -1;               // the compatibility column, kept at its width
     // The rows and the sheet only read (some modules keep their last calculation in a state the
     // calculator creates on first use, hence the plain reference).
     std::function<std::vector<CatalogRow>(Calculadora&)> rows;

@@ -19,6 +19,7 @@ struct RowColumn {
     enum class Kind {
         Choice,  // one of `RowListBlock::options`; the cell holds the option's value
         Number,  // typed text, right-aligned
+        Text,    // typed text (a name), left-aligned
         Fixed,   // computed by the module, read only
         Delete,  // "✕": removes the row
         Action,  // a symbol the cell reads (e.g. "↺"); a click runs `RowListBlock::act`
@@ -51,6 +52,8 @@ struct RowListBlock {
     std::function<std::string(const Calculadora&, std::size_t row, std::size_t col)> tip;
     std::function<Tone(const Calculadora&, std::size_t row)> tint;
     std::function<int(const Calculadora&, std::size_t row)> lines;
+    // Optional: the tone of a cell's text (a verdict in green or red); Normal for the usual text.
+    std::function<Tone(const Calculadora&, std::size_t row, std::size_t col)> tone;
     int rowHeight = 40;       // px of a one-line row
     int maxVisibleRows = 15;  // beyond this the table scrolls inside the panel; 0: never
 };

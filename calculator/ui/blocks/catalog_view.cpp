@@ -124,7 +124,8 @@ CatalogoWidget::CatalogoWidget(Calculadora& calc, CatalogBlock catalog, QWidget*
     m_tabla->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tabla->setMouseTracking(true);
     m_tabla->setCursor(Qt::PointingHandCursor);
-    m_tabla->setToolTip("Clic en una fila para ver su ficha técnica");
+    if (m_cat.select)
+        m_tabla->setToolTip("Clic en una fila para ver su ficha técnica");
     m_tabla->setItemDelegateForColumn(0, new MarcaDelegate(m_tabla));
     v->addWidget(m_tabla);
     connect(m_tabla, &QTableWidget::cellClicked, this, [this](int row, int column) {
@@ -199,10 +200,10 @@ void CatalogoWidget::rebuild()
                 m_tabla->setItem(r, c + 1, it);
             }
             if (m_cat.webColumn) {
-                auto* it = celdaFija(f.web.empty() ? "—" : "📄 Web", Qt::AlignCenter);
+                auto* it = celdaFija(f.web.empty() ? QStringLiteral("—") : qs(m_cat.webText), Qt::AlignCenter);
                 it->setForeground(f.web.empty() ? tema.text3 : tema.link);
                 if (!f.web.empty())
-                    it->setToolTip(qs(f.web));
+                    it->setToolTip(qs(m_cat.webTip.empty() ? f.web : m_cat.webTip));
                 m_tabla->setItem(r, cols - 1, it);
             }
             if (f.highlighted)

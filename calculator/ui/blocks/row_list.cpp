@@ -27,7 +27,7 @@ Qt::Alignment alignmentOf(RowColumn::Align a)
 
 bool isInput(RowColumn::Kind k)
 {
-    return k == RowColumn::Kind::Choice || k == RowColumn::Kind::Number;
+    return k == RowColumn::Kind::Choice || k == RowColumn::Kind::Number || k == RowColumn::Kind::Text;
 }
 
 bool isSymbol(RowColumn::Kind k)
@@ -174,6 +174,13 @@ bool RowListModel::setData(const QModelIndex& index, const QVariant& value, int 
     return true;
 }
 
+Tone RowListModel::tone(int row, int col) const
+{
+    return m_block.tone && row >= 0 && row < m_rows && col >= 0 && col < columnCount()
+        ? m_block.tone(m_calc, static_cast<std::size_t>(row), static_cast<std::size_t>(col))
+        : Tone::Normal;
+}
+
 Tone RowListModel::tint(int row) const
 {
     return m_block.tint && row >= 0 && row < m_rows ? m_block.tint(m_calc, static_cast<std::size_t>(row))
@@ -242,7 +249,8 @@ void RowListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
         r = r.adjusted(6, 0, -6, 0);
     }
     p->setFont(option.font);
-    p->setPen(t.text);
+    const Tone tono = model->tone(index.row(), index.column());
+    p->setPen(tono == Tone::Normal ? t.text : toneColor(tono, t));
     const Qt::Alignment align = c.kind == RowColumn::Kind::Number
         ? (Qt::AlignRight | Qt::AlignVCenter)
         : index.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
@@ -279,10 +287,10 @@ QWidget* RowListDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
         });
         return combo;
     }
-    if (c.kind == RowColumn::Kind::Number) {
+    if (c.kind == RowColumn::Kind::Number || c.kind == RowColumn::Kind::Text) {
         auto* e = new QLineEdit(parent);
         e->setObjectName(name);
-        e->setAlignment(Qt::AlignRight);
+        e->setAlignment(c.kind == RowColumn::Kind::Number ? Qt::AlignRight : Qt::AlignLeft);
         return e;
     }
     return nullptr;

@@ -29,6 +29,7 @@ public:
     const RowListBlock& block() const { return m_block; }
     // The tint of a row and the height it needs for its lines of text.
     Tone tint(int row) const;
+    Tone tone(int row, int col) const;  // of a cell's text
     int rowHeight(int row) const;
     const RowColumn& column(int c) const { return m_block.columns[static_cast<std::size_t>(c)]; }
     const std::vector<Option>& options(int c) const;

@@ -1,0 +1,252 @@
+#include "fosa_reporte.h"
+
+#include <cmath>
+
+#include "calculator/core/calculadora.h"
+#include "calculator/modules/wastewater/fosa.h"
+#include "calculator/reports/lectura.h"
+#include "common/format.h"
+#include "common/number.h"
+#include "common/typed_input.h"
+
+namespace cx::fosa {
+
+namespace {
+
+using report::KeyValue;
+using report::Target;
+using report::Tile;
+
+inline constexpr std::size_t MAX_FOSAS = 4;
+
+struct NotaCatalogo {
+    const char* fabricante;
+    const char* rango;
+};
+const NotaCatalogo NOTAS[] = {
+    {"Bioplastic", "FSH-1200 a FSH-12400"},
+    {"Infraplast", "FSH-1200, FSH-2350, SEPT-2.0 a SEPT-50"},
+};
+
+std::string paginaFabricante(const std::string& fabricante)
+{
+    for (const FosaPrefabricada& f : FOSAS_CATALOGO())
+        if (fabricante == f.marca)
+            return f.url;
+    return "";
+}
+
+// The figure of a result shown with its unit ("12.00 L/min" → "12.00"); "—" stays.
+std::string cifra(const Calculadora& calc, const std::string& id)
+{
+    const std::string t = report::texto(calc, id);
+    const auto espacio = t.find(' ');
+    return espacio == std::string::npos ? t : t.substr(0, espacio);
+}
+
+// A state of two lines ("✓ OK" over "✗ Cubierta 2") on one line of the table.
+std::string enUnaLinea(std::string t)
+{
+    for (std::size_t p = t.find('\n'); p != std::string::npos; p = t.find('\n', p))
+        t.replace(p, 1, " · ");
+    return t;
+}
+
+double entrada(const Calculadora& calc, const char* id, double siFalta)
+{
+    const auto v = parseTypedInput(calc.fields().text(id));
+    return v && *v != 0 ? *v : siFalta;
+}
+
+void seccionFosa(report::SectionBuilder& b, const Calculadora& calc)
+{
+    b.heading(
+        "Fosa Séptica", "NCh 1360 Of. 1978 · D.S. 236 MINSAL · Volumen mínimo útil = N° hab × 0.18 × (1 + sobredim%)");
+    b.kv({
+        {"N° Habitantes:", report::valor(calc, "fosa-hab")},
+        {"Dotación (L/hab/día):", report::valor(calc, "fosa-dot")},
+        {"Sobredim. (%):", report::valor(calc, "fosa-sobredim")},
+        {"Índice absorción (L/m²/día):", report::valor(calc, "fosa-absorcion", "78")},
+        {"N° ramales:", report::valor(calc, "fosa-ramales", "2")},
+        {"Ancho dren (m):", report::valor(calc, "fosa-ancho-dren", "0.5")},
+    });
+    FosaEntrada e;
+    e.habitantes = entrada(calc, "fosa-hab", 0);
+    e.dotacion = entrada(calc, "fosa-dot", 0);
+    e.sobredim = entrada(calc, "fosa-sobredim", 0);
+    e.absorcion = parseFirstNumber(calc.fields().text("fosa-absorcion")).value_or(78);
+    if (!(e.absorcion > 0))
+        e.absorcion = 78;
+    e.ramales = entrada(calc, "fosa-ramales", 2);
+    e.anchoDren = entrada(calc, "fosa-ancho-dren", 0.5);
+    if (!(e.habitantes > 0) || !(e.dotacion > 0)) {
+        b.line(report::SIN_DATOS_CALCULADOS, Tone::Grey);
+        return;
+    }
+    const FosaResultado r = dimensionarFosa(e);
+    const std::string vol = fixed(r.vol, 2), sup = fixed(r.sup, 2), ld = fixed(r.longDren, 2),
+                      lr = fixed(r.longRamal, 2);
+    b.line("Volumen útil fosa: " + vol + " m³ | Q diario: " + fixed(r.qDia, 0) + " L/día | Sup. infiltr.: " + sup
+        + " m² | Long. drenes: " + ld + " m | Long./ramal: " + lr + " m");
+    b.tiles({Tile{"Vol. fosa", vol, "m³"}, Tile{"Sup. infiltr.", sup, "m²", Tone::Green},
+        Tile{"Long. drenes", ld, "m", Tone::Amber}, Tile{"Long./ramal", lr, "m"}});
+
+    // The volume as shown, in whole litres.
+    const double litros = std::round(parseFirstNumber(vol).value_or(0.0) * 1000.0);
+    const auto fosas = fosasCompatibles(litros, MAX_FOSAS);
+    if (!fosas.empty()) {
+        b.heading("📦 Fosas Prefabricadas Compatibles (vol. útil ≥ " + fixed(litros, 0) + " L)");
+        std::vector<std::vector<std::string>> filas;
+        for (const FosaPrefabricada* f : fosas)
+            filas.push_back({f->marca, f->modelo, f->tipo, plainNumber(f->volTotal), plainNumber(f->volUtil),
+                plainNumber(f->largo), plainNumber(f->ancho), plainNumber(f->alto), std::to_string(f->habMax)});
+        b.table({"Fabricante", "Modelo", "Tipo", "Vol. total (L)", "Vol. útil (L)", "Largo (mm)", "Ø/Ancho (mm)",
+                    "Alto (mm)", "Hab. máx."},
+            std::move(filas));
+    }
+    for (const NotaCatalogo& n : NOTAS)
+        b.catalogNote(
+            n.fabricante, report::direccionCatalogo(calc, n.fabricante, paginaFabricante(n.fabricante)), n.rango);
+}
+
+void seccionDesgrasadora(report::SectionBuilder& b, const Calculadora& calc)
+{
+    b.heading("Cámara Desgrasadora", "D.S. 236 MINSAL · Trampa de grasas obligatoria para cocinas");
+    b.kv({
+        {"Tipo establecimiento:", report::eleccion(calc, "desgr-tipo")},
+        {"N° Lavaplatos:", report::valor(calc, "desgr-nlavaplatos")},
+        {"N° Lavaderos:", report::valor(calc, "desgr-nlavaderos")},
+        {"N° Lavamanos:", report::valor(calc, "desgr-nlavamanos")},
+    });
+    // The capacity is a flow (1.20 × Q), hence L/min.
+    b.tiles({Tile{"Caudal", cifra(calc, "desgr-r-q"), "L/min"},
+        Tile{"Capacidad cámara", report::texto(calc, "desgr-r-cmc"), "L/min", Tone::Green},
+        Tile{"Volumen", report::texto(calc, "desgr-r-vol"), "L"}});
+    if (report::calculado(calc, "desgr-d-largo")) {
+        b.line("Dimensiones recomendadas:");
+        b.kv({
+            {"Largo (m):", cifra(calc, "desgr-d-largo")},
+            {"Ancho (m):", cifra(calc, "desgr-d-ancho")},
+            {"Altura útil (m):", cifra(calc, "desgr-d-hutil")},
+            {"Altura total (m):", cifra(calc, "desgr-d-htot")},
+            {"Volumen total (L):", cifra(calc, "desgr-d-voltot")},
+        });
+    }
+}
+
+void seccionCamaras(report::SectionBuilder& b, const Calculadora& calc)
+{
+    b.heading("Cámaras de Inspección", "D.S. 236 MINSAL · NCh 3241 Of.2011");
+    b.kv({
+        {"Cota inicial (m):", report::valor(calc, "ci-cota-ini")},
+        {"Cota final (m):", report::valor(calc, "ci-cota-fin")},
+        {"Long. tubería (m):", report::valor(calc, "ci-long-total")},
+        {"Diámetro (mm):", report::valor(calc, "ci-diam")},
+        {"Profundidad mín. (m):", report::valor(calc, "ci-prof-min")},
+        {"N° cámaras:", report::valor(calc, "ci-n-camaras")},
+        {"Pendiente mín. (%):", report::valor(calc, "ci-pend-min")},
+        {"Pendiente máx. (%):", report::valor(calc, "ci-pend-max")},
+        {"Dimensión cámara:", report::eleccion(calc, "ci-dim-camara")},
+    });
+    std::vector<std::vector<std::string>> filas;
+    for (std::size_t i = 0; i < filasCamaras(calc); ++i) {
+        const std::string n = std::to_string(i);
+        filas.push_back({report::valor(calc, "ci-nom-" + n), report::valor(calc, "ci-dist-" + n),
+            report::valor(calc, "ci-cot-" + n), report::texto(calc, "ci-bat-s-" + n),
+            report::texto(calc, "ci-prof-" + n), report::texto(calc, "ci-est-" + n)});
+    }
+    if (!filas.empty())
+        b.table({"N°", "Distancia (m)", "Cota Tapa (m)", "Cota Fondo (m)", "Profundidad (m)", "Observación"},
+            std::move(filas));
+}
+
+void previa(std::vector<report::Section>& out, const Calculadora& calc)
+{
+    report::SectionBuilder fosa("fosa");
+    fosa.heading("Fosa Séptica");
+    fosa.kv({
+        {"Volumen fosa (m³):", report::texto(calc, "fosa-vol")},
+        {"Sup. infiltración (m²):", report::texto(calc, "fosa-sup")},
+        {"Long. total drenes (m):", report::texto(calc, "fosa-long-dren")},
+        {"Long. por ramal (m):", report::texto(calc, "fosa-long-ramal")},
+    });
+    out.push_back(fosa.build());
+
+    report::SectionBuilder dren("fosa");
+    dren.heading("Drenes / Pozo Absorbente");
+    const std::string sistema = calc.fields().text("dren-sistema");
+    const bool zanjas = sistema != "pozo", pozo = sistema == "pozo" || sistema == "ambos";
+    std::vector<KeyValue> kv = {
+        {"Habitantes:", report::valor(calc, "dren-hab")},
+        {"Dotación (L/hab/día):", report::valor(calc, "dren-dot")},
+        {"Test percolación (min/cm):", report::valor(calc, "dren-tmin")},
+        {"K5 (L/m²/día):", report::valor(calc, "dren-k5")},
+        {"Sistema:", zanjas && pozo ? "Ambos sistemas" : (pozo ? "Pozo absorbente" : "Drenes de infiltración")},
+    };
+    if (zanjas) {
+        kv.push_back({"Sup. infiltración (m²):", report::texto(calc, "dren-r-sup")});
+        kv.push_back({"Long. total (m):", report::texto(calc, "dren-r-ltot")});
+        kv.push_back({"Long. por ramal (m):", report::texto(calc, "dren-r-lram")});
+    }
+    if (pozo) {
+        kv.push_back({"Sup. infiltración (m²):", cifra(calc, "dren-r-sup2")});
+        kv.push_back({"Altura útil (m):", report::texto(calc, "dren-r-hu")});
+        kv.push_back({"Altura total (m):", report::texto(calc, "dren-r-ht")});
+    }
+    dren.kv(std::move(kv));
+    out.push_back(dren.build());
+
+    report::SectionBuilder desgr("fosa");
+    desgr.heading("Cámara Desgrasadora");
+    std::vector<KeyValue> d = {
+        {"N° Lavaplatos:", report::valor(calc, "desgr-nlavaplatos")},
+        {"N° Lavaderos:", report::valor(calc, "desgr-nlavaderos")},
+        {"Q instalación (L/min):", cifra(calc, "desgr-r-q")},
+        {"CMC (L/min):", report::texto(calc, "desgr-r-cmc")},
+        {"Vol. útil (L):", report::texto(calc, "desgr-r-vol")},
+    };
+    if (report::calculado(calc, "desgr-d-largo")) {
+        d.push_back({"Largo (m):", cifra(calc, "desgr-d-largo")});
+        d.push_back({"Ancho (m):", cifra(calc, "desgr-d-ancho")});
+        d.push_back({"Altura total (m):", cifra(calc, "desgr-d-htot")});
+    }
+    desgr.kv(std::move(d));
+    out.push_back(desgr.build());
+
+    report::SectionBuilder ci("fosa");
+    ci.heading("Cámaras de Inspección");
+    ci.kv({
+        {"Cota inicial (m):", report::valor(calc, "ci-cota-ini")},
+        {"Cota final (m):", report::valor(calc, "ci-cota-fin")},
+        {"Long. tubería (m):", report::valor(calc, "ci-long-total")},
+        {"Diámetro (mm):", report::valor(calc, "ci-diam")},
+        {"Profundidad mín. (m):", report::valor(calc, "ci-prof-min")},
+    });
+    out.push_back(ci.build());
+    // ptas: out.push_back(ptas::seccionReporte(calc, Target::Preview));
+}
+
+}  // namespace
+
+std::vector<report::Section> fosaReporte(const Calculadora& calc, report::Target target)
+{
+    std::vector<report::Section> out;
+    if (target == Target::Preview) {
+        previa(out, calc);
+        return out;
+    }
+    // The print document (the Word report takes the same sections until it has its own).
+    report::SectionBuilder fosa("fosa");
+    seccionFosa(fosa, calc);
+    out.push_back(fosa.build());
+    report::SectionBuilder desgr("fosa");
+    seccionDesgrasadora(desgr, calc);
+    out.push_back(desgr.build());
+    report::SectionBuilder ci("fosa");
+    seccionCamaras(ci, calc);
+    out.push_back(ci.build());
+    // ptas: out.push_back(ptas::seccionReporte(calc, target));
+    return out;
+}
+
+}  // namespace cx::fosa
