@@ -100,9 +100,10 @@ struct DiagramDecl {
 struct ToolbarDecl {
     bool diagram = false;  // "📐 Ver diagrama"
     std::string diagramId;
-    bool limpiar = false;   // "🗑 Limpiar"
-    bool calcular = false;  // "⚡ Calcular" bound to ModuleDecl::calcular
-    bool pdf = false;       // "📄 PDF": the module's own print document
+    bool limpiar = false;                     // "🗑 Limpiar"
+    bool calcular = false;                    // "⚡ Calcular" bound to ModuleDecl::calcular
+    std::string calcularText = "⚡ Calcular";  // its text ("⚡ Calcular todo" for a panel of sub-tabs)
+    bool pdf = false;                         // "📄 PDF": the module's own print document
 };
 
 struct ModuleDecl {

@@ -203,7 +203,7 @@ QWidget* ModulePanel::buildToolbar(const ModuleDecl& decl, QWidget* parent)
         l->addWidget(b);
     }
     if (decl.toolbar.calcular) {
-        auto* b = button("⚡ Calcular", bar, true);
+        auto* b = button(decl.toolbar.calcularText, bar, true);
         b->setObjectName("cxCalcular");
         connect(b, &QPushButton::clicked, bar, [&calc, key] { calc.run(key, "calcular"); });
         l->addWidget(b);

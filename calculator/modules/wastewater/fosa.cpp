@@ -10,6 +10,7 @@
 #include "common/number.h"
 #include "common/typed_input.h"
 #include "fosa_reporte.h"
+#include "ptas.h"
 
 namespace cx::fosa {
 
@@ -673,7 +674,8 @@ void calcFosaCompleto(Calculadora& calc)
     paso(calcDrenes(calc));
     paso(calcDesgrasadora(calc));
     paso(calcCI(calc));
-    // ptas: if (ptas::tieneUsuarios(calc)) paso(ptas::calcPTAS(calc));
+    if (ptas::tieneUsuarios(calc))
+        paso(ptas::calcPTAS(calc));
     // The catalog is marked against the volume just computed, never against an earlier one.
     if (fosa)
         fosaRenderCatalogo(calc);
@@ -1187,6 +1189,7 @@ ModuleDecl fosaModule()
     m.toolbar.diagramId = "diag-fosa";
     m.toolbar.limpiar = true;
     m.toolbar.calcular = true;
+    m.toolbar.calcularText = "⚡ Calcular todo";
     m.toolbar.pdf = true;
 
     m.blocks.push_back(banner("D.S. N°236 MINSAL (30.04.1926 mod.2004) · NCh 1360 Of.1978 · NCh 3241 · Formulario A5 "
@@ -1198,7 +1201,7 @@ ModuleDecl fosaModule()
             SubTabDecl{"dren", "🌊 2. Drenes / Pozo Absorbente", paginaDrenes()},
             SubTabDecl{"desgr", "🚿 3. Cámara Desgrasadora", paginaDesgrasadora()},
             SubTabDecl{"ci", "🔍 4. Cámaras de Inspección", paginaCamaras()},
-            SubTabDecl{"ptas", "🏭 5. Planta de Tratamiento (PTAS)", {}},  // ptas: ptas::ptasPagina()
+            SubTabDecl{"ptas", "🏭 5. Planta de Tratamiento (PTAS)", ptas::ptasPagina()},
         }));
 
     m.diagrams.push_back(DiagramDecl{"diag-fosa", "🪣 Fosa Séptica y Drenes — Corte Esquemático (D.S. 236)",
@@ -1232,13 +1235,13 @@ ModuleDecl fosaModule()
     for (const char* id : {"desgr-nlavaplatos", "desgr-nlavaderos", "desgr-nlavamanos"})
         m.onInput[id] = [](Calculadora& c) { desgrCalcQ(c); };
     m.onInput["ci-n-camaras"] = [](Calculadora& c) { ciRenderCamaras(c); };
-    // ptas: ptas::registrar(m);
+    ptas::registrar(m);
     m.entry = [](Calculadora& c) {
         fosaRenderCatalogo(c);
         fosaSubTab(c, "fosa");
         // The table follows the number of chambers; with the same rows, its results stay.
         layoutCamaras(c, false);
-        // ptas: ptas::alMostrar(c);
+        ptas::alMostrar(c);
     };
     m.clear = [](Calculadora& c) {
         FieldStore& fs = c.fields();

@@ -4,6 +4,7 @@
 
 #include "calculator/core/calculadora.h"
 #include "calculator/modules/wastewater/fosa.h"
+#include "calculator/modules/wastewater/ptas_reporte.h"
 #include "calculator/reports/lectura.h"
 #include "common/format.h"
 #include "common/number.h"
@@ -223,7 +224,8 @@ void previa(std::vector<report::Section>& out, const Calculadora& calc)
         {"Profundidad mín. (m):", report::valor(calc, "ci-prof-min")},
     });
     out.push_back(ci.build());
-    // ptas: out.push_back(ptas::seccionReporte(calc, Target::Preview));
+    for (report::Section& s : ptas::ptasReporte(calc, Target::Preview))
+        out.push_back(std::move(s));
 }
 
 }  // namespace
@@ -245,7 +247,8 @@ std::vector<report::Section> fosaReporte(const Calculadora& calc, report::Target
     report::SectionBuilder ci("fosa");
     seccionCamaras(ci, calc);
     out.push_back(ci.build());
-    // ptas: out.push_back(ptas::seccionReporte(calc, target));
+    for (report::Section& s : ptas::ptasReporte(calc, target))
+        out.push_back(std::move(s));
     return out;
 }
 

@@ -99,8 +99,8 @@ TEST_F(Documentos, TitlesAndOrderOfEachDocument)
 
     const auto impresion = report::armarDocumento(*calc, Target::Print, "all");
     EXPECT_EQ(claves(impresion),
-        (std::vector<std::string>{
-            "arranque", "gastos", "medidor", "perdidas", "cinetico", "ueh", "fosa", "fosa", "fosa", "estanque", "bomba"}));
+        (std::vector<std::string>{"arranque", "gastos", "medidor", "perdidas", "cinetico", "ueh", "fosa", "fosa",
+            "fosa", "fosa", "estanque", "bomba"}));
     const auto previa = report::armarDocumento(*calc, Target::Preview, "all");
     EXPECT_EQ(previa.secciones.front().key, "resumen");
     // "⬇️ Descargar" of the summary: the print document has no section for it.

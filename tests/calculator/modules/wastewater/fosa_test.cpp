@@ -461,7 +461,7 @@ TEST_F(Fosa, PrintSectionsRecomputeTheTankAndListTheChambers)
     camaras({{"0", "100.00"}, {"10", "99.80"}, {"20", "99.50"}});
     calc->run("fosa", "calcular");
     const auto secciones = fosaReporte(*calc, report::Target::Print);
-    ASSERT_EQ(secciones.size(), 3u);
+    ASSERT_EQ(secciones.size(), 4u);  // tank, grease trap, chambers, then the treatment plant
     auto bloques = [](const report::Section& s, Block::Kind k) {
         std::vector<const Block*> out;
         for (const Block& b : s.blocks)
@@ -492,5 +492,5 @@ TEST_F(Fosa, PrintSectionsRecomputeTheTankAndListTheChambers)
     calc->typed("fosa-hab", "");
     const auto sinDatos = fosaReporte(*calc, report::Target::Print);
     EXPECT_EQ(bloques(sinDatos[0], Block::Kind::Line)[0]->text, report::SIN_DATOS_CALCULADOS);
-    EXPECT_EQ(fosaReporte(*calc, report::Target::Preview).size(), 4u);
+    EXPECT_EQ(fosaReporte(*calc, report::Target::Preview).size(), 5u);  // the plant's short section last
 }
