@@ -224,6 +224,9 @@ QLineEdit, QComboBox, QDoubleSpinBox, QSpinBox { background: %SURFACE%; border: 
   border-radius: 8px; padding: 5px 8px; min-height: 20px; selection-background-color: %ACCENT%; }
 QLineEdit:focus, QComboBox:focus { border-color: %ACCENT%; }
 QComboBox { padding-right: 26px; }
+/* read-only texts the user copies (memorias) */
+QPlainTextEdit { background: %SURFACE%; color: %TEXT%; border: 1px solid %BORDER2%; border-radius: 8px;
+  selection-background-color: %ACCENT%; }
 QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right; width: 24px; border: none; }
 QComboBox::down-arrow { image: url(:/icons/chevron-down.svg); width: 12px; height: 12px; }
 QComboBox QAbstractItemView { background: %SURFACE%; border: 1px solid %BORDER2%; selection-background-color: %MUTED%;

@@ -1,7 +1,8 @@
 // caudalix-headless: runs the real calculator without a screen.
 //   caudalix-headless eval SCRIPT.json [--settings FILE]
 //   caudalix-headless shot --out FILE.png [--screen ID] [--module KEY] [--theme light|dark]
-//                          [--size WxH] [--script SCRIPT.json] [--settings FILE] [--collapsed]
+//                          [--size WxH] [--script SCRIPT.json] [--after SCRIPT.json] [--settings FILE]
+//                          [--collapsed]
 //                          [--print KEY | --print-preview KEY]
 //   caudalix-headless report PROJECT.json --out FILE.pdf|FILE.html [--modules KEY,KEY] [--settings FILE]
 //     opens a project file, computes every module and writes its calculation report.
@@ -37,7 +38,7 @@ int usage()
     std::fprintf(stderr,
         "uso: caudalix-headless eval GUION.json [--settings ARCHIVO]\n"
         "     caudalix-headless shot --out ARCHIVO.png [--screen ID] [--module CLAVE] [--theme light|dark]\n"
-        "                            [--size AxB] [--script GUION.json] [--settings ARCHIVO]\n"
+        "                            [--size AxB] [--script GUION.json] [--after GUION.json] [--settings ARCHIVO]\n"
         "                            [--print CLAVE | --print-preview CLAVE]\n"
         "     caudalix-headless report PROYECTO.json --out ARCHIVO.pdf|ARCHIVO.html [--modules CLAVE,CLAVE]\n"
         "                            [--settings ARCHIVO]\n");
@@ -229,6 +230,17 @@ int main(int argc, char** argv)
             return 2;
         }
         shell->openModule(info->key, info->category);
+    }
+    // Steps once the screen or panel is shown (its entry work done): a sub-tab, a filter.
+    if (const QString after = argValue(args, "--after"); !after.isEmpty()) {
+        QFile f(after);
+        cx::headless::Script then;
+        std::string failure;
+        if (!f.open(QIODevice::ReadOnly) || !cx::headless::parseScript(f.readAll().toStdString(), then, failure)
+            || !cx::headless::runSteps(calc, then, failure)) {
+            std::fprintf(stderr, "%s\n", failure.empty() ? "No se pudo leer el guion --after" : failure.c_str());
+            return 2;
+        }
     }
     if (args.contains("--collapsed") != shell->sidebarCollapsed())
         shell->toggleSidebar();

@@ -13,9 +13,21 @@ class TablaAjustada : public QTableWidget {
 public:
     explicit TablaAjustada(QWidget* parent = nullptr);
     void ajustarAltura();
+    // The columns share the table's width by what their texts need: a column that needs less
+    // than an even share keeps its width, the others share the rest (and any room to spare in
+    // proportion), so a long name is not cut to leave a figure's column half empty.
+    void repartirColumnas();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void aplicarReparto();
+    std::vector<int> m_naturales;  // what each column's texts need on one line; empty: columns as set
+    std::vector<int> m_minimos;    // the same with its title wrapped between words
+    int m_altoTitulos = 0;         // the header's height with one line of titles
+    int m_altoFila = 34;           // a row's height with one line
 };
 
 // A fitted table of results that redraws itself after the calculator's notifications on its

@@ -104,7 +104,6 @@ QWidget* tablaReferencia(const RefTableBlock& ref, QWidget* parent)
     for (const std::string& c : ref.columns)
         cols << qs(c);
     t->setHorizontalHeaderLabels(cols);
-    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setRowCount(static_cast<int>(ref.rows.size()));
     for (int r = 0; r < t->rowCount(); ++r) {
@@ -113,6 +112,8 @@ QWidget* tablaReferencia(const RefTableBlock& ref, QWidget* parent)
             t->setItem(r, c, celdaFija(qs(fila[static_cast<std::size_t>(c)])));
         t->setRowHeight(r, 34);
     }
+    t->ensurePolished();
+    t->repartirColumnas();
     t->ajustarAltura();
     return t;
 }
