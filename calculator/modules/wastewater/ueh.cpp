@@ -6,6 +6,7 @@
 #include "calculator/core/entradas.h"
 #include "calculator/core/links.h"
 #include "calculator/core/materiales.h"
+#include "calculator/modules/water_supply/gastos.h"
 #include "common/format.h"
 #include "common/number.h"
 #include "common/typed_input.h"
@@ -15,9 +16,6 @@ namespace cx::ueh {
 
 namespace {
 
-const char* OPT_NONE = "— Seleccionar —";
-const char* GROUP_RIDAA = "── RIDAA Anexo 3 ──";
-const char* GROUP_FAB = "── Fabricante (personalizado) ──";
 const char* COL_CANTIDAD = "Cantidad";
 const char* SUB_INICIAL = "Pendiente 2% · NCh 3241";
 const char* PREGUNTA_REEMPLAZO = "Esto reemplazará la tabla de UEH con los artefactos definidos en Gastos. ¿Continuar?";
@@ -378,19 +376,6 @@ void uehPerfilDel(Calculadora& calc, std::size_t idx)
 
 namespace {
 
-std::vector<Option> opcionesArtefacto(const Calculadora& calc)
-{
-    std::vector<Option> out;
-    out.push_back({"", OPT_NONE, ""});
-    for (const Fixture& f : calc.ARTS)
-        if (!f.custom)
-            out.push_back({f.simb, f.nombre, GROUP_RIDAA});
-    for (const Fixture& f : calc.ARTS)
-        if (f.custom)
-            out.push_back({f.simb, f.nombre + " ⚙", GROUP_FAB});
-    return out;
-}
-
 RowListBlock filasBloque()
 {
     enum Col { ART, SIMB, CANT, UNIT, TOTAL, DEL };
@@ -421,7 +406,7 @@ RowListBlock filasBloque()
         default: return "";
         }
     };
-    b.options = [](const Calculadora& c, std::size_t) { return opcionesArtefacto(c); };
+    b.options = [](const Calculadora& c, std::size_t) { return gastos::fixtureOptions(c, false); };
     b.edit = [](Calculadora& c, std::size_t r, std::size_t col, const std::string& text) {
         if (col == ART)
             selUEH(c, r, text);

@@ -247,7 +247,7 @@ void delArtRow(Calculadora& calc, const std::string& tipo, std::size_t idx)
     rowsChanged(calc, tipo);
 }
 
-std::vector<Option> fixtureOptions(const Calculadora& calc)
+std::vector<Option> fixtureOptions(const Calculadora& calc, bool otro)
 {
     std::vector<Option> out;
     out.push_back({"", OPT_NONE, ""});
@@ -257,7 +257,8 @@ std::vector<Option> fixtureOptions(const Calculadora& calc)
     for (const Fixture& f : calc.ARTS)
         if (f.custom)
             out.push_back({f.simb, f.nombre + " ⚙", GROUP_FAB});
-    out.push_back({OPTION_OTRO, "Otro…", ""});
+    if (otro)
+        out.push_back({OPTION_OTRO, "Otro…", ""});
     return out;
 }
 

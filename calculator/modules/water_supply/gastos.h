@@ -43,8 +43,9 @@ void updArtCant(Calculadora& calc, const std::string& tipo, std::size_t idx, con
 void delArtRow(Calculadora& calc, const std::string& tipo, std::size_t idx);
 
 inline constexpr const char* OPTION_OTRO = "__otro__";
-// The grouped fixture choice of a row: "— Seleccionar —", built-ins, custom ones, "Otro…".
-std::vector<Option> fixtureOptions(const Calculadora& calc);
+// The grouped fixture choice of a row: "— Seleccionar —", built-ins, custom ones, then "Otro…"
+// where a row may name a fixture of its own.
+std::vector<Option> fixtureOptions(const Calculadora& calc, bool otro = true);
 
 // Catalog editing. `campo`: "qiAF", "qiAC", "desc", "ueh1", "ueh2", "ueh3".
 void editarArtefacto(Calculadora& calc, std::size_t idx, const std::string& campo, const std::string& valor);
