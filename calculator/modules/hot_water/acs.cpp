@@ -474,8 +474,8 @@ CatalogCell cumpleCelda(std::optional<bool> cumple, double cap, std::optional<do
     if (!cumple || !req)
         return {"Calcule primero", Tone::Grey, false};
     if (*cumple)
-        return {"✅ Sí\n" + plainNumber(cap) + " ≥ " + plainNumber(*req) + " " + unidad, Tone::Green, true};
-    return {"❌ No\n" + plainNumber(cap) + " < " + plainNumber(*req) + " " + unidad, Tone::Red, false};
+        return {"✅ Sí · " + plainNumber(cap) + " ≥ " + plainNumber(*req) + " " + unidad, Tone::Green, true};
+    return {"❌ No · " + plainNumber(cap) + " < " + plainNumber(*req) + " " + unidad, Tone::Red, false};
 }
 
 CatalogBlock catalogoCalefones()
@@ -536,7 +536,7 @@ std::vector<BlockDecl> paginaCalefon()
 {
     std::vector<BlockDecl> out;
     BlockDecl datos = tarjeta("Datos — Calefón", "🔥");
-    datos.columns = 3;
+    datos.columns = 4;
     datos.fields = {
         eleccion("acs-tipo", "Tipo de uso", "viv2",
             {{"viv1", "Vivienda 1–2 personas (1 baño)", ""}, {"viv2", "Vivienda 3–4 personas (2 baños)", ""},

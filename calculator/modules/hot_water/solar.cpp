@@ -268,10 +268,11 @@ ModuleDecl solarModule()
 
     BlockDecl res = tarjeta("Resultados del dimensionamiento", "📐", 4);
     res.fields = {
+        resultado("sol-r-cumple", "Cumplimiento Ley 20.365"),
         resultado("sol-r-npaneles", "N° paneles requeridos"),
-        resultado("sol-r-area", "Área total colectora (m²)", "m²"),
-        resultado("sol-r-vol", "Volumen acumulador (L)", "L"),
-        resultado("sol-r-frac", "Contribución solar", "% f-chart"),
+        resultado("sol-r-area", "Área total colectora (m²)"),
+        resultado("sol-r-vol", "Volumen acumulador (L)"),
+        resultado("sol-r-frac", "Contribución solar", "f-chart"),
         resultado("sol-r-demanda", "Demanda ACS diaria", "litros/día a 45°C"),
         resultado("sol-r-energia", "Energía térmica diaria", "kWh/día"),
         resultado("sol-r-ahorro", "Ahorro energético anual", "kWh/año"),
@@ -281,7 +282,6 @@ ModuleDecl solarModule()
     m.blocks.push_back(res);
 
     BlockDecl ver = tarjeta("Verificación normativa", "✅");
-    ver.fields = {resultado("sol-r-cumple", "Cumplimiento Ley 20.365")};
     ver.children.push_back(typedBlock(tablaVerificacion()));
     m.blocks.push_back(ver);
 
