@@ -558,7 +558,8 @@ std::vector<BlockDecl> paginaCalefon()
         numero("acs-lavatorios", "Lavatorios (lavamanos)", "2", 1, 0, "× 5 L/min"),
         numero("acs-lavaplatos", "Lavaplatos cocina", "1", 1, 0, "× 8 L/min"),
         numero("acs-tinas", "Tinas de baño", "0", 1, 0, "× 12 L/min"),
-        resultado("acs-qi-display", "QI AC total instalado:", "", "— L/min"),
+        // The flow of the initial counts, so that the first frame shows what the counts give.
+        resultado("acs-qi-display", "QI AC total instalado:", "", "26.0 L/min"),
     };
     out.push_back(art);
 
@@ -765,8 +766,6 @@ ModuleDecl acsModule()
     m.entry = [](Calculadora& c) {
         acsSubTab(c, "calefon");
         acsCalcQI(c);
-        c.notify(TOPIC_CALEFONES);
-        c.notify(TOPIC_TERMOS);
     };
     m.clear = [](Calculadora& c) {
         FieldStore& fs = c.fields();
@@ -775,11 +774,11 @@ ModuleDecl acsModule()
         for (const char* id : ENTRADAS_TERMO)
             fs.reset(id);
         fs.reset("termo-dot-hint");
-        fs.reset("acs-qi-display");
         for (const char* id : RESULTADOS_CALEFON)
             fs.reset(id);
         for (const char* id : RESULTADOS_TERMO)
             fs.reset(id);
+        acsCalcQI(c);
         equipos::ocultarMensaje(c, "acs-cap-msg");
         equipos::ocultarMensaje(c, "termo-cap-msg");
         c.notify(TOPIC_CALEFONES);

@@ -213,7 +213,7 @@ TEST_F(CalentadorACS, EntryKeepsTypedCountsAndLimpiarResetsEverything)
         EXPECT_EQ(text(id), "—") << id;
         EXPECT_EQ(calc->fields().level(id), Level::None) << id;
     }
-    EXPECT_EQ(text("acs-qi-display"), "— L/min");
+    EXPECT_EQ(text("acs-qi-display"), "26.0 L/min");  // the flow of the initial counts
 }
 
 TEST_F(CalentadorACS, ReportSections)
