@@ -382,8 +382,14 @@ void ShellWindow::rebuildSidebar()
         old->hide();
         old->deleteLater();
     }
+    body->ensurePolished();
     m_sidebarScroll->setWidget(body);
     body->setAutoFillBackground(false);  // the sidebar's gradient shows through
+    // Whether the sidebar scrolls is settled now, not a turn later, so the first frame of a
+    // module whose group is longer or shorter than the last one's is already the final one.
+    body->layout()->activate();
+    QEvent pedido(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_sidebarScroll, &pedido);
     m_sidebarScroll->verticalScrollBar()->setValue(scrolled);
 }
 

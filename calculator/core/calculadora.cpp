@@ -88,7 +88,9 @@ Calculadora::Calculadora(Services services, std::vector<ModuleDecl> modules)
         collectFields(m.blocks, decls);
         for (const FieldDecl* f : decls) {
             m_fieldDecls.emplace(f->id, f);
-            m_fields.declare(f->id, f->kind == FieldKind::Result ? std::string(NOT_COMPUTED) : f->initial);
+            // A result starts "—" unless it declares a fixed text (a row that never changes).
+            const bool sinTexto = f->kind == FieldKind::Result && f->initial.empty();
+            m_fields.declare(f->id, sinTexto ? std::string(NOT_COMPUTED) : f->initial);
             if (f->hidden)
                 m_fields.setVisible(f->id, false);
         }

@@ -34,7 +34,7 @@ struct FieldDecl {
     std::string label;  // caption of a result box or label of an input
     FieldKind kind = FieldKind::Number;
     std::string unit;
-    std::string initial;  // "—" for results
+    std::string initial;  // results: "—" when empty, else a fixed text
     std::string hint;
     std::string placeholder;
     double step = 0;

@@ -4,6 +4,8 @@
 #include <map>
 
 #include "calculator/core/registry.h"
+#include "hot_water/acs.h"
+#include "hot_water/solar.h"
 #include "tools/reporte.h"
 #include "wastewater/fosa.h"
 #include "wastewater/ueh.h"
@@ -25,6 +27,8 @@ std::vector<ModuleDecl> buildModules()
         {"arranque", arranque::arranqueModule},
         {"bomba", bomba::bombaModule},
         {"estanque", estanque::estanqueModule},
+        {"acs", acs::acsModule},
+        {"solar", solar::solarModule},
         {"perdidas", perdidas::perdidasModule},
         {"cinetico", cinetico::cineticoModule},
         {"ueh", ueh::uehModule},

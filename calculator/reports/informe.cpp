@@ -13,6 +13,7 @@ const std::vector<ModuloInforme>& CX_MOD_ORDER()
         {"peas", "Agua potable (PEAS)", "", "PEAS — Planta Elevadora AS"},
         {"alluvias", "Aguas lluvias", "Aguas Lluvias", "Aguas Lluvias"},
         {"acs", "Agua caliente (ACS)", "Calentador ACS", "Calentador ACS"},
+        {"solar", "Termo solar (SST)", "Termo Solar SST", "Termo Solar SST"},
         {"arranque", "Arranque / empalme", "Arranque AP", "Arranque AP"},
         {"gastos", "Gastos / caudales", "Gastos por Artefacto", "Gastos Artefactos"},
         {"medidor", "Medidor (MAP)", "Medidor MAP", "Medidor MAP"},
@@ -51,14 +52,14 @@ std::string tituloDocumento(Target target, const std::string& clave)
 
 const std::vector<std::string>& ordenImpresion()
 {
-    static const std::vector<std::string> orden = {"alluvias", "acs", "arranque", "gastos", "medidor", "perdidas",
-        "cinetico", "ueh", "fosa", "estanque", "bomba", "rci", "nch2485", "cubicacion"};
+    static const std::vector<std::string> orden = {"alluvias", "acs", "solar", "arranque", "gastos", "medidor",
+        "perdidas", "cinetico", "ueh", "fosa", "estanque", "bomba", "rci", "nch2485", "cubicacion"};
     return orden;
 }
 
 const std::vector<std::string>& ordenPrevia()
 {
-    static const std::vector<std::string> orden = {"resumen", "peas", "alluvias", "acs", "arranque", "gastos",
+    static const std::vector<std::string> orden = {"resumen", "peas", "alluvias", "acs", "solar", "arranque", "gastos",
         "medidor", "perdidas", "cinetico", "ueh", "fosa", "estanque", "bomba", "rci", "nch2485", "cubicacion"};
     return orden;
 }

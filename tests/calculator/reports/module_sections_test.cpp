@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "calculator/core/pais.h"
+#include "calculator/modules/hot_water/acs_reporte.h"
 #include "calculator/modules/modules.h"
 #include "calculator/modules/water_supply/arranque.h"
 #include "calculator/modules/water_supply/arranque_reporte.h"
@@ -562,6 +563,7 @@ TEST_F(Secciones, PageBreaksPerDocument)
         {"cinetico", cinetico::cineticoReporte},
         {"bomba", bomba::bombaReporte},
         {"estanque", estanque::estanqueReporte},
+        {"acs", acs::acsReporte},
     };
     for (const auto& [clave, fn] : modulos) {
         SCOPED_TRACE(clave);
@@ -594,5 +596,5 @@ TEST_F(Secciones, EveryBuiltModuleDeclaresItsSections)
         for (Target t : {Target::Print, Target::Word})
             EXPECT_FALSE(m.report(*calc, t).empty()) << m.key;
     }
-    EXPECT_EQ(built, 10);
+    EXPECT_EQ(built, 12);
 }
