@@ -154,7 +154,7 @@ void seccionCamaras(report::SectionBuilder& b, const Calculadora& calc)
         const std::string n = std::to_string(i);
         filas.push_back({report::valor(calc, "ci-nom-" + n), report::valor(calc, "ci-dist-" + n),
             report::valor(calc, "ci-cot-" + n), report::texto(calc, "ci-bat-s-" + n),
-            report::texto(calc, "ci-prof-" + n), report::texto(calc, "ci-est-" + n)});
+            report::texto(calc, "ci-prof-" + n), enUnaLinea(report::texto(calc, "ci-est-" + n))});
     }
     if (!filas.empty())
         b.table({"N°", "Distancia (m)", "Cota Tapa (m)", "Cota Fondo (m)", "Profundidad (m)", "Observación"},
