@@ -6,6 +6,7 @@
 #include "acs_reporte.h"
 #include "calculator/core/demanda.h"
 #include "calculator/core/entradas.h"
+#include "calculator/core/form_bloques.h"
 #include "calculator/modules/water_supply/mensajes.h"
 #include "common/format.h"
 #include "common/typed_input.h"
@@ -453,15 +454,6 @@ FieldDecl numero(const char* id, const char* etiqueta, const char* inicial, doub
         .hint = hint,
         .step = step,
         .min = min};
-}
-
-BlockDecl tarjeta(const std::string& titulo, const std::string& marcador, const std::string& nota = "")
-{
-    BlockDecl b;
-    b.title = titulo;
-    b.marker = marcador;
-    b.hint = nota;
-    return b;
 }
 
 BlockDecl tabla(const char* nombre, std::vector<std::string> columnas, std::vector<std::vector<std::string>> filas)

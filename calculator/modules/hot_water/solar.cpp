@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "calculator/core/entradas.h"
+#include "calculator/core/form_bloques.h"
 #include "common/format.h"
 #include "common/typed_input.h"
 #include "solar_reporte.h"
@@ -176,15 +177,6 @@ FieldDecl eleccion(const char* id, const char* etiqueta, const char* inicial, st
         .id = id, .label = etiqueta, .kind = FieldKind::Choice, .initial = inicial, .options = std::move(opciones)};
 }
 
-BlockDecl tarjeta(const std::string& titulo, const std::string& marcador, int columnas = 0)
-{
-    BlockDecl b;
-    b.title = titulo;
-    b.marker = marcador;
-    b.columns = columnas;
-    return b;
-}
-
 ResultTableBlock tablaVerificacion()
 {
     ResultTableBlock t;
@@ -222,7 +214,8 @@ ModuleDecl solarModule()
                    "técnico MINVU 2015";
     m.blocks.push_back(banner);
 
-    BlockDecl proyecto = tarjeta("Datos del proyecto", "🏠", 4);
+    BlockDecl proyecto = tarjeta("Datos del proyecto", "🏠");
+    proyecto.columns = 4;
     proyecto.fields = {
         eleccion("sol-tipo", "Tipo de edificación", "vivienda",
             {{"vivienda", "Vivienda unifamiliar", ""}, {"depto", "Departamento / Edificio", ""},
@@ -245,7 +238,8 @@ ModuleDecl solarModule()
     };
     m.blocks.push_back(proyecto);
 
-    BlockDecl col = tarjeta("Colector solar", "☀️", 4);
+    BlockDecl col = tarjeta("Colector solar", "☀️");
+    col.columns = 4;
     col.fields = {
         eleccion("sol-col-tipo", "Tipo de colector", "plano",
             {{"plano", "Placa plana (η₀=0.75, a₁=5.5)", ""}, {"tubos", "Tubos evacuados (η₀=0.65, a₁=1.5)", ""},
@@ -256,7 +250,8 @@ ModuleDecl solarModule()
     };
     m.blocks.push_back(col);
 
-    BlockDecl acum = tarjeta("Acumulador (estanque solar)", "🛢️", 4);
+    BlockDecl acum = tarjeta("Acumulador (estanque solar)", "🛢️");
+    acum.columns = 4;
     acum.fields = {
         numero("sol-vol-ratio", "Relación Vol/Área colector (L/m²)", "60", 5, 40,
             "NCh 3096: 50-75 L/m² colector · Ley 20.365: 40-100 L/m²"),
@@ -266,7 +261,8 @@ ModuleDecl solarModule()
     };
     m.blocks.push_back(acum);
 
-    BlockDecl res = tarjeta("Resultados del dimensionamiento", "📐", 4);
+    BlockDecl res = tarjeta("Resultados del dimensionamiento", "📐");
+    res.columns = 4;
     res.fields = {
         resultado("sol-r-cumple", "Cumplimiento Ley 20.365"),
         resultado("sol-r-npaneles", "N° paneles requeridos"),

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "calculator/core/entradas.h"
+#include "calculator/core/form_bloques.h"
 #include "calculator/modules/water_supply/mensajes.h"
 #include "common/format.h"
 #include "common/number.h"
@@ -740,23 +741,6 @@ FieldDecl resultado(const char* id, const char* etiqueta = "", const char* unida
     return FieldDecl{.id = id, .label = etiqueta, .kind = FieldKind::Result, .unit = unidad};
 }
 
-BlockDecl banner(const std::string& texto)
-{
-    BlockDecl b;
-    b.kind = BlockDecl::Kind::Banner;
-    b.title = texto;
-    return b;
-}
-
-BlockDecl tarjeta(const std::string& titulo, const std::string& marcador, const std::string& nota = "")
-{
-    BlockDecl b;
-    b.title = titulo;
-    b.marker = marcador;
-    b.hint = nota;
-    return b;
-}
-
 }  // namespace
 
 CatalogBlock catalogoBloque()
@@ -856,9 +840,10 @@ std::vector<BlockDecl> paginaFosa()
 std::vector<BlockDecl> paginaDrenes()
 {
     std::vector<BlockDecl> out;
-    out.push_back(banner("DS 236 Art. 10–15: Sistema secundario post-fosa. Pozo: cónico Ø sup 2m / Ø inf 1m · Dren: "
-                         "zanja fondo 0.60–0.80 m · Distancia mín. a construcciones: 3 m · Fuentes de agua "
-                         "subterránea: 30 m · Aguas superficiales: 15 m · Napa freática: ≥ 2 m del fondo"));
+    out.push_back(
+        bannerBloque("DS 236 Art. 10–15: Sistema secundario post-fosa. Pozo: cónico Ø sup 2m / Ø inf 1m · Dren: "
+                     "zanja fondo 0.60–0.80 m · Distancia mín. a construcciones: 3 m · Fuentes de agua "
+                     "subterránea: 30 m · Aguas superficiales: 15 m · Napa freática: ≥ 2 m del fondo"));
     BlockDecl datos = tarjeta("Datos de Infiltración", "🌊");
     datos.columns = 3;
     FieldDecl dm{.id = "dren-dm", .label = "Diámetro medio pozo Dm (m)", .initial = "1.5", .step = 0.1, .min = 1.0};
@@ -932,9 +917,10 @@ std::vector<BlockDecl> paginaDrenes()
 std::vector<BlockDecl> paginaDesgrasadora()
 {
     std::vector<BlockDecl> out;
-    out.push_back(banner("DS 236 / NCh 3241: Obligatoria cuando existen lavaplatos, lavaderos o cualquier punto de "
-                         "descarga de cocinas y lavanderías. Recibe solo aguas con grasa (no WC) — se conecta antes "
-                         "de la fosa séptica."));
+    out.push_back(
+        bannerBloque("DS 236 / NCh 3241: Obligatoria cuando existen lavaplatos, lavaderos o cualquier punto de "
+                     "descarga de cocinas y lavanderías. Recibe solo aguas con grasa (no WC) — se conecta antes "
+                     "de la fosa séptica."));
     BlockDecl datos = tarjeta("Datos — Cámara Desgrasadora", "🚿");
     datos.columns = 3;
     datos.fields = {
@@ -1098,9 +1084,10 @@ BlockDecl tablaCamaras()
 std::vector<BlockDecl> paginaCamaras()
 {
     std::vector<BlockDecl> out;
-    out.push_back(banner("NCh 3241 · DS 236: Obligatoria en cada cambio de dirección, confluencia de ramales y cada "
-                         "30 m en tramos rectos. Determina cotas de entrada/salida, pendientes mínimas (1%) y "
-                         "dimensiones para inspección y limpieza (Ø ≥ 0.60 m)."));
+    out.push_back(
+        bannerBloque("NCh 3241 · DS 236: Obligatoria en cada cambio de dirección, confluencia de ramales y cada "
+                     "30 m en tramos rectos. Determina cotas de entrada/salida, pendientes mínimas (1%) y "
+                     "dimensiones para inspección y limpieza (Ø ≥ 0.60 m)."));
     BlockDecl red = tarjeta("Datos de la Red — Cotas y Pendientes", "🔍");
     red.columns = 3;
     red.fields = {
@@ -1192,9 +1179,10 @@ ModuleDecl fosaModule()
     m.toolbar.calcularText = "⚡ Calcular todo";
     m.toolbar.pdf = true;
 
-    m.blocks.push_back(banner("D.S. N°236 MINSAL (30.04.1926 mod.2004) · NCh 1360 Of.1978 · NCh 3241 · Formulario A5 "
-                              "SEREMI de Salud\nPresentación completa ante Seremi Salud: fosa + drenes/pozo + "
-                              "desgrasadora + cámaras de inspección"));
+    m.blocks.push_back(
+        bannerBloque("D.S. N°236 MINSAL (30.04.1926 mod.2004) · NCh 1360 Of.1978 · NCh 3241 · Formulario A5 "
+                     "SEREMI de Salud\nPresentación completa ante Seremi Salud: fosa + drenes/pozo + "
+                     "desgrasadora + cámaras de inspección"));
     m.blocks.push_back(subTabs(SUBTAB,
         {
             SubTabDecl{"fosa", "🪣 1. Fosa Séptica", paginaFosa()},
