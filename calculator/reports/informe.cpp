@@ -21,6 +21,7 @@ const std::vector<ModuloInforme>& CX_MOD_ORDER()
         {"cinetico", "Energía cinética", "P.Carga M.Cinético", "P.Carga M.Cinético"},
         {"ueh", "Unidades equivalentes (UEH)", "UEH / Colectores AS", "UEH / Colectores"},
         {"fosa", "Fosa séptica / infiltración", "Fosa Séptica", "Fosa Séptica"},
+        {"humedal", "Humedal construido", "Humedal Depurador", "Humedal"},
         {"estanque", "Estanque de acumulación", "Estanque AP", "Estanque AP"},
         {"bomba", "Bombeo / EEAP", "Bomba AP", "Bomba AP"},
         {"rci", "Red de incendio (RCI)", "Red Contra Incendio", "Red Contra Incendio"},
@@ -53,14 +54,14 @@ std::string tituloDocumento(Target target, const std::string& clave)
 const std::vector<std::string>& ordenImpresion()
 {
     static const std::vector<std::string> orden = {"alluvias", "acs", "solar", "arranque", "gastos", "medidor",
-        "perdidas", "cinetico", "ueh", "fosa", "estanque", "bomba", "rci", "nch2485", "cubicacion"};
+        "perdidas", "cinetico", "ueh", "fosa", "humedal", "estanque", "bomba", "rci", "nch2485", "cubicacion"};
     return orden;
 }
 
 const std::vector<std::string>& ordenPrevia()
 {
     static const std::vector<std::string> orden = {"resumen", "peas", "alluvias", "acs", "solar", "arranque", "gastos",
-        "medidor", "perdidas", "cinetico", "ueh", "fosa", "estanque", "bomba", "rci", "nch2485", "cubicacion"};
+        "medidor", "perdidas", "cinetico", "ueh", "fosa", "humedal", "estanque", "bomba", "rci", "nch2485", "cubicacion"};
     return orden;
 }
 

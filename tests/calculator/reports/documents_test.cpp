@@ -100,13 +100,14 @@ TEST_F(Documentos, TitlesAndOrderOfEachDocument)
     const auto impresion = report::armarDocumento(*calc, Target::Print, "all");
     EXPECT_EQ(claves(impresion),
         (std::vector<std::string>{"acs", "solar", "arranque", "gastos", "medidor", "perdidas", "cinetico", "ueh",
-            "fosa", "fosa", "fosa", "fosa", "estanque", "bomba"}));
+            "fosa", "fosa", "fosa", "fosa", "humedal", "estanque", "bomba"}));
     const auto previa = report::armarDocumento(*calc, Target::Preview, "all");
     EXPECT_EQ(previa.secciones.front().key, "resumen");
     // "⬇️ Descargar" of the summary: the print document has no section for it.
     EXPECT_TRUE(report::armarDocumento(*calc, Target::Print, "resumen").secciones.empty());
     const auto soloTanque = report::armarDocumento(*calc, Target::Print, "all",
-        {"acs", "solar", "arranque", "gastos", "medidor", "perdidas", "cinetico", "ueh", "fosa", "bomba", "resumen"});
+        {"acs", "solar", "arranque", "gastos", "medidor", "perdidas", "cinetico", "ueh", "fosa", "humedal", "bomba",
+            "resumen"});
     EXPECT_EQ(claves(soloTanque), std::vector<std::string>{"estanque"});
 }
 
@@ -115,10 +116,13 @@ TEST_F(Documentos, GoldenHtmlOfASmallProject)
     proyectoPequeno();
     comparaConDorado("estanque.html", report::htmlDocumento(report::armarDocumento(*calc, Target::Print, "estanque")));
     comparaConDorado("completo.html", report::htmlDocumento(report::armarDocumento(*calc, Target::Print, "all")));
-    comparaConDorado("solo_gastos.html",
-        report::htmlDocumento(report::armarDocumento(*calc, Target::Print, "all",
-            {"resumen", "acs", "solar", "arranque", "medidor", "perdidas", "cinetico", "ueh", "fosa", "estanque",
-                "bomba"})));
+    // Every section unticked but the fixture flows', whichever modules the program has.
+    report::Exclusion otras;
+    for (const report::ModuloInforme& m : report::CX_MOD_ORDER())
+        if (std::string(m.clave) != "gastos")
+            otras.insert(m.clave);
+    comparaConDorado(
+        "solo_gastos.html", report::htmlDocumento(report::armarDocumento(*calc, Target::Print, "all", otras)));
     comparaConDorado("previa.html", report::htmlDocumento(report::armarDocumento(*calc, Target::Preview, "all")));
 }
 

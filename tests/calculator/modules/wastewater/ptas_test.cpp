@@ -343,9 +343,10 @@ TEST_F(Ptas, TechnologyCardsAndTheirInitialValues)
     EXPECT_TRUE(calc->fields().visible("ptas-par-fosa_humedal"));
     EXPECT_NE(text(CAMPO_INFO).find("CF -95%"), std::string::npos);
 
-    EXPECT_EQ(calc->fieldDecl("hum-prof"), nullptr);
-    EXPECT_EQ(calc->fieldDecl("hum-medio"), nullptr);
+    // The plant's wetland has fields of its own, apart from the wetland panel's.
+    const std::string profHumedal = text("hum-prof");
     calc->typed("ptas-hum-prof", "0.8");
+    EXPECT_EQ(text("hum-prof"), profHumedal);
     EXPECT_TRUE(calcPTAS(*calc));
     EXPECT_EQ(mostrado("Volumen poros Vp (m³):"), "25.20");  // 90 m² × 0.8 m × 0.35
     alMostrar(*calc);
