@@ -102,6 +102,12 @@ BridgeOutcome CalculatorBridge::saveProject()
         r.error = "No se pudo leer el proyecto.";
         return r;
     }
+    // A file its own opening would refuse is never written, nor reported as saved.
+    if (const std::string problema = problemaDelProyecto(snap->first); !problema.empty()) {
+        r.kind = BridgeOutcome::Failed;
+        r.error = QString::fromStdString("No se pudo guardar el proyecto: " + sinAviso(problema));
+        return r;
+    }
     const std::string nombre = snap->first["proyecto"].value("nombre", "");
     const auto path = m_dialogs.saveFile(
         "Guardar proyecto", QString::fromStdString(suggestedProjectFileName(nombre)), PROJECT_FILTER);
@@ -141,7 +147,7 @@ BridgeOutcome CalculatorBridge::openProjectByPath(const QString& path)
     bool tooDeep = false;
     Json data = parseJson(text.value(), &tooDeep);
     if (data.is_discarded()) {
-        r.error = tooDeep ? "El archivo tiene demasiados niveles anidados." : "El archivo no es JSON válido.";
+        r.error = tooDeep ? MSG_DEMASIADO_ANIDADO : "El archivo no es JSON válido.";
         return r;
     }
     ApplyOutcome applied;

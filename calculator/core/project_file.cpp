@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -139,6 +140,24 @@ public:
         if (!v.is_number())
             fail(where, "debe ser un número");
     }
+    void boolean(const Json& v, const std::string& where)
+    {
+        if (!v.is_boolean())
+            fail(where, "debe ser verdadero o falso");
+    }
+    // A number the file format cannot hold (infinite or not a number) is written as null and
+    // would be refused on opening: a document that holds one is never written.
+    void finite(const Json& v, const std::string& where)
+    {
+        if (v.is_number_float() && !std::isfinite(v.get<double>()))
+            fail(where, "no es un número finito");
+        else if (v.is_array())
+            for (std::size_t i = 0; i < v.size() && ok(); ++i)
+                finite(v[i], where + "[" + std::to_string(i) + "]");
+        else if (v.is_object())
+            for (auto it = v.begin(); it != v.end() && ok(); ++it)
+                finite(it.value(), where.empty() ? it.key() : where + "." + it.key());
+    }
     void numberOrNull(const Json& v, const std::string& where)
     {
         if (!v.is_number() && !v.is_null())
@@ -174,7 +193,7 @@ public:
     {
         auto it = obj.find(key);
         if (it != obj.end())
-            check(*it, where + "." + key);
+            check(*it, where.empty() ? std::string(key) : where + "." + key);
     }
     template <class F>
     void each(const Json& v, const std::string& where, F check)
@@ -205,6 +224,7 @@ void checkSnapshot(Checker& c, const Json& d)
 {
     auto textMember = [&](const Json& x, const std::string& w) { c.text(x, w); };
     auto numberMember = [&](const Json& x, const std::string& w) { c.number(x, w); };
+    auto booleanMember = [&](const Json& x, const std::string& w) { c.boolean(x, w); };
     auto anyObject = [&](const Json& x, const std::string& w) { c.object(x, w); };
 
     c.member(d, "proyecto", "", [&](const Json& v, const std::string& w) { c.textObject(v, w, PROYECTO); });
@@ -262,6 +282,8 @@ void checkSnapshot(Checker& c, const Json& d)
             c.member(a, "simb", wi, textMember);
             for (const char* k : {"qiAF", "qiAC", "desc", "qi"})
                 c.member(a, k, wi, numberMember);
+            for (const char* k : {"custom", "central", "_modificado"})
+                c.member(a, k, wi, booleanMember);
             c.member(a, "ueh", wi, [&](const Json& u, const std::string& wu) { c.numbers3(u, wu); });
             c.member(a, "fabricante", wi, [&](const Json& f, const std::string& wf) {
                 if (!f.is_null())
@@ -284,6 +306,8 @@ void checkSnapshot(Checker& c, const Json& d)
             c.member(m, "familia", wi, textMember);
             c.member(m, "dint", wi, numberMember);
             c.member(m, "C", wi, numberMember);
+            for (const char* k : {"custom", "central"})
+                c.member(m, k, wi, booleanMember);
             c.member(m, "fabricante", wi, [&](const Json& f, const std::string& wf) {
                 if (!f.is_null())
                     c.text(f, wf);
@@ -297,37 +321,46 @@ void checkSnapshot(Checker& c, const Json& d)
         c.member(v, "qmpInput", w, textMember);
         c.member(v, "existDiam", w, textMember);
         c.member(v, "existMm", w, textMember);
-        c.member(v, "existOn", w, [&](const Json& b, const std::string& wb) {
-            if (!b.is_boolean())
-                c.fail(wb, "debe ser verdadero o falso");
-        });
+        c.member(v, "existOn", w, booleanMember);
     });
     c.member(d, "uehClase", "", textMember);
     c.member(d, "fosa", "", [&](const Json& v, const std::string& w) { c.textObject(v, w, FOSA); });
     c.member(d, "estanque", "", [&](const Json& v, const std::string& w) { c.textObject(v, w, ESTANQUE); });
 }
 
+// Nesting counted as the parser counts it: lists and objects, not the values inside them, so a
+// document refused for its depth is refused with one message whichever check sees it first.
 bool deeperThan(const Json& root, std::size_t limit)
 {
+    if (!root.is_structured())
+        return false;
     std::vector<std::pair<const Json*, std::size_t>> stack = {{&root, 1}};
     while (!stack.empty()) {
         auto [node, depth] = stack.back();
         stack.pop_back();
         if (depth > limit)
             return true;
-        if (node->is_structured())
-            for (const Json& child : *node)
+        for (const Json& child : *node)
+            if (child.is_structured())
                 stack.push_back({&child, depth + 1});
     }
     return false;
 }
 
+// A text member given as a number keeps its digits: a project number 20240315001 stays
+// "20240315001", never "2.024031500e+10".
 std::string asText(const Json& v)
 {
     if (v.is_string())
         return v.get<std::string>();
-    if (v.is_number())
-        return plainNumber(v.get<double>());
+    if (v.is_number_integer())
+        return v.dump();
+    if (v.is_number_float()) {
+        std::string t = v.dump();
+        if (t.size() > 2 && t.compare(t.size() - 2, 2, ".0") == 0)
+            t.resize(t.size() - 2);
+        return t;
+    }
     return "";
 }
 
@@ -469,25 +502,35 @@ ApplyOutcome applySnapshot(Calculadora& calc, Json&& data)
 
 namespace {
 
+void applyChecked(Calculadora& calc, const Json& data, Json* movable);
+
 // `movable`, when given, is `data` itself, whose lists may be moved out once it is checked.
 ApplyOutcome applyDocument(Calculadora& calc, const Json& data, Json* movable)
 {
-    const std::string refused = "⚠ Archivo no válido o de versión incompatible";
-    if (!data.is_object() || data.value("app", Json()) != SNAPSHOT_APP) {
-        calc.showToast(refused);
-        return {false, refused};
+    if (const std::string problema = problemaDelProyecto(data); !problema.empty()) {
+        calc.showToast(problema);
+        return {false, problema};
     }
-    Checker check;
-    if (deeperThan(data, JSON_MAX_DEPTH))
-        check.fail("", "el archivo tiene demasiados niveles anidados");
-    else
-        checkSnapshot(check, data);
-    if (!check.ok()) {
-        const std::string msg = "⚠ Archivo no válido: " + check.problem;
-        calc.showToast(msg);
-        return {false, msg};
+    // Every member read below has been checked. Should anything still fail while applying, the
+    // project as it was comes back whole, so a file never half-opens.
+    const Json antes = buildSnapshot(calc);
+    try {
+        applyChecked(calc, data, movable);
+    } catch (const std::exception& e) {
+        calc.log(std::string("abrir proyecto: ") + e.what());
+        try {
+            applyChecked(calc, antes, nullptr);
+        } catch (const std::exception& e2) {
+            calc.log(std::string("restaurar proyecto anterior: ") + e2.what());
+        }
+        calc.showToast(MSG_NO_SE_PUDO_ABRIR);
+        return {false, MSG_NO_SE_PUDO_ABRIR};
     }
+    return {true, ""};
+}
 
+void applyChecked(Calculadora& calc, const Json& data, Json* movable)
+{
     FieldStore& fs = calc.fields();
     // 2. Project header.
     applyTextObject(fs, data, "proyecto", PROYECTO);
@@ -621,10 +664,30 @@ ApplyOutcome applyDocument(Calculadora& calc, const Json& data, Json* movable)
     calc.run("gastos", "calcular");
     // The head-loss chains read the Gastos QMP: they hear of their new stretches after it.
     calc.notify(topics::TRAMOS);
-    return {true, ""};
 }
 
 }  // namespace
+
+std::string sinAviso(const std::string& mensaje)
+{
+    for (const std::string aviso : {"⚠ Archivo no válido: ", "⚠ "})
+        if (mensaje.rfind(aviso, 0) == 0)
+            return mensaje.substr(aviso.size());
+    return mensaje;
+}
+
+std::string problemaDelProyecto(const Json& data)
+{
+    if (!data.is_object() || data.value("app", Json()) != SNAPSHOT_APP)
+        return MSG_OTRO_ARCHIVO;
+    if (deeperThan(data, JSON_MAX_DEPTH))
+        return MSG_DEMASIADO_ANIDADO;
+    Checker check;
+    check.finite(data, "");
+    if (check.ok())
+        checkSnapshot(check, data);
+    return check.ok() ? std::string() : "⚠ Archivo no válido: " + check.problem;
+}
 
 // ── file name, dates, header data ──
 
@@ -727,6 +790,11 @@ void cxPushRecent(Calculadora& calc, const std::string& nombreIn)
 void saveProject(Calculadora& calc)
 {
     const Json snap = buildSnapshot(calc);
+    // A file its own opening would refuse is never written, nor reported as saved.
+    if (const std::string problema = problemaDelProyecto(snap); !problema.empty()) {
+        calc.showToast("⚠ No se pudo guardar el proyecto: " + sinAviso(problema));
+        return;
+    }
     const std::string nombre = calc.fields().text("globalProjectName");
     cxPushRecent(calc, nombre);
     const std::string text = snap.dump(2);
@@ -748,7 +816,7 @@ bool loadProjectText(Calculadora& calc, const std::string& text, const std::stri
     bool tooDeep = false;
     const Json data = parseJson(text, &tooDeep);
     if (tooDeep) {
-        calc.showToast("⚠ Archivo no válido: el archivo tiene demasiados niveles anidados");
+        calc.showToast(MSG_DEMASIADO_ANIDADO);
         return false;
     }
     if (data.is_discarded()) {

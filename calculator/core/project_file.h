@@ -24,6 +24,19 @@ void declareProjectFields(FieldStore& fields);
 
 Json buildSnapshot(const Calculadora& calc);
 
+inline constexpr const char* MSG_OTRO_ARCHIVO = "⚠ Archivo no válido o de versión incompatible";
+inline constexpr const char* MSG_DEMASIADO_ANIDADO =
+    "⚠ Archivo no válido: el archivo tiene demasiados niveles anidados";
+inline constexpr const char* MSG_NO_SE_PUDO_ABRIR = "⚠ No se pudo abrir el proyecto; el proyecto actual no cambió.";
+
+// Why opening this document would refuse it (the message shown), empty when it opens: another
+// kind of file, nesting beyond the limit, a number the format cannot hold, a member of the wrong
+// type. Saving runs the same check, so a saved project always reopens.
+std::string problemaDelProyecto(const Json& data);
+// The reason of a message alone, without its leading "⚠ " or "⚠ Archivo no válido: ", to follow
+// another sentence.
+std::string sinAviso(const std::string& mensaje);
+
 struct ApplyOutcome {
     bool applied = false;
     std::string message;  // why it was refused, shown to the user

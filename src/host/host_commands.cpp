@@ -6,9 +6,11 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -108,24 +110,84 @@ int readAll(int fd, const std::function<int(std::string_view)>& sink)
     }
 }
 
-Result<std::string> readWholeFile(const std::string& path)
+// The whole of a regular file of at most `limit` bytes. Opened without waiting, so a named pipe
+// never blocks the caller; a pipe, a device or a socket is refused before a byte is read, and
+// so is a file larger than the limit (never read beyond it, even while it grows).
+Result<std::string> readWholeFile(const std::string& path, std::size_t limit)
 {
+    using R = Result<std::string>;
     if (hasNul(path))
-        return Result<std::string>::failure(osErrorText(EINVAL));
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        return R::failure(osErrorText(EINVAL));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return Result<std::string>::failure(osErrorText(errno));
+        return R::failure(osErrorText(errno));
     FdGuard guard(fd);
-    std::string bytes;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd, &st) != 0)
+        return R::failure(osErrorText(errno));
+    if (S_ISDIR(st.st_mode))
+        return R::failure(osErrorText(EISDIR));
+    if (!S_ISREG(st.st_mode))
+        return R::failure(MSG_NO_ES_ARCHIVO);
+    const auto demasiado = [limit] { return R::failure(mensajeTamanoMaximo(limit)); };
+    if (static_cast<std::uint64_t>(st.st_size) > limit)
+        return demasiado();
+    // Reads block again as any regular file does.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    bool excedido = false;
     if (const int e = readAll(fd, [&](std::string_view chunk) {
+            if (bytes.size() + chunk.size() > limit) {
+                excedido = true;
+                return EFBIG;
+            }
             bytes.append(chunk);
             return 0;
         }))
-        return Result<std::string>::failure(osErrorText(e));
-    return Result<std::string>::success(std::move(bytes));
+        return excedido ? demasiado() : R::failure(osErrorText(e));
+    return R::success(std::move(bytes));
+}
+
+// A file the user made read-only is refused, as a read-only folder is, even to a user whose
+// privileges would let the write through: no write permission for anyone, or none for us.
+bool soloLectura(const struct stat& st)
+{
+    if (::geteuid() == 0)
+        return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    if (st.st_uid == ::geteuid())
+        return (st.st_mode & S_IWUSR) == 0;
+    if (st.st_gid == ::getegid())
+        return (st.st_mode & S_IWGRP) == 0;
+    return (st.st_mode & S_IWOTH) == 0;
+}
+
+// Temporary files of our own naming (".{name}.{16 hex digits}.tmp") left behind by a write that
+// was cut short are removed when their folder is next written; those younger than ten minutes
+// may belong to a write still in progress on another computer of a synchronised folder.
+void limpiarTemporalesViejos(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    const std::time_t limite = std::time(nullptr) - 10 * 60;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view n = e->d_name;
+        constexpr std::string_view fin = ".tmp";
+        // "." + at least one character + "." + 16 hex + ".tmp"
+        if (n.size() < 1 + 1 + 1 + 16 + fin.size() || n.front() != '.' || !n.ends_with(fin))
+            continue;
+        const std::string_view hex = n.substr(n.size() - fin.size() - 16, 16);
+        if (n[n.size() - fin.size() - 17] != '.' || !std::all_of(hex.begin(), hex.end(), [](char c) {
+                return std::isxdigit(static_cast<unsigned char>(c)) && !std::isupper(static_cast<unsigned char>(c));
+            }))
+            continue;
+        const std::string ruta = (folder.empty() ? std::string() : folder) + std::string(n);
+        struct stat st {};
+        if (::lstat(ruta.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < limite)
+            ::unlink(ruta.c_str());
+    }
+    ::closedir(dir);
 }
 
 bool isDirectory(const std::string& path)
@@ -191,6 +253,8 @@ public:
         const bool exists = ::stat(m_target.c_str(), &st) == 0;
         if (exists && S_ISDIR(st.st_mode))
             return osFailure(EISDIR);
+        if (exists && soloLectura(st))
+            return osFailure(EACCES);
 
         const std::filesystem::path target(m_target);
         std::string folder = target.parent_path().string();
@@ -202,6 +266,7 @@ public:
         while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
             --cut;
         name.resize(cut);
+        limpiarTemporalesViejos(folder);
 
         for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
             const std::uint64_t n = QRandomGenerator::global()->generate64();
@@ -261,12 +326,17 @@ public:
         if (::rename(m_temp.c_str(), m_target.c_str()) != 0)
             return osFailure(errno);
         m_temp.clear();
-        // The rename itself reaches the disk with the folder.
+        // The rename itself reaches the disk with the folder. A folder that cannot be flushed
+        // is a failure (the new content may not survive a power cut); file systems that do not
+        // flush folders at all say so with EINVAL and count as flushed.
         const int dir = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
+        if (dir < 0)
+            return osFailure(errno);
+        const int synced = ::fsync(dir);
+        const int syncError = errno;
+        ::close(dir);
+        if (synced != 0 && syncError != EINVAL && syncError != EROFS)
+            return osFailure(syncError);
         return done();
     }
 
@@ -354,6 +424,11 @@ const std::vector<CommandEntry>& commandTable()
 }
 
 }  // namespace
+
+std::string mensajeTamanoMaximo(std::size_t limit)
+{
+    return "El archivo supera el tamaño máximo de " + std::to_string(limit / (1024 * 1024)) + " MB";
+}
 
 std::string osErrorText(int errorNumber)
 {
@@ -457,7 +532,7 @@ Result<std::monostate> HostCommands::saveTextFile(const std::string& path, const
 
 Result<std::string> HostCommands::readTextFile(const std::string& path) const
 {
-    auto bytes = readWholeFile(path);
+    auto bytes = readWholeFile(path, MAX_TEXT_FILE_BYTES);
     if (bytes && !isValidUtf8(bytes.value()))
         return Result<std::string>::failure("El archivo no contiene texto UTF-8 válido");
     return bytes;
@@ -519,7 +594,7 @@ Result<std::monostate> HostCommands::deleteFile(const std::string& path) const
 
 Result<std::string> HostCommands::readFileBase64(const std::string& path) const
 {
-    auto bytes = readWholeFile(path);
+    auto bytes = readWholeFile(path, MAX_BINARY_FILE_BYTES);
     if (!bytes)
         return bytes;
     return Result<std::string>::success(base64Encode(bytes.value()));

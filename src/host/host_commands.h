@@ -18,6 +18,15 @@ namespace cx {
 // "No such file or directory (os error 2)": the system's text for an errno and its number.
 std::string osErrorText(int errorNumber);
 
+// Files are read whole only when they are regular files within a size: a project of 10 MB opens,
+// a 2 GB file or a device is refused before it is read.
+inline constexpr std::size_t MAX_TEXT_FILE_BYTES = 100u * 1024 * 1024;
+inline constexpr std::size_t MAX_BINARY_FILE_BYTES = 512u * 1024 * 1024;
+inline constexpr const char* MSG_NO_ES_ARCHIVO =
+    "No es un archivo común (es una tubería, un dispositivo o un socket); no se puede leer";
+// "El archivo supera el tamaño máximo de 100 MB"
+std::string mensajeTamanoMaximo(std::size_t limit);
+
 // Standard base64 with "=" padding and no line breaks.
 std::string base64Encode(std::string_view bytes);
 // Strict decoding: any symbol outside the alphabet, a missing or extra "=", or a last symbol

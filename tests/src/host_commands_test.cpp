@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -423,6 +425,67 @@ TEST_F(HostCommandsTest, CallRefusesBadArgumentsBeforeDoingAnything)
         EXPECT_EQ(r.error(), c.error);
     }
     EXPECT_EQ(entriesOf(root), std::vector<std::string>{"origen.txt"});
+}
+
+// Only regular files are read, and only up to the size limit: a named pipe is refused at once
+// instead of blocking until a writer comes, a device is never read, and a file that is too big
+// is refused by its size without being read.
+TEST_F(HostCommandsTest, ReadsOnlyRegularFilesWithinTheLimit)
+{
+    ASSERT_EQ(::mkfifo(at("tuberia").c_str(), 0600), 0);
+    const auto pipe = host.readTextFile(at("tuberia"));
+    ASSERT_FALSE(pipe.ok());
+    EXPECT_EQ(pipe.error(), MSG_NO_ES_ARCHIVO);
+    const auto device = host.readTextFile("/dev/zero");
+    ASSERT_FALSE(device.ok());
+    EXPECT_EQ(device.error(), MSG_NO_ES_ARCHIVO);
+    EXPECT_FALSE(host.readFileBase64("/dev/zero").ok());
+
+    // A sparse file just past the limit: refused by its size, with the limit in the message.
+    const std::string big = at("grande.json");
+    writeRaw(big, "");
+    ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(MAX_TEXT_FILE_BYTES) + 1), 0);
+    const auto tooBig = host.readTextFile(big);
+    ASSERT_FALSE(tooBig.ok());
+    EXPECT_EQ(tooBig.error(), "El archivo supera el tamaño máximo de 100 MB");
+    ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(MAX_TEXT_FILE_BYTES)), 0);
+    EXPECT_TRUE(host.readTextFile(big).ok());
+}
+
+// A file the user made read-only is not replaced, whoever runs the program; the refusal is
+// the system's, as for a read-only folder, and the file keeps its content.
+TEST_F(HostCommandsTest, AReadOnlyFileIsNotReplaced)
+{
+    const std::string path = at("proyecto.json");
+    writeRaw(path, "original");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const auto saved = host.saveTextFile(path, "nuevo");
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error(), osErrorText(EACCES));
+    EXPECT_FALSE(host.writeFileBase64(path, base64Encode("nuevo")).ok());
+    EXPECT_EQ(readRaw(path), "original");
+    EXPECT_EQ(entriesOf(root), std::vector<std::string>{"proyecto.json"});
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    EXPECT_TRUE(host.saveTextFile(path, "nuevo").ok());
+}
+
+// The temporary file of a write cut short (a crash, a power cut) is removed the next time its
+// folder is written, once it is old enough not to be another computer's write in progress.
+TEST_F(HostCommandsTest, StaleTemporaryFilesAreRemovedOnTheNextWrite)
+{
+    const std::string viejo = at(".proyecto.json.0123456789abcdef.tmp");
+    const std::string reciente = at(".proyecto.json.fedcba9876543210.tmp");
+    const std::string ajeno = at(".notas.tmp");
+    for (const std::string& p : {viejo, reciente, ajeno})
+        writeRaw(p, "x");
+    const std::time_t haceUnaHora = std::time(nullptr) - 3600;
+    for (const std::string& p : {viejo, ajeno}) {
+        struct timespec t[2] = {{haceUnaHora, 0}, {haceUnaHora, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), t, 0), 0);
+    }
+    ASSERT_TRUE(host.saveTextFile(at("otro.json"), "{}").ok());
+    EXPECT_EQ(
+        entriesOf(root), (std::vector<std::string>{".notas.tmp", ".proyecto.json.fedcba9876543210.tmp", "otro.json"}));
 }
 
 }  // namespace

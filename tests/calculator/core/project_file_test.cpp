@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "calculator/core/project_file.h"
 #include "calculator/modules/modules.h"
 #include "calculator/modules/water_supply/gastos.h"
@@ -57,6 +59,19 @@ struct Project : ::testing::Test {
                 {"est-dot", "150"}, {"est-tipo", "2"}, {"est-qi", "302"}, {"est-qmp", "88.98"}})
             c.fields().setText(id, text);
         c.mapUsos = Json::array({{{"tipo", "150"}, {"dot", "150"}, {"n", "20"}}});
+    }
+
+    // A custom fixture or diameter whose flag is a text, the rest of the document sound and
+    // different from the current project, so a half-applied file would show.
+    static std::string conBooleanoMalo(Json d, const char* lista, const char* clave)
+    {
+        d["proyecto"]["nombre"] = "No debe quedar";
+        d["cubicacion"] = Json::array({{{"item", "Llave"}}});
+        if (std::string(lista) == "artsCustom")
+            d[lista] = Json::array({{{"nombre", "Ducha X"}, {"simb", "DX"}, {"qiAF", 9}, {clave, "sí"}}});
+        else
+            d[lista] = Json::array({{{"label", "PEX 20mm"}, {"dint", 16}, {clave, 1}}});
+        return d.dump();
     }
 
     static Json withoutTimestamp(Json s)
@@ -151,12 +166,18 @@ TEST_F(Project, RefusedDocumentsChangeNothing)
         {"{ esto no es json", "⚠ Error al leer el archivo JSON"},
         {other.dump(), "⚠ Archivo no válido o de versión incompatible"},
         {"[1,2]", "⚠ Archivo no válido o de versión incompatible"},
-        {listForObject.dump(), "⚠ Archivo no válido: «.gastos» debe ser un objeto"},
-        {textCant.dump(), "⚠ Archivo no válido: «.gastos.af[0].cant» debe ser un número"},
-        {objectForList.dump(), "⚠ Archivo no válido: «.tramos» debe ser una lista"},
-        {negativeLength.dump(), "⚠ Archivo no válido: «.tramos[1].lreal» no puede ser negativo"},
-        {negativeFitting.dump(), "⚠ Archivo no válido: «.tramosC[0].fit[0].cant» no puede ser negativo"},
+        {listForObject.dump(), "⚠ Archivo no válido: «gastos» debe ser un objeto"},
+        {textCant.dump(), "⚠ Archivo no válido: «gastos.af[0].cant» debe ser un número"},
+        {objectForList.dump(), "⚠ Archivo no válido: «tramos» debe ser una lista"},
+        {negativeLength.dump(), "⚠ Archivo no válido: «tramos[1].lreal» no puede ser negativo"},
+        {negativeFitting.dump(), "⚠ Archivo no válido: «tramosC[0].fit[0].cant» no puede ser negativo"},
         {deep, "⚠ Archivo no válido: el archivo tiene demasiados niveles anidados"},
+        {conBooleanoMalo(buildSnapshot(*calc), "artsCustom", "central"),
+            "⚠ Archivo no válido: «artsCustom[0].central» debe ser verdadero o falso"},
+        {conBooleanoMalo(buildSnapshot(*calc), "artsCustom", "_modificado"),
+            "⚠ Archivo no válido: «artsCustom[0]._modificado» debe ser verdadero o falso"},
+        {conBooleanoMalo(buildSnapshot(*calc), "materialesCustom", "central"),
+            "⚠ Archivo no válido: «materialesCustom[0].central» debe ser verdadero o falso"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.toast);
@@ -311,4 +332,59 @@ TEST_F(Project, HeaderDataForReports)
     p = getProjData(*calc);
     EXPECT_EQ(p.proj, "Casa");
     EXPECT_EQ(p.num, "12");
+}
+
+// A text member written as a number keeps its digits: a project number 20240315001 is not
+// rewritten "2.0240315e+10".
+TEST_F(Project, TextMembersGivenAsNumbersKeepTheirDigits)
+{
+    Json d = buildSnapshot(*calc);
+    d["proyecto"]["numero"] = 20240315001LL;
+    d["proyecto"]["etapa"] = 2.5;
+    d["fosa"]["hab"] = 12.0;
+    ASSERT_TRUE(applySnapshot(*calc, d).applied);
+    EXPECT_EQ(calc->fields().text("rep-numero"), "20240315001");
+    EXPECT_EQ(calc->fields().text("rep-etapa"), "2.5");
+    EXPECT_EQ(calc->fields().text("fosa-hab"), "12");
+    EXPECT_EQ(buildSnapshot(*calc)["proyecto"]["numero"], "20240315001");
+}
+
+// Whatever the project holds, "Guardar" never writes a file that opening refuses: a number the
+// file format cannot hold is reported and nothing is offered, nor kept as the recovery copy.
+TEST_F(Project, SaveRefusesWhatItsOwnOpeningWouldRefuse)
+{
+    fillEverything(*calc);
+    fake.settings.values.erase(RECOVERY_KEY);
+    calc->STATE.gastos.ac[0].cant = std::numeric_limits<double>::infinity();
+    saveProject(*calc);
+    EXPECT_TRUE(fake.documents.offers.empty());
+    EXPECT_EQ(calc->toastText(), "⚠ No se pudo guardar el proyecto: «gastos.ac[0].cant» no es un número finito");
+    EXPECT_FALSE(fake.settings.values.count(RECOVERY_KEY));
+
+    calc->STATE.gastos.ac[0].cant = 3;
+    saveProject(*calc);
+    ASSERT_EQ(fake.documents.offers.size(), 1u);
+    EXPECT_EQ(problemaDelProyecto(Json::parse(fake.documents.offers[0].bytes)), "");
+}
+
+// Nesting is counted one way: 64 levels of lists open (a number inside the deepest one does
+// not count as a level), 65 are refused with the one message, whether the parser or the check
+// of the document sees it.
+TEST_F(Project, OneNestingLimitAndOneMessage)
+{
+    const auto anidado = [&](int niveles) {
+        std::string t = buildSnapshot(*calc).dump();
+        // The document itself is one level and "cubicacion" a second.
+        t.replace(t.find("\"cubicacion\":[]"), 15,
+            "\"cubicacion\":[" + std::string(niveles - 2, '[') + "1" + std::string(niveles - 2, ']') + "]");
+        return t;
+    };
+    Json ok = parseJson(anidado(JSON_MAX_DEPTH));
+    ASSERT_FALSE(ok.is_discarded());
+    EXPECT_EQ(problemaDelProyecto(ok), "⚠ Archivo no válido: «cubicacion[0]» debe ser un objeto");
+    bool tooDeep = false;
+    EXPECT_TRUE(parseJson(anidado(JSON_MAX_DEPTH + 1), &tooDeep).is_discarded());
+    EXPECT_TRUE(tooDeep);
+    EXPECT_FALSE(loadProjectText(*calc, anidado(JSON_MAX_DEPTH + 1), "x.json"));
+    EXPECT_EQ(calc->toastText(), MSG_DEMASIADO_ANIDADO);
 }
