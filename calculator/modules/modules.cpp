@@ -6,6 +6,7 @@
 #include "calculator/core/registry.h"
 #include "hot_water/acs.h"
 #include "hot_water/solar.h"
+#include "rainwater/alluvias.h"
 #include "tools/reporte.h"
 #include "wastewater/fosa.h"
 #include "wastewater/ueh.h"
@@ -33,6 +34,7 @@ std::vector<ModuleDecl> buildModules()
         {"cinetico", cinetico::cineticoModule},
         {"ueh", ueh::uehModule},
         {"fosa", fosa::fosaModule},
+        {"alluvias", alluvias::alluviasModule},
         {"reporte", reporte::reporteModule},
     };
     std::vector<ModuleDecl> out;

@@ -99,14 +99,15 @@ TEST_F(Documentos, TitlesAndOrderOfEachDocument)
 
     const auto impresion = report::armarDocumento(*calc, Target::Print, "all");
     EXPECT_EQ(claves(impresion),
-        (std::vector<std::string>{"acs", "solar", "arranque", "gastos", "medidor", "perdidas", "cinetico", "ueh",
-            "fosa", "fosa", "fosa", "fosa", "estanque", "bomba"}));
+        (std::vector<std::string>{"alluvias", "acs", "solar", "arranque", "gastos", "medidor", "perdidas", "cinetico",
+            "ueh", "fosa", "fosa", "fosa", "fosa", "estanque", "bomba"}));
     const auto previa = report::armarDocumento(*calc, Target::Preview, "all");
     EXPECT_EQ(previa.secciones.front().key, "resumen");
     // "⬇️ Descargar" of the summary: the print document has no section for it.
     EXPECT_TRUE(report::armarDocumento(*calc, Target::Print, "resumen").secciones.empty());
     const auto soloTanque = report::armarDocumento(*calc, Target::Print, "all",
-        {"acs", "solar", "arranque", "gastos", "medidor", "perdidas", "cinetico", "ueh", "fosa", "bomba", "resumen"});
+        {"alluvias", "acs", "solar", "arranque", "gastos", "medidor", "perdidas", "cinetico", "ueh", "fosa", "bomba",
+            "resumen"});
     EXPECT_EQ(claves(soloTanque), std::vector<std::string>{"estanque"});
 }
 
@@ -117,8 +118,8 @@ TEST_F(Documentos, GoldenHtmlOfASmallProject)
     comparaConDorado("completo.html", report::htmlDocumento(report::armarDocumento(*calc, Target::Print, "all")));
     comparaConDorado("solo_gastos.html",
         report::htmlDocumento(report::armarDocumento(*calc, Target::Print, "all",
-            {"resumen", "acs", "solar", "arranque", "medidor", "perdidas", "cinetico", "ueh", "fosa", "estanque",
-                "bomba"})));
+            {"resumen", "alluvias", "acs", "solar", "arranque", "medidor", "perdidas", "cinetico", "ueh", "fosa",
+                "estanque", "bomba"})));
     comparaConDorado("previa.html", report::htmlDocumento(report::armarDocumento(*calc, Target::Preview, "all")));
 }
 
