@@ -436,7 +436,7 @@ bool calcCaudalAL(Calculadora& calc)
     fs.setText("al-r-C", fixed(c, 2));
     fs.setText("al-r-A", fixed(a, 0));
     fs.setText("al-r-Q", fixed(q, 2));
-    fs.setText("al-r-Qm3", fixed(q / 1000, 5) + " m³/s");
+    fs.setText("al-r-Qm3", fixed(q / 1000, 5));
     fs.setText("al-m-ciudad", ciudad ? ciudad->nombre : clave);
     fs.setText("al-m-T", std::to_string(periodo) + " años");
     fs.setText("al-m-tc", std::to_string(tc) + " min");
@@ -514,7 +514,8 @@ bool calcBajadaAL(Calculadora& calc)
     fs.setText("baj-m-q", fixed(b.qPorBajada, 3) + " L/s por bajada");
     fs.setText("baj-m-qcap", fixed(b.qCap, 3) + " L/s");
     fs.setText("baj-m-v", fixed(b.v, 3) + " m/s");
-    fs.setText("baj-m-n", std::to_string(b.minimas) + " bajadas mínimas (capacidad de tabla)");
+    fs.setText("baj-m-n",
+        std::to_string(b.minimas) + (b.minimas == 1 ? " bajada mínima" : " bajadas mínimas") + " (capacidad de tabla)");
     fs.setText("baj-m-regla", b.regla);
     if (!qd) {
         fs.setText("baj-badge", SIN_CAUDAL);
@@ -748,12 +749,10 @@ FieldDecl resultado(const char* id, const char* etiqueta = "", const char* unida
 }
 
 // Fields a page shows only through its tables: declared, never drawn as boxes.
-BlockDecl oculto(std::vector<const char*> ids)
+void oculto(BlockDecl& tarjeta, std::vector<const char*> ids)
 {
-    BlockDecl b;
     for (const char* id : ids)
-        b.fields.push_back(FieldDecl{.id = id, .kind = FieldKind::Line, .initial = NOT_COMPUTED, .hidden = true});
-    return b;
+        tarjeta.fields.push_back(FieldDecl{.id = id, .kind = FieldKind::Line, .initial = NOT_COMPUTED, .hidden = true});
 }
 
 FieldDecl numero(const char* id, const char* etiqueta, const char* inicial, double paso, double minimo = -1e300)
@@ -818,16 +817,16 @@ std::vector<BlockDecl> paginaCaudal()
     out.push_back(datos);
 
     BlockDecl res = tarjeta("Resultados — Caudal de Diseño", "📊");
-    res.children.push_back(cajas(
-        {resultado("al-r-I", "I diseño", "mm/h"), resultado("al-r-C", "C escorr."), resultado("al-r-A", "Área", "m²"),
-            resultado("al-r-Q", "Q = C · I · A / 3600 (Método Racional)", "L/s"), resultado("al-r-Qm3", "Q diseño")}));
+    res.children.push_back(cajas({resultado("al-r-I", "I diseño", "mm/h"), resultado("al-r-C", "C escorr."),
+        resultado("al-r-A", "Área", "m²"), resultado("al-r-Q", "Q = C · I · A / 3600 (Método Racional)", "L/s"),
+        resultado("al-r-Qm3", "Q diseño", "m³/s")}));
     res.children.push_back(tablaDetalle("al-memoria",
         {{"Ciudad / Localidad:", "al-m-ciudad"}, {"Período de retorno (años):", "al-m-T"},
             {"Duración / Tc (min):", "al-m-tc"}, {"Coef. frecuencia Cf:", "al-m-cf"}, {"Coef. duración Cd:", "al-m-cd"},
             {"I base (mm/h):", "al-m-Ibase"}, {"I diseño = I·Cf·Cd (mm/h):", "al-m-Ides"},
             {"Q diseño (L/s):", "al-m-Q"}, {"Q diseño (m³/s):", "al-m-Qm3"}}));
-    res.children.push_back(oculto(
-        {"al-m-ciudad", "al-m-T", "al-m-tc", "al-m-cf", "al-m-cd", "al-m-Ibase", "al-m-Ides", "al-m-Q", "al-m-Qm3"}));
+    oculto(res,
+        {"al-m-ciudad", "al-m-T", "al-m-tc", "al-m-cf", "al-m-cd", "al-m-Ibase", "al-m-Ides", "al-m-Q", "al-m-Qm3"});
     out.push_back(res);
 
     out.push_back(tarjeta("Fórmula: Q[L/s] = C × I[mm/h] × A[m²] / 3600", "📐",
@@ -901,7 +900,7 @@ std::vector<BlockDecl> paginaCanaleta()
     res.children.push_back(tablaDetalle("can-detalle",
         {{"Q capacidad canaleta (L/s):", "can-r-Qcan"}, {"Q diseño (del caudal AL):", "can-r-Qdes"},
             {"Estado:", "can-r-estado"}, {"Manning:", nullptr, "V = (1/n)·Rh^2/3·S^1/2"}}));
-    res.children.push_back(oculto({"can-r-Qcan", "can-r-Qdes", "can-r-estado"}));
+    oculto(res, {"can-r-Qcan", "can-r-Qdes", "can-r-estado"});
     out.push_back(res);
 
     BlockDecl ref = tarjeta("Catálogo Canaletas Domiciliarias — Referencia Chile", "📋");
@@ -961,7 +960,7 @@ std::vector<BlockDecl> paginaBajada()
         {{"DN seleccionado (mm):", "baj-m-dn"}, {"Q diseño por bajada (L/s):", "baj-m-q"},
             {"Q capacidad de la bajada (L/s):", "baj-m-qcap"}, {"Velocidad media a esa capacidad (m/s):", "baj-m-v"},
             {"N° bajadas recomendadas:", "baj-m-n"}, {"Regla aplicada:", "baj-m-regla"}}));
-    res.children.push_back(oculto({"baj-m-dn", "baj-m-q", "baj-m-qcap", "baj-m-v", "baj-m-n", "baj-m-regla"}));
+    oculto(res, {"baj-m-dn", "baj-m-q", "baj-m-qcap", "baj-m-v", "baj-m-n", "baj-m-regla"});
     out.push_back(res);
 
     BlockDecl ref = tarjeta("Tabla Dimensionamiento Bajadas — DN Comerciales", "📋");
@@ -980,8 +979,10 @@ BlockDecl tablaIteracion()
 {
     ResultTableBlock t;
     t.name = "dr-iteracion";
-    t.columns = {{"Duración (min)", true}, {"Duración (h)", true}, {"Cd duración", true}, {"I (mm/h)", true},
-        {"Vol. afluente (m³)", true}, {"Vol. infiltrado (m³)", true}, {"Vol. almacen. (m³)", true}, {"Máximo", false}};
+    // Titles on two lines, so the table fits a 1024-wide window.
+    t.columns = {{"Duración\n(min)", true}, {"Duración\n(h)", true}, {"Cd\nduración", true}, {"I\n(mm/h)", true},
+        {"Vol. afluente\n(m³)", true}, {"Vol. infiltrado\n(m³)", true}, {"Vol. almacen.\n(m³)", true},
+        {"Máximo", false}};
     t.topics = {TOPIC_DREN};
     t.rowHeight = 30;
     t.empty = "Presione «⚡ Calcular todo» para ver la iteración por duración";
@@ -1079,8 +1080,9 @@ std::vector<BlockDecl> paginaDren()
     res.children.push_back(cajas({resultado("dr-r-Valm", "Vol. demandado", "m³"),
         resultado("dr-r-Vinf", "Vol. infiltrado", "m³"), resultado("dr-r-Vafl", "Vol. afluente total", "m³")}));
     res.children.push_back(tablaIndicadores());
-    res.children.push_back(oculto({"dr-ind-afl", "dr-ind-afl-nota", "dr-ind-inf", "dr-ind-inf-nota", "dr-ind-alm",
-        "dr-ind-alm-nota", "dr-ind-estado", "dr-ind-estado-nota"}));
+    oculto(res,
+        {"dr-ind-afl", "dr-ind-afl-nota", "dr-ind-inf", "dr-ind-inf-nota", "dr-ind-alm", "dr-ind-alm-nota",
+            "dr-ind-estado", "dr-ind-estado-nota"});
     for (const char* id : ALERTAS)
         res.children.push_back(equipos::bloqueMensaje(id));
     res.fields.push_back(FieldDecl{.id = "dr-sin-alertas", .kind = FieldKind::Line});
@@ -1101,7 +1103,7 @@ std::vector<BlockDecl> paginaDren()
     zanja.children.push_back(tablaDetalle("dr-zanja-detalle",
         {{"Largo zanja L (m):", "dr-m-L"}, {"Ancho base b (m):", "dr-m-b"}, {"Profundidad H (m):", "dr-m-H"},
             {"Vol. excavación (m³):", "dr-m-Vexc"}}));
-    zanja.children.push_back(oculto({"dr-m-L", "dr-m-b", "dr-m-H", "dr-m-Vexc"}));
+    oculto(zanja, {"dr-m-L", "dr-m-b", "dr-m-H", "dr-m-Vexc"});
     out.push_back(zanja);
 
     BlockDecl cubos = tarjeta("Cubos modulares — Cantidad y Arreglo", "🧊");
@@ -1109,7 +1111,7 @@ std::vector<BlockDecl> paginaDren()
     cubos.children.push_back(tablaDetalle("dr-cubo-detalle",
         {{"Vol. por cubo (L):", "dr-m-vcubo"}, {"N° cubos requeridos:", "dr-m-ncubos"},
             {"Arreglo sugerido (m):", "dr-m-arr"}, {"Área superficial (m²):", "dr-m-Asup"}}));
-    cubos.children.push_back(oculto({"dr-m-vcubo", "dr-m-ncubos", "dr-m-arr", "dr-m-Asup"}));
+    oculto(cubos, {"dr-m-vcubo", "dr-m-ncubos", "dr-m-arr", "dr-m-Asup"});
     out.push_back(cubos);
 
     BlockDecl ref = tarjeta("Catálogo Sistemas Modulares de Infiltración", "📋");
@@ -1159,7 +1161,7 @@ std::vector<BlockDecl> paginaSumidero()
         {{"Área rejilla efectiva (m²):", "sum-m-Arej"}, {"Q entrada rejilla (L/s):", "sum-m-Qrej"},
             {"Q colector a flujo lleno (L/s):", "sum-m-Qcol"}, {"Velocidad colector (m/s):", "sum-m-Vcol"},
             {"Fórmula rejilla:", nullptr, "Q=Cd·L·B·√(2g·h)"}}));
-    res.children.push_back(oculto({"sum-m-Arej", "sum-m-Qrej", "sum-m-Qcol", "sum-m-Vcol"}));
+    oculto(res, {"sum-m-Arej", "sum-m-Qrej", "sum-m-Qcol", "sum-m-Vcol"});
     out.push_back(res);
 
     BlockDecl ref = tarjeta("Catálogo Sumideros y Rejillas — Referencia Chile", "📋");

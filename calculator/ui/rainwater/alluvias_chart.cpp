@@ -39,7 +39,7 @@ Colores coloresDe(const Theme& t)
     c.infiltrado = t.chartDesign;
     c.critico = t.chartEfficiency;
     c.banda = t.chartPump;
-    c.banda.setAlpha(t.dark ? 70 : 60);
+    c.banda.setAlpha(t.dark ? 110 : 70);
     return c;
 }
 

@@ -181,7 +181,7 @@ TEST_F(Lluvias, DownpipeBadgeSaysWhichRuleApplied)
     EXPECT_EQ(text("baj-m-qcap"), "5.200 L/s");
     EXPECT_EQ(text("baj-m-q"), "0.555 L/s por bajada");
     EXPECT_EQ(text("baj-m-v"), "0.578 m/s");  // 5.2 L/s over Ø 107 mm
-    EXPECT_EQ(text("baj-m-n"), "1 bajadas mínimas (capacidad de tabla)");
+    EXPECT_EQ(text("baj-m-n"), "1 bajada mínima (capacidad de tabla)");
     EXPECT_EQ(text("baj-m-regla"), "Tabla DN comerciales, DN 110 PVC: 5.2 L/s por bajada");
     EXPECT_EQ(text("baj-badge"), "✓ DN 110 mm CUMPLE");
     EXPECT_EQ(nivel("baj-badge"), Level::Green);
