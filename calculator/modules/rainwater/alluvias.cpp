@@ -405,6 +405,10 @@ void alIntensidadEscrita(Calculadora& calc)
     FieldStore& fs = calc.fields();
     if (fs.text("al-intensidad") == intensidadDeTabla(calc))
         return;
+    if (trim(fs.text("al-intensidad")).empty()) {
+        fs.reset("al-idf-label");
+        return;
+    }
     fs.setText("al-idf-label",
         "Intensidad ingresada por usted; la tabla IDF da " + intensidadDeTabla(calc)
             + " mm/h (cambie la ciudad para volver a ella)");
