@@ -257,7 +257,8 @@ void CurvaRecarga::paintEvent(QPaintEvent*)
     p.setPen(QPen(col.critico, 1.5, Qt::DashLine));
     p.drawLine(QPointF(xc, area.top()), QPointF(xc, area.bottom()));
     const QPointF a(xc, py(c.vafl)), b(xc, py(c.vinf));
-    if (std::abs(a.y() - b.y()) > 1) {
+    // The arrow only where there is storage to show, and room for its two heads.
+    if (u.dren.valm() > 0 && std::abs(a.y() - b.y()) > 18) {
         p.setPen(QPen(col.critico, 2));
         p.drawLine(a, b);
         const double s = a.y() < b.y() ? 1 : -1;  // the arrowheads point at the curves
