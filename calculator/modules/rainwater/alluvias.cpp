@@ -425,7 +425,7 @@ bool calcCaudalAL(Calculadora& calc)
     const double c = oFallback(entradas.numero("al-c-val"), 0.70);
     if (!entradas.validas())
         return false;
-    if (i == 0 || a == 0) {
+    if (!(i > 0) || !(a > 0)) {
         calc.showToast(MSG_CAUDAL);
         return false;
     }
