@@ -87,10 +87,15 @@ TEST_F(Lluvias, RunoffByTheRationalMethod)
 
 TEST_F(Lluvias, RunoffWithoutIntensityOrAreaStops)
 {
-    escribe({{"al-area", ""}});
-    EXPECT_FALSE(calcCaudalAL(*calc));
-    EXPECT_EQ(calc->toastText(), "Ingrese intensidad y área");
-    EXPECT_EQ(text("al-m-Q"), NOT_COMPUTED);
+    const std::pair<const char*, const char*> casos[] = {
+        {"105.3", ""}, {"105.3", "0"}, {"105.3", "-50"}, {"", "100"}, {"-3", "100"}};
+    for (const auto& [intensidad, area] : casos) {
+        SCOPED_TRACE(std::string("I=") + intensidad + " A=" + area);
+        escribe({{"al-intensidad", intensidad}, {"al-area", area}});
+        EXPECT_FALSE(calcCaudalAL(*calc));
+        EXPECT_EQ(calc->toastText(), "Ingrese intensidad y área");
+        EXPECT_EQ(text("al-m-Q"), NOT_COMPUTED);
+    }
 }
 
 // Manning: V = (1/n)·Rh^(2/3)·S^(1/2), n 0.013, S 0.005, the initial dimensions of each form.
