@@ -127,14 +127,21 @@ TEST_F(View, CatalogCellEditAndNamesAsPlainText)
 
 TEST_F(View, NavigationShowsOnePanelAndUnavailableModulesSaySo)
 {
-    calc->navGo("humedal", "as");
-    QWidget* humedal = view->findChild<QWidget*>("panel-humedal");
-    ASSERT_NE(humedal, nullptr);
-    EXPECT_TRUE(humedal->isVisible());
+    // Any module not built yet.
+    const ModuleDecl* pendiente = nullptr;
+    for (const ModuleDecl& m : calc->modules())
+        if (!m.available && !pendiente)
+            pendiente = &m;
+    if (!pendiente)
+        GTEST_SKIP() << "every module is built";
+    calc->navGo(pendiente->key, pendiente->category);
+    QWidget* panel = view->findChild<QWidget*>(QString::fromStdString("panel-" + pendiente->key));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(view->findChild<QWidget*>("panel-gastos")->isVisible());
     bool notice = false;
-    for (QLabel* l : humedal->findChildren<QLabel*>())
+    for (QLabel* l : panel->findChildren<QLabel*>())
         notice = notice || l->text().contains("no está disponible");
     EXPECT_TRUE(notice);
-    EXPECT_EQ(humedal->findChild<QPushButton*>("cxCalcular"), nullptr);  // nothing pretends to compute
+    EXPECT_EQ(panel->findChild<QPushButton*>("cxCalcular"), nullptr);  // nothing pretends to compute
 }

@@ -1,0 +1,84 @@
+#include "alluvias_reporte.h"
+
+#include "calculator/core/calculadora.h"
+#include "calculator/reports/lectura.h"
+
+namespace cx::alluvias {
+
+namespace {
+
+using report::Target;
+using report::Tile;
+
+const char* const TITULO = "Aguas Lluvias Domiciliaria — Método Racional / IDF DOH-MOP";
+const char* const SUBTITULO = "MINVU Manual AL · Q = C·I·A/3600 · Manning · IDF DOH-MOP";
+
+// The figure of a shown result without its unit ("1.110 L/s" → "1.110").
+std::string cifra(const Calculadora& calc, const std::string& id)
+{
+    const std::string t = report::texto(calc, id);
+    const auto espacio = t.find(' ');
+    return espacio == std::string::npos ? t : t.substr(0, espacio);
+}
+
+bool algoCalculado(const Calculadora& calc)
+{
+    return report::calculado(calc, "al-m-Q") || report::calculado(calc, "dr-r-Valm")
+        || report::calculado(calc, "can-r-Q");
+}
+
+void previa(report::SectionBuilder& b, const Calculadora& calc)
+{
+    b.h1("AGUAS LLUVIAS DOMICILIARIA — MÉTODO RACIONAL / IDF DOH-MOP");
+    b.kv({
+        {"Ciudad:", report::texto(calc, "al-m-ciudad")},
+        {"Período retorno:", report::texto(calc, "al-m-T")},
+        {"I diseño (mm/h):", cifra(calc, "al-m-Ides")},
+        {"Área aportante (m²):", report::valor(calc, "al-area")},
+        {"Q diseño (L/s):", cifra(calc, "al-m-Q")},
+        {"Q canaleta (L/s):", cifra(calc, "can-r-Q")},
+        {"Vol. almacenamiento (m³):", report::texto(calc, "dr-r-Valm")},
+        {"N° cubos:", report::texto(calc, "dr-m-ncubos")},
+    });
+}
+
+}  // namespace
+
+std::vector<report::Section> alluviasReporte(const Calculadora& calc, report::Target target)
+{
+    report::SectionBuilder b("alluvias");
+    if (target == Target::Preview) {
+        // The preview leaves the module out until it has something to show.
+        if (!algoCalculado(calc))
+            return {};
+        previa(b, calc);
+        b.pageBreakAfter();
+        return {b.build()};
+    }
+    // The print document; the Word report takes the same section until it has its own.
+    b.heading(TITULO, SUBTITULO);
+    if (!algoCalculado(calc)) {
+        b.line(report::SIN_DATOS_CALCULADOS, Tone::Grey);
+        b.pageBreakAfter(target == Target::Word);
+        return {b.build()};
+    }
+    b.kv({
+        {"Ciudad / Localidad:", report::texto(calc, "al-m-ciudad")},
+        {"Período de retorno:", report::texto(calc, "al-m-T")},
+        {"Duración / Tc:", report::texto(calc, "al-m-tc")},
+        {"I diseño (mm/h):", cifra(calc, "al-m-Ides")},
+        {"Área aportante (m²):", report::valor(calc, "al-area")},
+        {"Coef. escorrentía C:", report::texto(calc, "al-r-C")},
+    });
+    b.tiles(
+        {Tile{"Q diseño", cifra(calc, "al-m-Q"), "L/s", Tone::Green}, Tile{"Q canaleta", cifra(calc, "can-r-Q"), "L/s"},
+            Tile{"Vol. Almac.", report::texto(calc, "dr-r-Valm"), "m³", Tone::Green}});
+    b.kv({
+        {"N° cubos requeridos:", report::texto(calc, "dr-m-ncubos")},
+        {"Arreglo (m):", report::texto(calc, "dr-m-arr")},
+    });
+    b.pageBreakAfter(target == Target::Word);
+    return {b.build()};
+}
+
+}  // namespace cx::alluvias
