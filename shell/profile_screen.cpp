@@ -452,6 +452,10 @@ void AdminCard::reload()
         m_adminPart->setVisible(has);
         if (has)
             loadList();
+        // A key an older version kept in the settings had to be removed without reaching the
+        // keychain: the administrator enters it again.
+        else if (m_model.settings().get(kPublishSecretRemovedKey) == std::optional<std::string>("1"))
+            setMessage(QString::fromUtf8(kPublishSecretRemovedText), true);
     }));
 }
 
@@ -471,6 +475,7 @@ void AdminCard::saveKey()
             return;
         }
         m_key->clear();
+        m_model.settings().remove(kPublishSecretRemovedKey);
         setMessage("Clave guardada.", false);
         reload();
     }));

@@ -1,5 +1,7 @@
 #include "calculadora.h"
 
+#include <cmath>
+
 #include <exception>
 
 #include "calculator/core/links.h"
@@ -189,6 +191,15 @@ void Calculadora::start(const StartOptions& options)
     notify(topics::NAV);
 }
 
+// A count read from outside (the settings file, the platform) is used only when it is a whole
+// number a counter can hold: 1e300 or 2^64 − 1 would convert to nonsense ("-0", "-1").
+static std::optional<long long> visitCount(std::optional<double> v)
+{
+    if (!v || !std::isfinite(*v) || *v < 0 || *v > 1e15 || *v != std::floor(*v))
+        return std::nullopt;
+    return static_cast<long long>(*v);
+}
+
 void Calculadora::updateVisits()
 {
     SettingsStore* s = m_services.settings;
@@ -200,7 +211,7 @@ void Calculadora::updateVisits()
 
     long long mine = 0;
     if (auto v = s->get("caudalix_mis_visitas"))
-        mine = static_cast<long long>(parseFirstNumber(*v).value_or(0));
+        mine = visitCount(parseFirstNumber(*v)).value_or(0);
     ++mine;
     s->set("caudalix_mis_visitas", std::to_string(mine));
 
@@ -213,8 +224,7 @@ void Calculadora::updateVisits()
 
     long long todayCount = 1;
     if (s->get("caudalix_hoy_fecha").value_or("") == todayIso)
-        todayCount =
-            static_cast<long long>(parseFirstNumber(s->get("caudalix_visitas_hoy").value_or("0")).value_or(0)) + 1;
+        todayCount = visitCount(parseFirstNumber(s->get("caudalix_visitas_hoy").value_or("0"))).value_or(0) + 1;
     s->set("caudalix_hoy_fecha", todayIso);
     s->set("caudalix_visitas_hoy", std::to_string(todayCount));
 
@@ -229,7 +239,8 @@ void Calculadora::updateVisits()
                 return;
             std::string text = NOT_COMPUTED;
             if (r.ok() && r.value().contains("total") && r.value()["total"].is_number())
-                text = thousands(r.value()["total"].get<long long>());
+                if (const auto total = visitCount(r.value()["total"].get<double>()))
+                    text = thousands(*total);
             m_fields.setText("vis-total", text);
             notify(topics::VISITAS);
         });

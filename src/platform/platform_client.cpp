@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QVariant>
 
 #include <optional>
@@ -84,6 +85,7 @@ struct QtPlatformClient::Pending {
     QString url;
     qint64 maxBytes = 0;
     bool tooLarge = false;
+    bool pastDeadline = false;
 };
 
 QtPlatformClient::QtPlatformClient(SettingsStore& settings, Logger* logger, QObject* parent)
@@ -104,6 +106,11 @@ QtPlatformClient::~QtPlatformClient()
 void QtPlatformClient::setTimeoutMs(int ms)
 {
     m_timeoutMs = ms < 1 ? 1 : ms;
+}
+
+void QtPlatformClient::setDeadlineMs(int ms)
+{
+    m_deadlineMs = ms < 1 ? 1 : ms;
 }
 
 void QtPlatformClient::setMaxAnswerBytes(qint64 bytes)
@@ -193,6 +200,14 @@ void QtPlatformClient::send(const std::string& path, const QByteArray* body, boo
     });
     connect(reply, &QNetworkReply::readyRead, this, [capExceeded, reply] { capExceeded(reply->bytesAvailable()); });
     connect(reply, &QNetworkReply::finished, this, [this, reply, pending] { finish(reply, pending); });
+    // The transfer timeout measures silence only; this ends the request whatever arrives.
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply, pending] {
+        pending->pastDeadline = true;
+        reply->abort();  // emits finished, which reports the failure
+    });
+    deadline->start(m_deadlineMs);
 }
 
 void QtPlatformClient::failLater(const QString& url, const std::string& error, Callback done)
@@ -222,6 +237,9 @@ void QtPlatformClient::finish(QNetworkReply* reply, const std::shared_ptr<Pendin
 
     if (pending->tooLarge) {
         error = platform_messages::kTooLarge;
+    } else if (pending->pastDeadline) {
+        error = platform_messages::kNoConnection;
+        detail = "sin respuesta completa dentro del plazo";
     } else {
         // A reply cut short by the transfer timeout is already closed.
         const QByteArray bytes = reply->isReadable() ? reply->readAll() : QByteArray();

@@ -56,6 +56,7 @@ class QtPlatformClient : public QObject, public PlatformApi {
     Q_OBJECT
 public:
     static constexpr int kDefaultTimeoutMs = 10'000;
+    static constexpr int kDefaultDeadlineMs = 30'000;
     static constexpr qint64 kDefaultMaxAnswerBytes = 2 * 1024 * 1024;
 
     explicit QtPlatformClient(SettingsStore& settings, Logger* logger = nullptr, QObject* parent = nullptr);
@@ -67,6 +68,10 @@ public:
     // Longest silence of a transfer before it is abandoned (milliseconds, at least 1).
     void setTimeoutMs(int ms);
     int timeoutMs() const { return m_timeoutMs; }
+    // Longest time a request may take in all, however steadily the server keeps sending: a
+    // server dripping a byte now and then never holds a request (or the key it carries) open.
+    void setDeadlineMs(int ms);
+    int deadlineMs() const { return m_deadlineMs; }
 
     // Largest answer body accepted (bytes, at least 1).
     void setMaxAnswerBytes(qint64 bytes);
@@ -88,6 +93,7 @@ private:
     Logger* m_logger = nullptr;
     std::unique_ptr<QNetworkAccessManager> m_manager;
     int m_timeoutMs = kDefaultTimeoutMs;
+    int m_deadlineMs = kDefaultDeadlineMs;
     qint64 m_maxAnswerBytes = kDefaultMaxAnswerBytes;
 };
 

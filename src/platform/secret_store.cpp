@@ -110,8 +110,14 @@ void KeychainSecretStore::migrateFromSettings(SettingsStore& settings, Done done
     writePublishKey(
         QString::fromStdString(*legacy), [this, &settings, done = std::move(done)](bool ok, const QString& error) {
             if (!ok) {
+                // Never left in clear: removed, and the administrator told to enter it again.
+                const bool removed = settings.remove(kPublishSecretKey);
+                if (removed)
+                    settings.set(kPublishSecretRemovedKey, "1");
+                else if (m_logger)
+                    m_logger->log("Llavero: no se pudo quitar la clave de publicación de la configuración");
                 if (done)
-                    done(false, error);
+                    done(false, removed ? QString::fromUtf8(kPublishSecretRemovedText) : error);
                 return;
             }
             const bool removed = settings.remove(kPublishSecretKey);

@@ -23,6 +23,11 @@ namespace cx {
 // versions that kept it there.
 inline constexpr const char* kPublishSecretKey = "cx_publish_secret";
 inline constexpr const char* kKeychainService = "Caudalix";
+// "1" while a key found in the settings had to be removed without reaching the keychain.
+inline constexpr const char* kPublishSecretRemovedKey = "cx_publish_secret_retirada";
+inline constexpr const char* kPublishSecretRemovedText =
+    "La clave de publicación que estaba en la configuración se quitó porque el llavero del sistema no estaba "
+    "disponible. Ingrésela de nuevo cuando el llavero esté disponible.";
 
 class KeychainSecretStore : public QObject, public SecretStore {
     Q_OBJECT
@@ -35,13 +40,16 @@ public:
 
     // The stored key; std::nullopt when there is none, it is empty or the keychain failed.
     void readPublishKey(std::function<void(std::optional<std::string>)> done) override;
-    void writePublishKey(const QString& key, Done done);
+    // Virtual so a test can stand in for a keychain that refuses every write.
+    virtual void writePublishKey(const QString& key, Done done);
     // Deleting a key that is not there succeeds.
     void deletePublishKey(Done done);
 
-    // Moves a key left in the settings by older versions into the keychain. The settings entry
-    // is removed only once the keychain holds the key; with nothing to move, done(true, {}).
-    // The settings store must outlive the call.
+    // Moves a key left in the settings by older versions into the keychain. The key never stays
+    // in the settings file in clear: when the keychain cannot take it, it is removed all the
+    // same, the settings note it (kPublishSecretRemovedKey) so the administrator is told to enter
+    // it again, and done(false, why). With nothing to move, done(true, {}). The settings store
+    // must outlive the call.
     void migrateFromSettings(SettingsStore& settings, Done done);
 
     QString service() const { return m_service; }

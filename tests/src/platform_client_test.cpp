@@ -163,6 +163,18 @@ TEST_F(PlatformClientTest, ServerThatNeverAnswersTimesOut)
     EXPECT_EQ(server.requests().size(), 1);
 }
 
+// A server that sends a byte every 100 ms never trips the silence timeout; the total deadline
+// still ends the request, also one that carries the publication key.
+TEST_F(PlatformClientTest, ServerThatDripsIsCutAtTheDeadline)
+{
+    client.setTimeoutMs(400);
+    client.setDeadlineMs(1200);
+    server.setDrip(100);
+    EXPECT_EQ(errorOf(get("/estado")), msg::kNoConnection);
+    EXPECT_EQ(errorOf(post("/publicar", Json{{"a", 1}}, true)), msg::kNoConnection);
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
 TEST_F(PlatformClientTest, MissingOrUnusableBaseFailsWithoutTouchingTheNetwork)
 {
     const std::string port = std::to_string(server.port());

@@ -2,6 +2,8 @@
 // run them on a private session bus with an unlocked throwaway keyring (see scripts/test).
 #include "src/platform/secret_store.h"
 
+#include <QMetaObject>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -112,6 +114,33 @@ TEST_F(KeychainSecretStoreTest, MigrationReportsAKeyThatCouldNotLeaveTheSettings
     EXPECT_FALSE(moved.error.isEmpty());
     EXPECT_EQ(read(), "heredada") << kNoKeychainHint;
     EXPECT_EQ(settings.get(kPublishSecretKey), "heredada");
+}
+
+// Without a keychain the key found in the settings is not kept there in clear: it is removed,
+// and the settings note it so the administrator is asked to enter it again.
+class KeychainThatRefuses : public KeychainSecretStore {
+public:
+    using KeychainSecretStore::KeychainSecretStore;
+    void writePublishKey(const QString&, Done done) override
+    {
+        QMetaObject::invokeMethod(
+            this, [done = std::move(done)] { done(false, QStringLiteral("No hay llavero")); }, Qt::QueuedConnection);
+    }
+};
+
+TEST(KeychainUnavailable, MigrationRemovesTheKeyFromTheSettingsAndSaysSo)
+{
+    test::MemorySettings settings;
+    settings.values = {{kPublishSecretKey, "heredada"}, {"cx_api_base", "https://plataforma.example"}};
+    KeychainThatRefuses store(QStringLiteral("Caudalix-pruebas-sin-llavero"));
+    std::optional<Status> status;
+    store.migrateFromSettings(settings, [&](bool ok, const QString& error) { status = Status{ok, error}; });
+    ASSERT_TRUE(test::waitUntil([&] { return status.has_value(); }));
+    EXPECT_FALSE(status->ok);
+    EXPECT_EQ(status->error.toStdString(), kPublishSecretRemovedText);
+    EXPECT_EQ(settings.values,
+        (std::map<std::string, std::string>{
+            {"cx_api_base", "https://plataforma.example"}, {kPublishSecretRemovedKey, "1"}}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "http_test_server.h"
 
+#include <QTimer>
+
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -184,6 +186,13 @@ void HttpTestServer::onReadyRead(QTcpSocket* socket)
     emit requestReceived(request);
     if (m_silent)
         return;
+    if (m_dripMs > 0) {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000000\r\n\r\n");
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket] { socket->write(" "); });
+        timer->start(m_dripMs);
+        return;
+    }
     answer(socket, request);
 }
 

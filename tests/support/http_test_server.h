@@ -61,6 +61,9 @@ public:
 
     // While on, requests are read and recorded but never answered; connections stay open.
     void setSilent(bool silent) { m_silent = silent; }
+    // While above 0, every request is answered with headers announcing a long body and then one
+    // byte every `intervalMs`, for ever: a server that is never silent long enough to time out.
+    void setDrip(int intervalMs) { m_dripMs = intervalMs; }
 
     const QList<HttpRequest>& requests() const { return m_requests; }
     int connectionCount() const { return m_connections; }
@@ -80,6 +83,7 @@ private:
     QList<HttpRequest> m_requests;
     int m_connections = 0;
     bool m_silent = false;
+    int m_dripMs = 0;
 };
 
 }  // namespace cx::test

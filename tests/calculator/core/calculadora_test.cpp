@@ -227,3 +227,20 @@ TEST(VisitCounter, CountsOpeningsPerDayAndTotal)
     EXPECT_EQ(calc->fields().text("vis-total"), "—");
     EXPECT_EQ(calc->fields().text("vis-primera"), "1ª visita: 15 dic 2025");
 }
+
+// Numbers from outside are range-checked before they become counts: a total the platform
+// cannot mean is no total, and a counter spoilt in the settings file starts again.
+TEST(VisitCounter, OutOfRangeNumbersAreNoCounts)
+{
+    const Json totals[] = {Json(1e300), Json(18446744073709551615ULL), Json(-5), Json(12.5)};
+    for (const Json& total : totals) {
+        SCOPED_TRACE(total.dump());
+        test::FakeServices fake;
+        fake.platform.answers["/api/calculadora/visita"] = Result<Json>::success(Json{{"total", total}});
+        fake.settings.values["caudalix_mis_visitas"] = "1e300";
+        auto calc = makeCalculadora(fake.services());
+        calc->start({});
+        EXPECT_EQ(calc->fields().text("vis-total"), "—");
+        EXPECT_EQ(calc->fields().text("vis-mias"), "1");
+    }
+}
