@@ -8,6 +8,7 @@
 #include "hot_water/solar.h"
 #include "tools/reporte.h"
 #include "wastewater/fosa.h"
+#include "wastewater/peas.h"
 #include "wastewater/ueh.h"
 #include "water_supply/arranque.h"
 #include "water_supply/bomba.h"
@@ -33,6 +34,7 @@ std::vector<ModuleDecl> buildModules()
         {"cinetico", cinetico::cineticoModule},
         {"ueh", ueh::uehModule},
         {"fosa", fosa::fosaModule},
+        {"peas", peas::peasModule},
         {"reporte", reporte::reporteModule},
     };
     std::vector<ModuleDecl> out;

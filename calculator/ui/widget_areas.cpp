@@ -1,6 +1,7 @@
 // The widgets files that register custom widget kinds, one line each.
 #include "calculator/ui/blocks/widget_kinds.h"
 #include "calculator/ui/report/report_widgets.h"
+#include "calculator/ui/wastewater/peas_widgets.h"
 #include "calculator/ui/wastewater/ptas_widgets.h"
 #include "calculator/ui/water_supply/equipos_widgets.h"
 #include "calculator/ui/water_supply/gastos_widgets.h"
@@ -16,6 +17,7 @@ void registerWidgetAreas()
         registerEquiposWidgets();
         registerReportWidgets();
         registerPtasWidgets();
+        registerPeasWidgets();
         return true;
     }();
     (void)done;

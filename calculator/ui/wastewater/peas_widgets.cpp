@@ -1,0 +1,185 @@
+#include "peas_widgets.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "calculator/modules/wastewater/peas.h"
+#include "calculator/ui/blocks/widget_kinds.h"
+#include "common/number.h"
+#include "common/ui/theme.h"
+#include "common/ui/widgets.h"
+
+namespace cx::ui {
+
+// ── monospace text ──
+
+PeasTextoMono::PeasTextoMono(Calculadora& calc, std::string campo, int maxLineas, QWidget* parent)
+    : QFrame(parent), m_calc(calc), m_campo(std::move(campo)), m_maxLineas(maxLineas)
+{
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    m_texto = new QPlainTextEdit(this);
+    m_texto->setObjectName(qs(m_campo));
+    m_texto->setReadOnly(true);
+    m_texto->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_texto->setStyleSheet("font-family: 'JetBrains Mono'; font-size: 12px;");
+    v->addWidget(m_texto);
+    m_token = calc.fields().subscribe([this](const std::string& id) {
+        if (id == m_campo)
+            refrescar();
+    });
+    refrescar();
+}
+
+PeasTextoMono::~PeasTextoMono()
+{
+    m_calc.fields().unsubscribe(m_token);
+}
+
+void PeasTextoMono::refrescar()
+{
+    const QString t = qs(m_calc.fields().text(m_campo));
+    if (m_texto->toPlainText() != t)
+        m_texto->setPlainText(t);
+    // As tall as its lines (the short scheme needs no scroll bar), up to the cap.
+    const int lineas = std::clamp(static_cast<int>(t.count('\n')) + 1, 3, m_maxLineas);
+    const QFontMetrics fm(m_texto->font());
+    m_texto->setFixedHeight(lineas * fm.lineSpacing() + 24);
+}
+
+// ── checklist ──
+
+PeasBarra::PeasBarra(QWidget* parent) : QWidget(parent)
+{
+    setObjectName("peas-ck-barra");
+    setFixedHeight(10);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void PeasBarra::mostrar(int pct)
+{
+    m_pct = std::clamp(pct, 0, 100);
+    update();
+}
+
+void PeasBarra::paintEvent(QPaintEvent*)
+{
+    const Theme& t = themeOf(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QRectF r = rect();
+    p.setBrush(t.border);
+    p.drawRoundedRect(r, 5, 5);
+    if (m_pct <= 0)
+        return;
+    const QRectF lleno(r.x(), r.y(), r.width() * m_pct / 100.0, r.height());
+    if (m_pct >= 85) {
+        QLinearGradient g(lleno.topLeft(), lleno.topRight());
+        g.setColorAt(0, t.success);
+        g.setColorAt(1, t.accent);
+        p.setBrush(g);
+    } else {
+        p.setBrush(m_pct < 30 ? t.danger : m_pct < 60 ? t.warning : t.success);
+    }
+    p.drawRoundedRect(lleno, 5, 5);
+}
+
+PeasChecklist::PeasChecklist(Calculadora& calc, QWidget* parent) : QWidget(parent), m_calc(calc)
+{
+    setObjectName(qs(std::string(peas::CHECKLIST.name)));
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(10);
+    auto* grid = new QGridLayout();
+    grid->setHorizontalSpacing(24);
+    grid->setVerticalSpacing(4);
+    const std::pair<const char*, const std::vector<peas::ItemChecklist>*> columnas[] = {
+        {"DOCUMENTOS REQUERIDOS · 10 ítems", &peas::CHECKLIST_DOCS()},
+        {"CRITERIOS TÉCNICOS — EMPRESA SANITARIA · 10 ítems", &peas::CHECKLIST_CRITERIOS()},
+    };
+    int col = 0;
+    for (const auto& [titulo, items] : columnas) {
+        auto* t = plainLabel(titulo, "cxFieldLabel", this);
+        t->setWordWrap(true);
+        grid->addWidget(t, 0, col);
+        int fila = 1;
+        for (const peas::ItemChecklist& i : *items) {
+            auto* c = new QCheckBox(QString::fromUtf8(i.numero) + "  " + QString::fromUtf8(i.texto), this);
+            c->setObjectName(i.id);
+            const std::string id = i.id;
+            connect(c, &QCheckBox::toggled, this, [this, id](bool on) {
+                if ((m_calc.fields().text(id) == "1") != on)
+                    m_calc.typed(id, on ? "1" : "");
+            });
+            grid->addWidget(c, fila++, col);
+            m_casillas.emplace_back(id, c);
+        }
+        grid->setColumnStretch(col, 1);
+        ++col;
+    }
+    v->addLayout(grid);
+    m_contador = plainLabel("", "cxFieldLabel", this);
+    m_contador->setObjectName(peas::CAMPO_AVANCE);
+    v->addWidget(m_contador);
+    m_barra = new PeasBarra(this);
+    v->addWidget(m_barra);
+    auto* escala = new QHBoxLayout();
+    escala->addWidget(plainLabel("0%", "cxHint", this));
+    escala->addStretch(1);
+    escala->addWidget(plainLabel("50% — En progreso", "cxHint", this));
+    escala->addStretch(1);
+    escala->addWidget(plainLabel("100% — Listo para presentar", "cxHint", this));
+    v->addLayout(escala);
+    m_grupos = plainLabel("", "cxHint", this);
+    v->addWidget(m_grupos);
+    m_token = calc.fields().subscribe([this](const std::string& id) {
+        if (id.starts_with("peas-ck-") || id.starts_with("ck-peas-"))
+            refrescar();
+    });
+    refrescar();
+}
+
+PeasChecklist::~PeasChecklist()
+{
+    m_calc.fields().unsubscribe(m_token);
+}
+
+void PeasChecklist::refrescar()
+{
+    const FieldStore& fs = m_calc.fields();
+    const Theme& t = themeOf(this);
+    for (auto& [id, c] : m_casillas) {
+        const bool on = !fs.text(id).empty() && fs.text(id) != "0";
+        if (c->isChecked() != on) {
+            QSignalBlocker b(c);
+            c->setChecked(on);
+        }
+        // A ticked item's row is tinted green.
+        c->setStyleSheet(on
+                ? QString("QCheckBox { background: %1; border-radius: 4px; padding: 2px 4px; }").arg(t.okRowBg.name())
+                : QString("QCheckBox { padding: 2px 4px; }"));
+    }
+    m_contador->setText(qs(fs.text(peas::CAMPO_AVANCE)));
+    m_grupos->setText(qs(fs.text(peas::CAMPO_AVANCE_DOCS) + " · " + fs.text(peas::CAMPO_AVANCE_CRIT)));
+    m_barra->mostrar(static_cast<int>(parseFirstNumber(fs.text(peas::CAMPO_PCT)).value_or(0)));
+}
+
+void registerPeasWidgets()
+{
+    registerWidgetKind(
+        peas::ESQUEMA, [](Calculadora& c, QWidget* p) { return new PeasTextoMono(c, peas::CAMPO_ESQUEMA, 16, p); });
+    registerWidgetKind(
+        peas::MEMORIA, [](Calculadora& c, QWidget* p) { return new PeasTextoMono(c, peas::CAMPO_MEMORIA, 28, p); });
+    registerWidgetKind(peas::CHECKLIST, [](Calculadora& c, QWidget* p) { return new PeasChecklist(c, p); });
+}
+
+}  // namespace cx::ui
