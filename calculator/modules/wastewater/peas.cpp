@@ -541,20 +541,28 @@ bool calcPEASPozo(Calculadora& calc)
 
     const std::string dim =
         circular ? "Ø " + fixed(diam, 2) + " m" : plainNumber(largo) + "×" + plainNumber(ancho) + " m";
+    // Label and value in two columns; the labels counted in characters, not bytes.
+    auto fila = [](const std::string& etiqueta, const std::string& valor, std::size_t ancho) {
+        std::size_t n = 0;
+        for (unsigned char ch : etiqueta)
+            n += (ch & 0xC0) != 0x80;
+        return etiqueta + std::string(n < ancho ? ancho - n : 1, ' ') + valor + "\n";
+    };
     std::string s;
     s += "POZO HÚMEDO PEAS — " + dim + "\n";
-    s += "▲ Borde libre:              " + fixed(e.hLibre, 2) + " m\n";
+    s += fila("▲ Borde libre:", fixed(e.hLibre, 2) + " m", 27);
     s += "┤ NMA (nivel máx.)\n";
-    s += "│ Altura útil (V_util):      " + fixed(r.hUtil, 2) + " m\n";
-    s += "│ V_útil:                    " + fixed(r.vUtil, 3) + " m³\n";
+    s += fila("│ Altura útil (V_util):", fixed(r.hUtil, 2) + " m", 27);
+    s += fila("│ V_útil:", fixed(r.vUtil, 3) + " m³", 27);
     s += "┤ NMO (nivel mín.)\n";
-    s += "▼ Sumergencia bomba:        " + fixed(e.hSum, 2) + " m\n";
+    s += fila("▼ Sumergencia bomba:", fixed(e.hSum, 2) + " m", 27);
     s += "⚙ BOMBA SUMERGIBLE AS\n";
     s += "\n";
-    s += "H_total pozo:     " + fixed(r.hTotal, 2) + " m\n";
-    s += "Área sección:     " + fixed(e.area, 3) + " m²\n";
-    s += "T_retención min:  " + fixed(r.tRetMin, 1) + " min\n";
-    s += "T_retención max:  " + fixed(r.tRetMax, 1) + " min";
+    s += fila("H_total pozo:", fixed(r.hTotal, 2) + " m", 27);
+    s += fila("Área sección:", fixed(e.area, 3) + " m²", 27);
+    s += fila("T_retención min:", fixed(r.tRetMin, 1) + " min", 27);
+    s += fila("T_retención max:", fixed(r.tRetMax, 1) + " min", 27);
+    s.pop_back();
     fs.setText(CAMPO_ESQUEMA, s);
     calc.notify(TOPIC_RESULTADOS);
     return true;
@@ -861,16 +869,13 @@ void peasGenerarMemoria(Calculadora& calc)
     item("V_útil adoptado: " + t("peas-r-Vutil") + " m³");
     item("Altura útil H_útil: " + t("peas-m-Hutil"));
     item("Altura total H_total: " + t("peas-m-Htot"));
-    // The mark follows the time the well gives against the minimum asked, as the badge does.
-    const std::string tMin = t("peas-tmin"), tMax = t("peas-tmax");
-    std::string marcaMin;
-    if (report::calculado(calc, "peas-r-Tmin"))
-        marcaMin = fs.level("peas-r-Tmin") == Level::Green ? " ✓" : " ✗";
-    std::string marcaMax;
-    if (report::calculado(calc, "peas-r-Tmax"))
-        marcaMax = fs.level("peas-r-Tmax") == Level::Green ? " ✓" : " ✗";
-    item("T_retención mín.: " + t("peas-r-Tmin") + " min (NCh 2572: ≥ " + tMin + " min" + marcaMin + ")");
-    item("T_retención máx.: " + t("peas-r-Tmax") + " min (NCh 2572: ≤ " + tMax + " min" + marcaMax + ")");
+    // NCh 2572 asks 10 to 30 min of retention: each mark follows the time the well gives.
+    auto marca = [&calc](
+                     const char* id, bool cumple) { return report::calculado(calc, id) ? (cumple ? " ✓" : " ✗") : ""; };
+    item("T_retención mín.: " + t("peas-r-Tmin") + " min (NCh 2572: ≥ 10 min"
+        + marca("peas-r-Tmin", mostrado(calc, "peas-r-Tmin") >= 10) + ")");
+    item("T_retención máx.: " + t("peas-r-Tmax") + " min (NCh 2572: ≤ 30 min"
+        + marca("peas-r-Tmax", mostrado(calc, "peas-r-Tmax") <= 30) + ")");
     item("Ciclo bombeo: " + t("peas-r-Tciclo") + " min");
     item("Arranques/hora: " + t("peas-m-Narr"));
     linea("");
@@ -1098,11 +1103,14 @@ std::vector<BlockDecl> paginaCaudales()
         tarjeta("Coeficiente de Harmon — Referencia", "📋", "H = 1 + 14 / (4 + √(P/1000)), P en habitantes.");
     ref.children.push_back(
         typedBlock(RefTableBlock{"peas-harmon-tabla", {"Población (hab)", "H Harmon", "Q_max hor."}, filasH}));
-    ref.children.push_back(typedBlock(RefTableBlock{"peas-dotacion-tabla", {"Tipo uso", "Dotación (L/hab/día)", "Cr"},
+    out.push_back(ref);
+
+    BlockDecl dot = tarjeta("Dotación y Coeficiente de Recuperación por Uso — Referencia", "📋");
+    dot.children.push_back(typedBlock(RefTableBlock{"peas-dotacion-tabla", {"Tipo uso", "Dotación (L/hab/día)", "Cr"},
         {{"Vivienda unifamiliar", "150–200", "0.80"}, {"Edificio departamentos", "200–250", "0.80"},
             {"Hotel / Hostal", "200–300", "0.85"}, {"Oficinas", "50–80", "0.70"}, {"Industrial", "50–100", "0.70"},
             {"Mixto (viv+com)", "180–220", "0.80"}}}));
-    out.push_back(ref);
+    out.push_back(dot);
     return out;
 }
 

@@ -3,7 +3,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -99,19 +99,18 @@ PeasChecklist::PeasChecklist(Calculadora& calc, QWidget* parent) : QWidget(paren
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(10);
-    auto* grid = new QGridLayout();
-    grid->setHorizontalSpacing(24);
-    grid->setVerticalSpacing(4);
-    const std::pair<const char*, const std::vector<peas::ItemChecklist>*> columnas[] = {
+    // The two groups one under the other: a tick box's text does not wrap, and side by side
+    // the longest items would not fit a 1024-wide window.
+    const std::pair<const char*, const std::vector<peas::ItemChecklist>*> grupos[] = {
         {"DOCUMENTOS REQUERIDOS · 10 ítems", &peas::CHECKLIST_DOCS()},
         {"CRITERIOS TÉCNICOS — EMPRESA SANITARIA · 10 ítems", &peas::CHECKLIST_CRITERIOS()},
     };
-    int col = 0;
-    for (const auto& [titulo, items] : columnas) {
+    for (const auto& [titulo, items] : grupos) {
         auto* t = plainLabel(titulo, "cxFieldLabel", this);
         t->setWordWrap(true);
-        grid->addWidget(t, 0, col);
-        int fila = 1;
+        v->addWidget(t);
+        auto* lista = new QVBoxLayout();
+        lista->setSpacing(2);
         for (const peas::ItemChecklist& i : *items) {
             auto* c = new QCheckBox(QString::fromUtf8(i.numero) + "  " + QString::fromUtf8(i.texto), this);
             c->setObjectName(i.id);
@@ -120,13 +119,11 @@ PeasChecklist::PeasChecklist(Calculadora& calc, QWidget* parent) : QWidget(paren
                 if ((m_calc.fields().text(id) == "1") != on)
                     m_calc.typed(id, on ? "1" : "");
             });
-            grid->addWidget(c, fila++, col);
+            lista->addWidget(c);
             m_casillas.emplace_back(id, c);
         }
-        grid->setColumnStretch(col, 1);
-        ++col;
+        v->addLayout(lista);
     }
-    v->addLayout(grid);
     m_contador = plainLabel("", "cxFieldLabel", this);
     m_contador->setObjectName(peas::CAMPO_AVANCE);
     v->addWidget(m_contador);

@@ -101,3 +101,178 @@ TEST_F(Peas, WorkedExamplesThroughTheChain)
         EXPECT_EQ(text("peas-el-Gen"), c.elGen);
     }
 }
+
+// The catalog marks a model compatible when Q nominal ≥ 0.8 × Q_b and HMT nominal ≥ 0.9 × HMT,
+// compatible ones first, then by nominal flow.
+TEST_F(Peas, CatalogMarksTheModelsThatCoverTheDesignPoint)
+{
+    EXPECT_TRUE(modelosCompatibles().empty());
+    calcularTodo();
+    EXPECT_EQ(modelosCompatibles(),
+        (std::vector<std::string>{"SE2.100.200.4.52H", "Rexa UNI V06DA-223", "F8L-B AS", "Amarex KRT F 080",
+            "N-3127 MT", "F10L-C AS", "N-3152 MT"}));
+    escribe({{"peas-cat-compat", "1"}});
+    EXPECT_EQ(catalogoBloque().rows(*calc).size(), 7u);
+}
+
+// A population of 0 stops "⚡ Calcular todo" with a message: no later step runs on flows that
+// no longer match, nothing is "calculada completamente".
+TEST_F(Peas, NoPopulationStopsTheChain)
+{
+    for (const char* pob : {"0", ""}) {
+        SCOPED_TRACE(std::string("población «") + pob + "»");
+        escribe({{"peas-pob", "175"}});
+        calcularTodo();
+        ASSERT_EQ(text("peas-r-Qb"), "1.554 L/s");
+        escribe({{"peas-pob", pob}});
+        // Typing leaves the shown flows as they were.
+        EXPECT_EQ(text("peas-r-Qb"), "1.554 L/s");
+        calcularTodo();
+        EXPECT_EQ(calc->toastText(),
+            "⚠ Cálculo incompleto: Ingrese la población (N° viviendas × densidad) para calcular los caudales");
+        for (const char* id : {"peas-r-Qb", "peas-r-Vutil", "peas-m-HMT", "peas-m-Pinst", "peas-el-I"})
+            EXPECT_EQ(text(id), "—") << id;
+    }
+}
+
+// Showing the panel applies the project type's preset once; what the user typed afterwards
+// stays, and choosing a type applies its preset again.
+TEST_F(Peas, EntryKeepsWhatTheUserTyped)
+{
+    escribe({{"peas-dens", "4.2"}, {"peas-dot", "150"}});
+    EXPECT_EQ(text("peas-pob"), "210");
+    calc->navGo("fosa", "as");
+    calc->navGo("peas", "as");
+    EXPECT_EQ(text("peas-dens"), "4.2");
+    EXPECT_EQ(text("peas-dot"), "150");
+    EXPECT_EQ(text("peas-pob"), "210");
+    escribe({{"peas-tipo-proy", "edif"}});
+    EXPECT_EQ(text("peas-dens"), "2.8");
+    EXPECT_EQ(text("peas-dot"), "220");
+    EXPECT_EQ(text("peas-inf"), "10");
+    EXPECT_EQ(text("peas-pob"), "140");
+}
+
+// "🗑 Limpiar" puts the inputs back to their initial values and every result to "—".
+TEST_F(Peas, ClearResetsInputsAndResults)
+{
+    escribe({{"peas-nviv", "80"}, {"peas-hg", "12"}, {"peas-tension", "220"}, {"ck-peas-mem", "1"}});
+    calcularTodo();
+    ASSERT_NE(text("peas-r-HMT"), "—");
+    calc->openClear("peas");
+    calc->answerClear(true);
+    EXPECT_EQ(calc->toastText(), "✓ Módulo limpiado correctamente");
+    EXPECT_EQ(text("peas-nviv"), "50");
+    EXPECT_EQ(text("peas-hg"), "8.0");
+    EXPECT_EQ(text("peas-tension"), "380");
+    EXPECT_EQ(text("ck-peas-mem"), "");
+    EXPECT_EQ(text(CAMPO_AVANCE), "0 / 20 ítems completados (0%)");
+    for (const char* id : {"peas-r-P", "peas-r-Qb", "peas-r-Tmin", "peas-r-HMT", "peas-m-NPSHd", "peas-r-Pinst",
+             "peas-m-motor", "peas-el-Sc"})
+        EXPECT_EQ(text(id), "—") << id;
+    EXPECT_TRUE(filasImpulsion(*calc).empty());
+}
+
+// The memoria marks the minimum retention against NCh 2572's 10 min with the time the well gives.
+TEST_F(Peas, MemoriaMarksTheRetentionItGets)
+{
+    struct Case {
+        const char *tmin, *linea;
+    };
+    const Case cases[] = {
+        {"10", "T_retención mín.: 10.0 min (NCh 2572: ≥ 10 min ✓)"},
+        {"5", "T_retención mín.: 5.0 min (NCh 2572: ≥ 10 min ✗)"},
+    };
+    for (const Case& c : cases) {
+        escribe({{"peas-tmin", c.tmin}});
+        calcularTodo();
+        EXPECT_NE(text(CAMPO_MEMORIA).find(c.linea), std::string::npos) << c.tmin;
+        EXPECT_NE(text(CAMPO_MEMORIA).find("T_retención máx.: " + text("peas-r-Tmax") + " min (NCh 2572: ≤ 30 min ✗)"),
+            std::string::npos);
+    }
+}
+
+// The supply is sized on the adopted standard motor; a motor or conductor beyond its table is
+// flagged, never taken as the table's largest.
+TEST(Electrico, SizedOnTheMotorAndFlaggedBeyondTheTables)
+{
+    EXPECT_EQ(motorNormalizado(0.42), 1.1);
+    EXPECT_EQ(motorNormalizado(15.01), 22);
+    EXPECT_FALSE(motorNormalizado(22.01));
+    struct Case {
+        double motor, v, cosPhi;
+        double s, i;
+        std::optional<double> mm2;
+    };
+    const Case cases[] = {
+        {1.1, 380, 0.85, 1.294, 1.966, 1.5},  // three-phase: I = P / (√3 · V · cos φ)
+        {1.1, 220, 0.85, 1.294, 5.882, 1.5},  // single-phase: I = P / (V · cos φ)
+        {15, 380, 0.85, 17.647, 26.812, 10}, {22, 220, 0.6, 36.667, 166.667, std::nullopt},  // beyond 125 A
+    };
+    for (const Case& c : cases) {
+        const Electrico e = electrico(c.motor, c.v, c.cosPhi);
+        EXPECT_NEAR(e.s, c.s, 1e-3) << c.motor;
+        EXPECT_NEAR(e.i, c.i, 1e-3) << c.motor;
+        EXPECT_NEAR(e.iArranque, 6.5 * c.i, 1e-2) << c.motor;
+        EXPECT_EQ(e.seccion, c.mm2) << c.motor;
+    }
+}
+
+TEST_F(Peas, MotorBeyondTheTableLeavesTheSupplyUnsized)
+{
+    escribe({{"peas-nviv", "5000"}});
+    calcularTodo();
+    EXPECT_EQ(text("peas-m-motor"), "—");
+    EXPECT_EQ(calc->fields().level("peas-bomba-recom"), Level::Red);
+    EXPECT_NE(
+        text("peas-bomba-recom").find("supera el mayor motor normalizado de la tabla (22 kW)"), std::string::npos);
+    for (const char* id : {"peas-el-P", "peas-el-I", "peas-el-Sc", "peas-el-Gen"})
+        EXPECT_EQ(text(id), "—") << id;
+    EXPECT_EQ(calc->fields().level("peas-el-aviso"), Level::Red);
+}
+
+// The rising-main table compares every standard diameter; the chosen one stands out.
+TEST_F(Peas, RisingMainTableOutlinesTheChosenDiameter)
+{
+    escribe({{"peas-nviv", "400"}, {"peas-dn-imp", "90"}});
+    calcularTodo();
+    const auto filas = filasImpulsion(*calc);
+    ASSERT_EQ(filas.size(), 8u);
+    int elegidas = 0;
+    for (const ResultRow& r : filas) {
+        const bool dn90 = r.cells[0].text == "DN 90 mm";
+        elegidas += r.highlight == Tone::Amber;
+        EXPECT_EQ(r.highlight == Tone::Amber, dn90);
+        // The state agrees with the velocity as shown.
+        const double v = std::stod(r.cells[2].text);
+        EXPECT_EQ(r.cells[6].text == "✓ CUMPLE", v >= 0.6 && v <= 2.5) << r.cells[0].text;
+    }
+    EXPECT_EQ(elegidas, 1);
+    EXPECT_EQ(text("peas-r-Vimp"), filas[2].cells[2].text);
+}
+
+// The checklist counts the twenty items and each group.
+TEST_F(Peas, ChecklistCounter)
+{
+    escribe({{"ck-peas-mem", "1"}, {"ck-peas-plan", "1"}, {"ck-peas-tel", "1"}});
+    EXPECT_EQ(text(CAMPO_AVANCE), "3 / 20 ítems completados (15%)");
+    EXPECT_EQ(calc->fields().level(CAMPO_AVANCE), Level::Red);
+    EXPECT_EQ(text(CAMPO_AVANCE_DOCS), "Documentos: 2/10");
+    EXPECT_EQ(text(CAMPO_AVANCE_CRIT), "Criterios técnicos: 1/10");
+    escribe({{"ck-peas-plan", ""}});
+    EXPECT_EQ(text(CAMPO_AVANCE), "2 / 20 ítems completados (10%)");
+}
+
+// The preview carries a detailed section and a summary once the station is computed.
+TEST_F(Peas, PreviewSections)
+{
+    calc->openClear("peas");
+    calc->answerClear(true);
+    EXPECT_EQ(peasReporte(*calc, report::Target::Preview).size(), 1u);
+    EXPECT_TRUE(peasReporte(*calc, report::Target::Print).empty());
+    calcularTodo();
+    const auto s = peasReporte(*calc, report::Target::Preview);
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].key, "peas");
+    EXPECT_EQ(s[1].key, "peas");
+}
