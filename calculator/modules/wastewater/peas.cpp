@@ -1469,17 +1469,18 @@ ModuleDecl peasModule()
         }));
 
     m.diagrams.push_back(DiagramDecl{"diag-peas", "⬆️ Planta Elevadora de Aguas Servidas — Corte Esquemático",
-        "  colector AS ──► cámara de rejas ──►┐        caseta: tablero · generador\n"
-        "  ════════════════════════════════╤══╧═══════╤════════════════  terreno\n"
-        "                                   │ ventilación (H₂S)  │\n"
-        "                                   │ ▲ borde libre ≥ 0.30 m\n"
-        "                                   │ ┤ NMA — alarma nivel alto\n"
-        "        impulsión ◄── ventosa ◄────┤ │ V_útil = Q_b × T_ret_min\n"
-        "        (V ≥ 0.6 m/s)  retención   │ ┤ NMO — parada\n"
-        "                       compuerta   │ ▼ sumergencia ≥ 0.20 m\n"
-        "                                   │ ⚙ ⚙  bombas 1 + 1 (stand-by)\n"
-        "                                   └────────────────────┘\n"
-        "  HMT = Hg + hf_lineal × (1 + k) + P_serv    T_ciclo = V/(Q_b − Q_e) + V/Q_e",
+        "   colector AS ──► cámara de rejas ──┐       caseta: tablero · generador\n"
+        " ══════════════════════════════════╗ ▼ ╔══════════════════════════  terreno\n"
+        "                                   ║   ║  ventilación (H₂S)\n"
+        "   impulsión ◄─ ventosa ◄─────┐    ║ ▲ ║  borde libre ≥ 0.30 m\n"
+        "   V ≥ 0.6 m/s                │    ║ ┼ ║  NMA — alarma nivel alto\n"
+        "   retención + compuerta      │    ║ │ ║  V_útil = Q_b × T_ret_min\n"
+        "                              │    ║ ┼ ║  NMO — parada\n"
+        "                              └────╢ ▼ ║  sumergencia ≥ 0.20 m\n"
+        "                                   ║ ▓ ║  bombas 1 + 1 (stand-by)\n"
+        "                                   ╚═══╝\n"
+        "   HMT = Hg + hf_lineal × (1 + k/100) + P_serv\n"
+        "   T_ciclo = V_útil/(Q_b − Q_e) + V_útil/Q_e",
         "NCh 2572: T_ret 10–30 min, máx. 6 arranques/hora · NCh 3371: paso libre ≥ 50 mm, V_autolavado ≥ 0.6 m/s · "
         "NCh 692: configuración 1 + 1, válvula de retención y compuerta por bomba, caudalímetro, respaldo eléctrico "
         "(grupo electrógeno o UPS con arranque automático)."});
