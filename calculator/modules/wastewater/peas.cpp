@@ -790,8 +790,10 @@ bool calcPEASElectrico(Calculadora& calc)
     if (!(motor > 0)) {
         limpiar();
         equipos::escribirMensaje(calc, "peas-el-aviso",
-            "✗ Sin motor normalizado para la potencia instalada: el sistema eléctrico no se dimensiona.", Level::Red,
-            {"✗ Sin motor normalizado"});
+            "✗ Sin motor normalizado para la potencia instalada (" + calc.fields().text("peas-m-Pinst") + ", mayor que "
+                + plainNumber(MOTORES_KW().back())
+                + " kW): el sistema eléctrico no se dimensiona. Revise la selección de bomba (sub-módulo 4).",
+            Level::Red, {"✗ Sin motor normalizado"});
         calc.notify(TOPIC_RESULTADOS);
         return false;
     }
@@ -988,7 +990,11 @@ void calcPEASCompleto(Calculadora& calc)
     if (!calcPEASBomba(calc))
         return detener(3, calc.toastText());
     peasGenerarMemoria(calc);
-    calc.showToast(MSG_COMPLETO);
+    if (report::calculado(calc, "peas-m-motor"))
+        calc.showToast(MSG_COMPLETO);
+    else
+        calc.showToast("⚠ PEAS calculada sin sistema eléctrico: la potencia supera el mayor motor normalizado ("
+            + plainNumber(MOTORES_KW().back()) + " kW)");
     calc.autoSave();
 }
 

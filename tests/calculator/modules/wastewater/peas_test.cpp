@@ -223,6 +223,8 @@ TEST_F(Peas, MotorBeyondTheTableLeavesTheSupplyUnsized)
     escribe({{"peas-nviv", "5000"}});
     calcularTodo();
     EXPECT_EQ(text("peas-m-motor"), "—");
+    EXPECT_EQ(calc->toastText(),
+        "⚠ PEAS calculada sin sistema eléctrico: la potencia supera el mayor motor normalizado (22 kW)");
     EXPECT_EQ(calc->fields().level("peas-bomba-recom"), Level::Red);
     EXPECT_NE(
         text("peas-bomba-recom").find("supera el mayor motor normalizado de la tabla (22 kW)"), std::string::npos);
@@ -275,4 +277,20 @@ TEST_F(Peas, PreviewSections)
     ASSERT_EQ(s.size(), 2u);
     EXPECT_EQ(s[0].key, "peas");
     EXPECT_EQ(s[1].key, "peas");
+}
+
+// "📋 Copiar memoria" copies what "⚡ Calcular todo" wrote, or says how to copy it by hand.
+TEST_F(Peas, CopyMemoria)
+{
+    calc->run("peas", "peasCopiar");
+    EXPECT_TRUE(fake.prompt.copied.empty());
+    calcularTodo();
+    calc->run("peas", "peasCopiar");
+    ASSERT_EQ(fake.prompt.copied.size(), 1u);
+    EXPECT_EQ(fake.prompt.copied[0], text(CAMPO_MEMORIA));
+    EXPECT_NE(fake.prompt.copied[0].find("Sección conductor: 1.5 mm² (I_nom=2.0 A)"), std::string::npos);
+    EXPECT_EQ(calc->toastText(), "Memoria copiada");
+    fake.prompt.copyWorks = false;
+    calc->run("peas", "peasCopiar");
+    EXPECT_EQ(calc->toastText(), "Use Ctrl+A y Ctrl+C en el texto");
 }
