@@ -110,7 +110,8 @@ PeasChecklist::PeasChecklist(Calculadora& calc, QWidget* parent) : QWidget(paren
         t->setWordWrap(true);
         v->addWidget(t);
         auto* lista = new QVBoxLayout();
-        lista->setSpacing(2);
+        lista->setContentsMargins(6, 0, 6, 0);
+        lista->setSpacing(4);
         for (const peas::ItemChecklist& i : *items) {
             auto* c = new QCheckBox(QString::fromUtf8(i.numero) + "  " + QString::fromUtf8(i.texto), this);
             c->setObjectName(i.id);
@@ -153,21 +154,30 @@ PeasChecklist::~PeasChecklist()
 void PeasChecklist::refrescar()
 {
     const FieldStore& fs = m_calc.fields();
-    const Theme& t = themeOf(this);
     for (auto& [id, c] : m_casillas) {
         const bool on = !fs.text(id).empty() && fs.text(id) != "0";
         if (c->isChecked() != on) {
             QSignalBlocker b(c);
             c->setChecked(on);
         }
-        // A ticked item's row is tinted green.
-        c->setStyleSheet(on
-                ? QString("QCheckBox { background: %1; border-radius: 4px; padding: 2px 4px; }").arg(t.okRowBg.name())
-                : QString("QCheckBox { padding: 2px 4px; }"));
     }
+    update();  // the tint behind the ticked items
     m_contador->setText(qs(fs.text(peas::CAMPO_AVANCE)));
     m_grupos->setText(qs(fs.text(peas::CAMPO_AVANCE_DOCS) + " · " + fs.text(peas::CAMPO_AVANCE_CRIT)));
     m_barra->mostrar(static_cast<int>(parseFirstNumber(fs.text(peas::CAMPO_PCT)).value_or(0)));
+}
+
+void PeasChecklist::paintEvent(QPaintEvent*)
+{
+    // A ticked item's row is tinted green, drawn behind the tick box so it keeps its own style.
+    const Theme& t = themeOf(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(t.okRowBg);
+    for (const auto& [id, c] : m_casillas)
+        if (c->isChecked())
+            p.drawRoundedRect(QRectF(c->geometry()).adjusted(-5, -2, 5, 2), 4, 4);
 }
 
 void registerPeasWidgets()

@@ -56,6 +56,9 @@ public:
     explicit PeasChecklist(Calculadora& calc, QWidget* parent = nullptr);
     ~PeasChecklist() override;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void refrescar();
     Calculadora& m_calc;
