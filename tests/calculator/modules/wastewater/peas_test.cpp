@@ -294,3 +294,33 @@ TEST_F(Peas, CopyMemoria)
     calc->run("peas", "peasCopiar");
     EXPECT_EQ(calc->toastText(), "Use Ctrl+A y Ctrl+C en el texto");
 }
+
+// Water hammer on the chosen diameter: Tc = 2L/a, Joukowsky ΔP = V·a/g; a closing faster than
+// Tc is a risk.
+TEST_F(Peas, WaterHammerOnTheChosenDiameter)
+{
+    struct Case {
+        const char *largo, *tv;
+        const char* texto;
+        Level nivel;
+    };
+    const Case cases[] = {
+        {"100", "5",
+            "Tc crítico (2L/a): 0.20 s | T_cierre válvula: 5 s\nSobrepresión ariete (Joukowski): ΔP = V×a/g = 17.7 "
+            "mca\nEstado: ✓ T_cierre ≥ Tc — Cierre suave, riesgo reducido.",
+            Level::Green},
+        {"1000", "1",
+            "Tc crítico (2L/a): 2.00 s | T_cierre válvula: 1 s\nSobrepresión ariete (Joukowski): ΔP = V×a/g = 17.7 "
+            "mca\nEstado: ⚠ T_cierre < Tc — RIESGO GOLPE DE ARIETE. Usar válvula de alivio o cierre lento.",
+            Level::Red},
+    };
+    for (const Case& c : cases) {
+        escribe({{"peas-limp", c.largo}, {"peas-tv", c.tv}});
+        calcularTodo();
+        EXPECT_EQ(text("peas-ariete"), c.texto) << c.largo;
+        EXPECT_EQ(calc->fields().level("peas-ariete"), c.nivel) << c.largo;
+    }
+    // At the default flow every standard diameter is below the self-cleansing velocity.
+    for (const ResultRow& r : filasImpulsion(*calc))
+        EXPECT_EQ(r.cells[5].text, "✗ Baja") << r.cells[0].text;
+}
