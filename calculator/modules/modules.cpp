@@ -10,6 +10,7 @@
 #include "tools/reporte.h"
 #include "wastewater/fosa.h"
 #include "wastewater/humedal.h"
+#include "wastewater/peas.h"
 #include "wastewater/ueh.h"
 #include "water_supply/arranque.h"
 #include "water_supply/bomba.h"
@@ -37,6 +38,7 @@ std::vector<ModuleDecl> buildModules()
         {"fosa", fosa::fosaModule},
         {"humedal", humedal::humedalModule},
         {"alluvias", alluvias::alluviasModule},
+        {"peas", peas::peasModule},
         {"reporte", reporte::reporteModule},
     };
     std::vector<ModuleDecl> out;

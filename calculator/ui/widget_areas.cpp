@@ -2,6 +2,7 @@
 #include "calculator/ui/blocks/widget_kinds.h"
 #include "calculator/ui/rainwater/alluvias_chart.h"
 #include "calculator/ui/report/report_widgets.h"
+#include "calculator/ui/wastewater/peas_widgets.h"
 #include "calculator/ui/wastewater/ptas_widgets.h"
 #include "calculator/ui/water_supply/equipos_widgets.h"
 #include "calculator/ui/water_supply/gastos_widgets.h"
@@ -18,6 +19,7 @@ void registerWidgetAreas()
         registerReportWidgets();
         registerPtasWidgets();
         registerAlluviasWidgets();
+        registerPeasWidgets();
         return true;
     }();
     (void)done;

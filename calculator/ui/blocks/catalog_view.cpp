@@ -40,6 +40,8 @@ QColor colorMarca(const QString& marca)
         {"Ebara", QColor("#4338ca")},
         {"Wilo", QColor("#15803d")},
         {"Hidrostal", QColor("#9a3412")},
+        {"Flygt", QColor("#ca8a04")},
+        {"KSB", QColor("#0e7490")},
         {"Bioplastic", QColor("#0369a1")},
         {"Infraplast", QColor("#047857")},
         {"Globalplast", QColor("#6d28d9")},

@@ -37,6 +37,8 @@ struct Documentos : test::CalculatorTest {
         calc->typed("est-dot", "150");
         calc->typed("est-tipo", "1");
         calc->run("estanque", "calcular");
+        calc->typed("peas-nviv", "40");
+        calc->run("peas", "calcular");
     }
     std::vector<std::string> claves(const report::Documento& d) const
     {

@@ -593,8 +593,14 @@ TEST_F(Secciones, EveryBuiltModuleDeclaresItsSections)
             EXPECT_TRUE(m.report(*calc, Target::Print).empty());
             continue;
         }
+        // The lift station has no section in the print document, only the preview's two.
+        if (m.key == "peas") {
+            EXPECT_TRUE(m.report(*calc, Target::Print).empty());
+            EXPECT_FALSE(m.report(*calc, Target::Preview).empty());
+            continue;
+        }
         for (Target t : {Target::Print, Target::Word})
             EXPECT_FALSE(m.report(*calc, t).empty()) << m.key;
     }
-    EXPECT_EQ(built, 14);
+    EXPECT_EQ(built, 15);
 }
