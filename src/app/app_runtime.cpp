@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "calculator/core/project_file.h"
 #include "calculator/modules/modules.h"
 #include "common/ui/theme.h"
 #include "host/app_context.h"
@@ -15,6 +16,12 @@ AppRuntime::AppRuntime(const RuntimeOptions& options)
 {
     m_settings = options.settingsFile.isEmpty() ? std::make_unique<QtSettingsStore>()
                                                 : std::make_unique<QtSettingsStore>(options.settingsFile);
+    // The recovery copy of the open project is rewritten after every change: a file of its own
+    // in the application-data folder (beside a given settings file for tests and the headless
+    // tool), never inside the settings file.
+    m_settings->keepInOwnFile(RECOVERY_KEY,
+        options.settingsFile.isEmpty() ? QDir(appDataFolder()).filePath("recuperacion.json")
+                                       : options.settingsFile + ".recuperacion.json");
     m_logger = std::make_unique<FileLogger>(QDir(appDataFolder()).filePath("caudalix.log"));
     m_platform = std::make_unique<QtPlatformClient>(*m_settings, m_logger.get());
     m_dialogs = options.dialogs ? options.dialogs : &m_nativeDialogs;

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "app_context.h"
+#include "host_commands.h"
 
 namespace cx {
 
@@ -36,8 +37,18 @@ static QString settingsKey(const std::string& key)
     return k;
 }
 
+void QtSettingsStore::keepInOwnFile(const std::string& key, const QString& path)
+{
+    m_ownFiles[key] = path;
+}
+
 std::optional<std::string> QtSettingsStore::get(const std::string& key) const
 {
+    if (auto own = m_ownFiles.find(key); own != m_ownFiles.end()) {
+        const auto text = HostCommands().readTextFile(QFile::encodeName(own->second).toStdString());
+        if (text.ok())
+            return text.value();
+    }
     const QVariant v = m_settings->value(settingsKey(key));
     if (!v.isValid())
         return std::nullopt;
@@ -46,6 +57,19 @@ std::optional<std::string> QtSettingsStore::get(const std::string& key) const
 
 bool QtSettingsStore::set(const std::string& key, const std::string& value)
 {
+    if (auto own = m_ownFiles.find(key); own != m_ownFiles.end()) {
+        const QString folder = QFileInfo(own->second).absolutePath();
+        HostCommands host;
+        if (!host.ensureDir(QFile::encodeName(folder).toStdString()).ok())
+            return false;
+        if (!host.saveTextFile(QFile::encodeName(own->second).toStdString(), value).ok())
+            return false;
+        if (m_settings->contains(settingsKey(key))) {
+            m_settings->remove(settingsKey(key));
+            m_settings->sync();
+        }
+        return true;
+    }
     m_settings->setValue(settingsKey(key), QString::fromStdString(value));
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
@@ -53,6 +77,10 @@ bool QtSettingsStore::set(const std::string& key, const std::string& value)
 
 bool QtSettingsStore::remove(const std::string& key)
 {
+    if (auto own = m_ownFiles.find(key); own != m_ownFiles.end()) {
+        if (!HostCommands().deleteFile(QFile::encodeName(own->second).toStdString()).ok())
+            return false;
+    }
     m_settings->remove(settingsKey(key));
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;

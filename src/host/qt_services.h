@@ -23,8 +23,15 @@ public:
     bool remove(const std::string& key) override;
     QString fileName() const { return m_settings->fileName(); }
 
+    // Keeps one entry in a file of its own, written whole (temporary file, then rename), instead
+    // of the settings file: a large entry rewritten often (the project's recovery copy) would
+    // otherwise make every change rewrite the whole settings file. A value an older version left
+    // in the settings file is read until the entry is next written, then removed from there.
+    void keepInOwnFile(const std::string& key, const QString& path);
+
 private:
     std::unique_ptr<QSettings> m_settings;
+    std::map<std::string, QString> m_ownFiles;
 };
 
 class SystemClock : public Clock {

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <pthread.h>
 
@@ -11,6 +13,7 @@
 #include "host/app_context.h"
 #include "host/document_saver.h"
 #include "host/document_source.h"
+#include "host/qt_services.h"
 
 using namespace cx;
 
@@ -132,4 +135,37 @@ TEST(MainWindow, TitleSizeAndMinimum)
     w.resize(800, 500);  // below the minimum: refused
     EXPECT_EQ(w.size().width(), 1024);
     EXPECT_EQ(w.size().height(), 640);
+}
+
+// An entry kept in a file of its own never reaches the settings file: rewriting a large
+// recovery copy does not grow or rewrite the settings, an older copy left in the settings is
+// read until the next write moves it, and removing the entry removes its file.
+TEST(SettingsStore, AnEntryInAFileOfItsOwn)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("ajustes.ini");
+    const QString own = dir.filePath("datos/recuperacion.json");
+    {
+        QtSettingsStore older(ini);
+        older.set("caudalix_proyecto_v1", "copia antigua");
+        older.set("cx_theme", "dark");
+    }
+    QtSettingsStore store(ini);
+    store.keepInOwnFile("caudalix_proyecto_v1", own);
+    EXPECT_EQ(store.get("caudalix_proyecto_v1"), "copia antigua");
+
+    const std::string big(2 * 1024 * 1024, 'x');
+    ASSERT_TRUE(store.set("caudalix_proyecto_v1", big));
+    EXPECT_EQ(store.get("caudalix_proyecto_v1"), big);
+    QFile file(own);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.size(), static_cast<qint64>(big.size()));
+    EXPECT_LT(QFileInfo(ini).size(), 1024);
+    QSettings plain(ini, QSettings::IniFormat);
+    EXPECT_FALSE(plain.contains("caudalix_proyecto_v1"));
+    EXPECT_EQ(store.get("cx_theme"), "dark");
+
+    ASSERT_TRUE(store.remove("caudalix_proyecto_v1"));
+    EXPECT_FALSE(QFileInfo::exists(own));
+    EXPECT_EQ(store.get("caudalix_proyecto_v1"), std::nullopt);
 }
