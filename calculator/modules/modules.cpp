@@ -6,6 +6,7 @@
 #include "calculator/core/registry.h"
 #include "hot_water/acs.h"
 #include "hot_water/solar.h"
+#include "safety/rci.h"
 #include "tools/reporte.h"
 #include "wastewater/fosa.h"
 #include "wastewater/humedal.h"
@@ -35,6 +36,7 @@ std::vector<ModuleDecl> buildModules()
         {"ueh", ueh::uehModule},
         {"fosa", fosa::fosaModule},
         {"humedal", humedal::humedalModule},
+        {"rci", rci::rciModule},
         {"reporte", reporte::reporteModule},
     };
     std::vector<ModuleDecl> out;
