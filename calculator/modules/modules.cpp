@@ -6,6 +6,7 @@
 #include "calculator/core/registry.h"
 #include "hot_water/acs.h"
 #include "hot_water/solar.h"
+#include "safety/nch2485.h"
 #include "safety/rci.h"
 #include "tools/reporte.h"
 #include "wastewater/fosa.h"
@@ -37,6 +38,7 @@ std::vector<ModuleDecl> buildModules()
         {"fosa", fosa::fosaModule},
         {"humedal", humedal::humedalModule},
         {"rci", rci::rciModule},
+        {"nch2485", nch2485::nch2485Module},
         {"reporte", reporte::reporteModule},
     };
     std::vector<ModuleDecl> out;
