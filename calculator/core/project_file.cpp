@@ -252,8 +252,24 @@ void checkSnapshot(Checker& c, const Json& d)
                 });
             });
         });
-    for (const char* key : {"cubicacion", "mapUsos"})
-        c.member(d, key, "", [&](const Json& v, const std::string& w) { c.each(v, w, anyObject); });
+    c.member(d, "mapUsos", "", [&](const Json& v, const std::string& w) { c.each(v, w, anyObject); });
+    // Take-off items: the texts shown, a quantity that is a number and never negative.
+    c.member(d, "cubicacion", "", [&](const Json& v, const std::string& w) {
+        c.each(v, w, [&](const Json& it, const std::string& wi) {
+            if (!c.object(it, wi))
+                return;
+            for (const char* k : {"grupo", "desc", "ref", "unidad", "obs", "fuente"})
+                c.member(it, k, wi, textMember);
+            c.member(it, "cantidad", wi, [&](const Json& x, const std::string& wx) {
+                numberMember(x, wx);
+                nonNegative(x, wx);
+            });
+            c.member(it, "editado", wi, [&](const Json& x, const std::string& wx) {
+                if (!x.is_boolean())
+                    c.fail(wx, "debe ser verdadero o falso");
+            });
+        });
+    });
     // NCh 2485 rooms: the occupants, surface and fixture counts the verification reads.
     auto requisito = [&](const Json& a, const std::string& wa) {
         if (!c.object(a, wa))

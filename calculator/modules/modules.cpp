@@ -6,6 +6,7 @@
 #include "calculator/core/registry.h"
 #include "hot_water/acs.h"
 #include "hot_water/solar.h"
+#include "safety/cubicacion.h"
 #include "safety/nch2485.h"
 #include "safety/rci.h"
 #include "tools/reporte.h"
@@ -39,6 +40,7 @@ std::vector<ModuleDecl> buildModules()
         {"humedal", humedal::humedalModule},
         {"rci", rci::rciModule},
         {"nch2485", nch2485::nch2485Module},
+        {"cubicacion", cubicacion::cubicacionModule},
         {"reporte", reporte::reporteModule},
     };
     std::vector<ModuleDecl> out;
