@@ -80,7 +80,6 @@ void guardar(Calculadora& calc, const std::vector<Item>& items)
         lista.push_back(registroItem(i));
     calc.cubicacion = std::move(lista);
     calc.notify(topics::CUBICACION);
-    refrescar(calc);
 }
 
 }  // namespace
@@ -455,6 +454,13 @@ ModuleDecl cubicacionModule()
     m.entry = [](Calculadora& c) {
         if (!leerItems(c.cubicacion).empty())
             refrescar(c);
+    };
+    // A loaded project brings its own items: the counter and the empty-list notice follow them.
+    m.actions["startup"] = [](Calculadora& c) {
+        c.subscribe([&c](const std::string& topic) {
+            if (topic == topics::CUBICACION)
+                refrescar(c);
+        });
     };
     // "🗑 Limpiar manual": the generated items go, the typed ones stay.
     m.clear = [](Calculadora& c) {

@@ -640,6 +640,13 @@ ModuleDecl nch2485Module()
     };
     m.onInput["nch-add-tipo"] = [](Calculadora& c) { nchUpdateCampos(c); };
     m.entry = [](Calculadora& c) { mostrarVacio(c); };
+    // A loaded project brings its own rooms: the empty-list notice follows them.
+    m.actions["startup"] = [](Calculadora& c) {
+        c.subscribe([&c](const std::string& topic) {
+            if (topic == topics::NCH_RECINTOS)
+                mostrarVacio(c);
+        });
+    };
     m.clear = limpiar;
     return m;
 }

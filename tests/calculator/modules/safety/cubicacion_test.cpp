@@ -152,6 +152,8 @@ TEST_F(Cubicacion, ItemsRoundTripThroughTheProjectFile)
     SetUp();
     ASSERT_TRUE(applySnapshot(*calc, snapshot).applied);
     EXPECT_EQ(items(), antes);
+    EXPECT_EQ(text("cubic-count"), "5 ítem(s)");
+    EXPECT_FALSE(calc->fields().visible("cubic-vacio"));
     EXPECT_TRUE(leerItem(calc->cubicacion[0]).editado);
 
     for (const auto& [ruta, valor] : std::vector<std::pair<std::string, Json>>{

@@ -169,6 +169,7 @@ TEST_F(NCh2485, RoomsRoundTripThroughTheProjectFile)
     SetUp();
     ASSERT_TRUE(applySnapshot(*calc, snapshot).applied);
     ASSERT_EQ(calc->nchRecintos.size(), 2u);
+    EXPECT_FALSE(calc->fields().visible("nch-recintos-vacio"));
     EXPECT_EQ(requeridos(0), (std::vector<std::string>{"1/1", "2/0", "1/1", "1/1", "Opc."}));
     EXPECT_EQ(requeridos(1), (std::vector<std::string>{"3/3", "3/3", "3/3", "2/2", "1/1"}));
 
