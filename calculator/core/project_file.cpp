@@ -272,8 +272,59 @@ void checkSnapshot(Checker& c, const Json& d)
                 });
             });
         });
-    for (const char* key : {"nchRecintos", "cubicacion", "mapUsos"})
-        c.member(d, key, "", [&](const Json& v, const std::string& w) { c.each(v, w, anyObject); });
+    c.member(d, "mapUsos", "", [&](const Json& v, const std::string& w) { c.each(v, w, anyObject); });
+    // Take-off items: the texts shown, a quantity that is a number and never negative.
+    c.member(d, "cubicacion", "", [&](const Json& v, const std::string& w) {
+        c.each(v, w, [&](const Json& it, const std::string& wi) {
+            if (!c.object(it, wi))
+                return;
+            for (const char* k : {"grupo", "desc", "ref", "unidad", "obs", "fuente"})
+                c.member(it, k, wi, textMember);
+            c.member(it, "cantidad", wi, [&](const Json& x, const std::string& wx) {
+                numberMember(x, wx);
+                nonNegative(x, wx);
+            });
+            c.member(it, "editado", wi, [&](const Json& x, const std::string& wx) {
+                if (!x.is_boolean())
+                    c.fail(wx, "debe ser verdadero o falso");
+            });
+        });
+    });
+    // NCh 2485 rooms: the occupants, surface and fixture counts the verification reads.
+    auto requisito = [&](const Json& a, const std::string& wa) {
+        if (!c.object(a, wa))
+            return;
+        for (const char* k : {"nombre", "simb", "desc"})
+            c.member(a, k, wa, textMember);
+        for (const char* k : {"minPorN", "cada", "qi", "cantDeclarada"})
+            c.member(a, k, wa, [&](const Json& x, const std::string& wx) {
+                numberMember(x, wx);
+                nonNegative(x, wx);
+            });
+    };
+    c.member(d, "nchRecintos", "", [&](const Json& v, const std::string& w) {
+        c.each(v, w, [&](const Json& r, const std::string& wr) {
+            if (!c.object(r, wr))
+                return;
+            for (const char* k : {"nombre", "tipo"})
+                c.member(r, k, wr, textMember);
+            for (const char* k : {"usuarios", "sup"})
+                c.member(r, k, wr, [&](const Json& x, const std::string& wx) {
+                    numberMember(x, wx);
+                    nonNegative(x, wx);
+                });
+            c.member(r, "arts", wr, [&](const Json& a, const std::string& wa) { c.each(a, wa, requisito); });
+            c.member(r, "def", wr, [&](const Json& def, const std::string& wd) {
+                if (!c.object(def, wd))
+                    return;
+                c.member(def, "nombre", wd, textMember);
+                c.member(def, "unidad_dot", wd, textMember);
+                c.member(def, "dotacion", wd, numberMember);
+                c.member(
+                    def, "artefactos", wd, [&](const Json& a, const std::string& wa) { c.each(a, wa, requisito); });
+            });
+        });
+    });
     c.member(d, "artsCustom", "", [&](const Json& v, const std::string& w) {
         c.each(v, w, [&](const Json& a, const std::string& wi) {
             if (!c.object(a, wi))

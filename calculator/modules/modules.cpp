@@ -7,6 +7,9 @@
 #include "hot_water/acs.h"
 #include "hot_water/solar.h"
 #include "rainwater/alluvias.h"
+#include "safety/cubicacion.h"
+#include "safety/nch2485.h"
+#include "safety/rci.h"
 #include "tools/reporte.h"
 #include "wastewater/fosa.h"
 #include "wastewater/humedal.h"
@@ -39,6 +42,9 @@ std::vector<ModuleDecl> buildModules()
         {"humedal", humedal::humedalModule},
         {"alluvias", alluvias::alluviasModule},
         {"peas", peas::peasModule},
+        {"rci", rci::rciModule},
+        {"nch2485", nch2485::nch2485Module},
+        {"cubicacion", cubicacion::cubicacionModule},
         {"reporte", reporte::reporteModule},
     };
     std::vector<ModuleDecl> out;

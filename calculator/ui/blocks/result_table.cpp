@@ -62,6 +62,9 @@ void ResultTableView::rebuild()
                 it->setBackground(rowTint(fila.highlight, t));
             setItem(r, c, it);
         }
+        // A row of one cell is a heading across the table (a group of the rows that follow).
+        if (fila.cells.size() == 1 && cols > 1)
+            setSpan(r, 0, 1, cols);
         setRowHeight(r, m_block.rowHeight);
     }
     ajustarAltura();

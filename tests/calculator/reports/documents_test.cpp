@@ -102,14 +102,14 @@ TEST_F(Documentos, TitlesAndOrderOfEachDocument)
     const auto impresion = report::armarDocumento(*calc, Target::Print, "all");
     EXPECT_EQ(claves(impresion),
         (std::vector<std::string>{"alluvias", "acs", "solar", "arranque", "gastos", "medidor", "perdidas", "cinetico",
-            "ueh", "fosa", "fosa", "fosa", "fosa", "humedal", "estanque", "bomba"}));
+            "ueh", "fosa", "fosa", "fosa", "fosa", "humedal", "estanque", "bomba", "rci", "nch2485", "cubicacion"}));
     const auto previa = report::armarDocumento(*calc, Target::Preview, "all");
     EXPECT_EQ(previa.secciones.front().key, "resumen");
     // "⬇️ Descargar" of the summary: the print document has no section for it.
     EXPECT_TRUE(report::armarDocumento(*calc, Target::Print, "resumen").secciones.empty());
     const auto soloTanque = report::armarDocumento(*calc, Target::Print, "all",
         {"alluvias", "acs", "solar", "arranque", "gastos", "medidor", "perdidas", "cinetico", "ueh", "fosa", "humedal",
-            "bomba", "resumen"});
+            "bomba", "rci", "nch2485", "cubicacion", "resumen"});
     EXPECT_EQ(claves(soloTanque), std::vector<std::string>{"estanque"});
 }
 

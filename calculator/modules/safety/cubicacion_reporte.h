@@ -1,0 +1,12 @@
+#pragma once
+// The take-off's section of the print, preview and Word reports, grouped by category.
+#include <vector>
+
+#include "calculator/core/calculadora.h"
+#include "calculator/reports/document.h"
+
+namespace cx::cubicacion {
+
+std::vector<report::Section> cubicacionReporte(const Calculadora& calc, report::Target target);
+
+}  // namespace cx::cubicacion

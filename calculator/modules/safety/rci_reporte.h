@@ -1,0 +1,12 @@
+#pragma once
+// The fire-fighting network's section of the print, preview and Word reports.
+#include <vector>
+
+#include "calculator/core/calculadora.h"
+#include "calculator/reports/document.h"
+
+namespace cx::rci {
+
+std::vector<report::Section> rciReporte(const Calculadora& calc, report::Target target);
+
+}  // namespace cx::rci
