@@ -6,6 +6,8 @@
 #include "calculator/core/registry.h"
 #include "hot_water/acs.h"
 #include "hot_water/solar.h"
+#include "public_networks/alcant.h"
+#include "public_networks/redap.h"
 #include "rainwater/alluvias.h"
 #include "tools/reporte.h"
 #include "wastewater/fosa.h"
@@ -40,6 +42,8 @@ std::vector<ModuleDecl> buildModules()
         {"alluvias", alluvias::alluviasModule},
         {"peas", peas::peasModule},
         {"reporte", reporte::reporteModule},
+        {"redap", redap::redapModule},
+        {"alcant", alcant::alcantModule},
     };
     std::vector<ModuleDecl> out;
     for (const ModuleInfo& info : MODULES()) {
