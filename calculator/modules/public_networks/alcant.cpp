@@ -193,10 +193,10 @@ RowListBlock tablaTramos()
         {"Cámara ini.", K::Text, 0, A::Left, "osp-as-ini"},
         {"Cámara fin", K::Text, 0, A::Left, "osp-as-fin"},
         {"Casas", K::Number, 64, A::Right, "osp-as-casas"},
-        {"Aporte ext. [hab]", K::Number, 96, A::Right, "osp-as-aporte"},
+        {"Aporte ext. [hab]", K::Number, 120, A::Right, "osp-as-aporte"},
         {"Long. [m]", K::Number, 74, A::Right, "osp-as-long"},
         {"D nom. [mm]", K::Number, 80, A::Right, "osp-as-d"},
-        {"Espesor [mm]", K::Number, 84, A::Right, "osp-as-esp"},
+        {"Espesor [mm]", K::Number, 96, A::Right, "osp-as-esp"},
         {"Pend. [%]", K::Number, 70, A::Right, "osp-as-pend"},
         {"", K::Delete, 40, A::Center, ""},
     };

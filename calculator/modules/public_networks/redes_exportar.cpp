@@ -137,7 +137,7 @@ void ospExportXLSX(Calculadora& calc, const std::string& red)
     const xlsx::Hoja h = hojaExportacion(calc, red);
     const Result<std::string> bytes = xlsx::escribir(h);
     if (!bytes) {
-        calc.showToast("Librería Excel no disponible (revisa tu conexión).");
+        calc.showToast("No se pudo crear el Excel: " + bytes.error());
         return;
     }
     if (!calc.services().documents)
