@@ -189,16 +189,16 @@ RowListBlock tablaTramos()
     b.name = "osp-as-body";
     b.topics = {redes::TOPIC_AS};
     b.columns = {
-        {"#", K::Fixed, 36, A::Center, ""},
+        {"#", K::Fixed, 30, A::Center, ""},
         {"Cámara ini.", K::Text, 0, A::Left, "osp-as-ini"},
         {"Cámara fin", K::Text, 0, A::Left, "osp-as-fin"},
-        {"Casas", K::Number, 64, A::Right, "osp-as-casas"},
-        {"Aporte ext. [hab]", K::Number, 120, A::Right, "osp-as-aporte"},
-        {"Long. [m]", K::Number, 74, A::Right, "osp-as-long"},
+        {"Casas", K::Number, 52, A::Right, "osp-as-casas"},
+        {"Aporte ext. [hab]", K::Number, 106, A::Right, "osp-as-aporte"},
+        {"Long. [m]", K::Number, 66, A::Right, "osp-as-long"},
         {"D nom. [mm]", K::Number, 80, A::Right, "osp-as-d"},
-        {"Espesor [mm]", K::Number, 96, A::Right, "osp-as-esp"},
-        {"Pend. [%]", K::Number, 70, A::Right, "osp-as-pend"},
-        {"", K::Delete, 40, A::Center, ""},
+        {"Espesor [mm]", K::Number, 90, A::Right, "osp-as-esp"},
+        {"Pend. [%]", K::Number, 64, A::Right, "osp-as-pend"},
+        {"", K::Delete, 36, A::Center, ""},
     };
     b.deleteTip = "Quitar tramo";
     b.maxVisibleRows = 0;

@@ -170,16 +170,16 @@ RowListBlock tablaTramos()
     b.name = "osp-ap-body";
     b.topics = {redes::TOPIC_AP};
     b.columns = {
-        {"#", K::Fixed, 36, A::Center, ""},
+        {"#", K::Fixed, 30, A::Center, ""},
         {"Nudo ini.", K::Text, 0, A::Left, "osp-ap-ini"},
         {"Nudo fin", K::Text, 0, A::Left, "osp-ap-fin"},
         {"Cota ini. [m]", K::Number, 84, A::Right, "osp-ap-cini"},
-        {"Cota fin [m]", K::Number, 84, A::Right, "osp-ap-cfin"},
-        {"Long. [m]", K::Number, 74, A::Right, "osp-ap-long"},
+        {"Cota fin [m]", K::Number, 80, A::Right, "osp-ap-cfin"},
+        {"Long. [m]", K::Number, 66, A::Right, "osp-ap-long"},
         {"Caudal [L/s]", K::Number, 84, A::Right, "osp-ap-q"},
         {"D nom. [mm]", K::Number, 80, A::Right, "osp-ap-d"},
-        {"C H-W", K::Number, 60, A::Right, "osp-ap-c"},
-        {"", K::Delete, 40, A::Center, ""},
+        {"C H-W", K::Number, 54, A::Right, "osp-ap-c"},
+        {"", K::Delete, 36, A::Center, ""},
     };
     b.deleteTip = "Quitar tramo";
     b.maxVisibleRows = 0;
