@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "calculator/modules/public_networks/redap.h"
 #include "calculator/modules/public_networks/redes.h"
 #include "calculator/modules/public_networks/redes_exportar.h"
+#include "calculator/reports/informe.h"
 #include "calculator_fixture.h"
 #include "common/format.h"
 
@@ -210,4 +213,31 @@ TEST_F(Redes, LibroExcel)
     EXPECT_EQ(fake.documents.offers[0].bytes.substr(0, 2), "PK");
     calc->run("alcant", "xlsx");
     EXPECT_EQ(fake.documents.offers.back().name, "Caudalix_Alcantarillado_Proyecto.xlsx");
+}
+
+// Each network prints a document of its own, computed from the current rows; the complete memoria
+// leaves them out.
+TEST_F(Redes, DocumentoPropio)
+{
+    calc->run("alcant", "calcular");
+    const report::Documento d = report::armarDocumento(*calc, report::Target::Print, "alcant");
+    EXPECT_EQ(d.titulo, "Alcantarillado Autolavado (NCh 1105:2019)");
+    ASSERT_EQ(d.secciones.size(), 1u);
+    const auto& bloques = d.secciones[0].blocks;
+    const auto tabla = std::find_if(
+        bloques.begin(), bloques.end(), [](const report::Block& b) { return b.kind == report::Block::Kind::Table; });
+    ASSERT_NE(tabla, bloques.end());
+    ASSERT_EQ(tabla->rows.size(), 5u);
+    EXPECT_EQ(tabla->rows[1],
+        (std::vector<std::string>{
+            "CA-2 → CA-3", "30", "0.056", "1.70", "B.S.C.", "188.2", "0.166", "0.56", "Revisar"}));
+    // A row removed and not yet calculated on screen is already out of the document.
+    redes::tablas(*calc).as.pop_back();
+    std::size_t filas = 0;
+    for (const report::Block& b : report::armarDocumento(*calc, report::Target::Print, "alcant").secciones[0].blocks)
+        if (b.kind == report::Block::Kind::Table)
+            filas = b.rows.size();
+    EXPECT_EQ(filas, 4u);
+    for (const report::Section& s : report::armarDocumento(*calc, report::Target::Print, report::CLAVE_TODO).secciones)
+        EXPECT_TRUE(s.key != "redap" && s.key != "alcant") << s.key;
 }
