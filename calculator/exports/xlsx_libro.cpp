@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <unistd.h>
 
@@ -31,8 +32,22 @@ Result<std::string> escribir(const Hoja& hoja)
     if (!libro)
         return Result<std::string>::failure("no se pudo crear el libro");
     lxw_worksheet* ws = workbook_add_worksheet(libro, hoja.nombre.c_str());
-    lxw_format* negrita = workbook_add_format(libro);
-    format_set_bold(negrita);
+    // One format per (bold, decimals) the sheet uses.
+    std::map<std::pair<bool, int>, lxw_format*> formatos;
+    const auto formato = [&](const Celda& x) -> lxw_format* {
+        if (!x.negrita && x.decimales < 0)
+            return nullptr;
+        lxw_format*& f = formatos[{x.negrita, x.decimales}];
+        if (!f) {
+            f = workbook_add_format(libro);
+            if (x.negrita)
+                format_set_bold(f);
+            if (x.decimales >= 0)
+                format_set_num_format(
+                    f, (x.decimales == 0 ? std::string("0") : "0." + std::string(x.decimales, '0')).c_str());
+        }
+        return f;
+    };
     for (std::size_t c = 0; c < hoja.anchos.size(); ++c)
         worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), hoja.anchos[c], nullptr);
     for (std::size_t r = 0; r < hoja.filas.size(); ++r) {
@@ -40,7 +55,7 @@ Result<std::string> escribir(const Hoja& hoja)
             const Celda& x = hoja.filas[r][c];
             const auto fila = static_cast<lxw_row_t>(r);
             const auto col = static_cast<lxw_col_t>(c);
-            lxw_format* f = x.negrita ? negrita : nullptr;
+            lxw_format* f = formato(x);
             if (!x.formula.empty())
                 worksheet_write_formula_num(ws, fila, col, x.formula.c_str(), f, x.numero.value_or(0.0));
             else if (x.numero)

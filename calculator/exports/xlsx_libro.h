@@ -15,6 +15,7 @@ struct Celda {
     std::optional<double> numero;  // a number cell
     std::string formula;           // "=B2*C2": stored with `numero` as its computed value
     bool negrita = false;
+    int decimales = -1;  // shown with this many decimals; -1 for the reader's general format
 };
 
 struct Hoja {
@@ -25,11 +26,16 @@ struct Hoja {
 
 inline Celda texto(std::string t, bool negrita = false)
 {
-    return Celda{std::move(t), std::nullopt, "", negrita};
+    return Celda{std::move(t), std::nullopt, "", negrita, -1};
 }
 inline Celda numero(double v)
 {
-    return Celda{"", v, "", false};
+    return Celda{"", v, "", false, -1};
+}
+// A computed number with its formula, shown with `decimales` decimals.
+inline Celda formula(std::string f, double valor, int decimales)
+{
+    return Celda{"", valor, std::move(f), false, decimales};
 }
 
 // The workbook's bytes, or why it could not be written.

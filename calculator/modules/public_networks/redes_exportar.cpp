@@ -64,6 +64,7 @@ Exportacion datosExportacion(const Calculadora& calc, const std::string& red)
             {"Aguas no contabilizadas [%]", d.anc}, {"k1 (máx. diario)", d.k1}, {"k2 (máx. horario)", d.k2},
             {"Caudal incendio [L/s]", d.qInc}, {"Presión inicial [m.c.a.]", d.lim.p0}};
         const redap::Caudales q = redap::caudalesDiseno(d.poblacion, d.dotacion, d.anc, d.k1, d.k2, d.qInc, d.conInc);
+        e.conIncendio = d.conInc;
         e.caudales = {{"Q medio [L/s]", q.medio}, {"Q máx. diario [L/s]", q.maxDiario},
             {"Q máx. horario [L/s]", q.maxHorario}, {"Q diseño red [L/s]", q.diseno}};
         e.decimales = {0, 0, 2, 0, 2, 2, 1, 0};
@@ -110,10 +111,22 @@ xlsx::Hoja hojaExportacion(const Calculadora& calc, const std::string& red)
     for (const auto& [k, v] : e.parametros)
         h.filas.push_back({texto(k), numero(v)});
     if (!e.caudales.empty()) {
+        // The design flows as formulas of the parameters above them (column B, spreadsheet rows
+        // from 1): population, allowance, unaccounted water, k1, k2 and fire flow.
+        const std::size_t p = h.filas.size() - e.parametros.size() + 1;
+        const auto b = [p](std::size_t i) { return "B" + std::to_string(p + i); };
+        const std::size_t q = h.filas.size() + 3;
+        const auto bq = [q](std::size_t i) { return "B" + std::to_string(q + i); };
+        const std::string formulas[] = {
+            "=" + b(0) + "*" + b(1) + "/86400*(1+" + b(2) + "/100)",
+            "=" + b(3) + "*" + bq(0),
+            "=" + b(4) + "*" + bq(1),
+            "=" + bq(2) + (e.conIncendio ? "+" + b(5) : std::string()),
+        };
         h.filas.push_back({});
         h.filas.push_back({texto("CAUDALES DE DISEÑO", true)});
-        for (const auto& [k, v] : e.caudales)
-            h.filas.push_back({texto(k), redondeado(v, 2)});
+        for (std::size_t i = 0; i < e.caudales.size(); ++i)
+            h.filas.push_back({texto(e.caudales[i].first), xlsx::formula(formulas[i], e.caudales[i].second, 2)});
     }
     h.filas.push_back({});
     h.filas.push_back({texto("RESULTADOS POR TRAMO", true)});

@@ -17,6 +17,7 @@ struct Exportacion {
     std::string titulo, hoja, archivo;
     std::vector<std::pair<std::string, double>> parametros;
     std::vector<std::pair<std::string, double>> caudales;  // water only
+    bool conIncendio = false;                              // the fire flow is in the design flow
     std::vector<std::string> columnas;
     std::vector<std::vector<xlsx::Celda>> filas;
     std::vector<int> decimales;  // of each result column, as the panel's table shows it

@@ -146,7 +146,7 @@ TEST_F(LibroLeido, ValoresDeLaTabla)
     std::filesystem::remove(ruta);
     ASSERT_FALSE(hoja.empty()) << "python3 no leyó el libro";
     EXPECT_EQ(hoja.substr(0, 10), "#AP Redes\n");
-    for (const char* fila : {"Q máx. horario [L/s]\t5.42\n", "N1 → N2\t120\t12\t110\t1.26\t1.54\t30.5\tCumple\n",
+    for (const char* fila : {"Q máx. horario [L/s]\t5.41666", "N1 → N2\t120\t12\t110\t1.26\t1.54\t30.5\tCumple\n",
              "N4 → N5\t60\t3\t63\t0.96\t0.89\t28.8\tCumple\n", "PARÁMETROS DE DISEÑO\n"})
         EXPECT_NE(hoja.find(fila), std::string::npos) << fila << "\n" << hoja;
 }

@@ -207,6 +207,14 @@ TEST_F(Redes, LibroExcel)
             EXPECT_EQ(f[7].texto, "Cumple");
         }
     EXPECT_TRUE(hallado);
+    // The design flows are formulas of the parameters, their values stored beside them.
+    std::vector<std::string> formulas;
+    for (const auto& f : h.filas)
+        if (f.size() > 1 && !f[1].formula.empty())
+            formulas.push_back(f[0].texto + " " + f[1].formula + " " + fixed(*f[1].numero, 2));
+    EXPECT_EQ(formulas,
+        (std::vector<std::string>{"Q medio [L/s] =B6*B7/86400*(1+B8/100) 2.78", "Q máx. diario [L/s] =B9*B15 3.61",
+            "Q máx. horario [L/s] =B10*B16 5.42", "Q diseño red [L/s] =B17 5.42"}));
     calc->run("redap", "xlsx");
     ASSERT_EQ(fake.documents.offers.size(), 1u);
     EXPECT_EQ(fake.documents.offers[0].name, "Caudalix_AP_Redes_Publicas_Proyecto.xlsx");
