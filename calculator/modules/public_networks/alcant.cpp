@@ -289,7 +289,7 @@ ModuleDecl alcantModule()
 
     m.blocks.push_back(
         bannerBloque("Diseño y cálculo de redes de aguas residuales · NCh 1105:2019 · B.S.C. / Harmon + Manning"));
-    m.blocks.push_back(redes::bloqueExportar("as"));
+    m.blocks.push_back(redes::bloqueExportar());
 
     BlockDecl param = tarjeta("Parámetros de diseño", "⚙️");
     param.columns = 4;

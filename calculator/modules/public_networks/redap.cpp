@@ -256,7 +256,7 @@ ModuleDecl redapModule()
     m.report = [](const Calculadora& c, report::Target) { return redes::seccionesRed(c, "ap"); };
 
     m.blocks.push_back(bannerBloque("Diseño de red de distribución pública · NCh 691:2015 · Hazen-Williams"));
-    m.blocks.push_back(redes::bloqueExportar("ap"));
+    m.blocks.push_back(redes::bloqueExportar());
 
     BlockDecl demanda = tarjeta("Demanda y caudales de diseño", "👥");
     demanda.columns = 4;

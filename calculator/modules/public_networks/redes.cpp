@@ -11,6 +11,8 @@ Redes& tablas(Calculadora& calc)
     return calc.moduleState<Redes>("redes.tablas");
 }
 
+// The calculator makes a module's state on first use; reading the tables before either panel
+// opened finds them empty.
 const Redes& tablas(const Calculadora& calc)
 {
     return const_cast<Calculadora&>(calc).moduleState<Redes>("redes.tablas");

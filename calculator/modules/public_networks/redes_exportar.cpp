@@ -41,11 +41,10 @@ xlsx::Celda redondeado(double v, int decimales)
 
 }  // namespace
 
-BlockDecl bloqueExportar(const std::string& red)
+BlockDecl bloqueExportar()
 {
     BlockDecl b;
     b.title = "📤 Exportar:";
-    (void)red;
     b.buttons = {ButtonDecl{.text = "📄 PDF", .action = "pdf"}, ButtonDecl{.text = "📊 Excel", .action = "xlsx"}};
     return b;
 }

@@ -10,8 +10,10 @@
 
 namespace cx::redes {
 
-// "ap" (water network) or "as" (sewer).
-BlockDecl bloqueExportar(const std::string& red);
+// The strip "📤 Exportar:" with "📄 PDF" and "📊 Excel" (the panel's actions `pdf` and `xlsx`).
+BlockDecl bloqueExportar();
+
+// Below, `red` is "ap" (the water network) or "as" (the sewer).
 
 struct Exportacion {
     std::string titulo, hoja, archivo;
