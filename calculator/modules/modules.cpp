@@ -6,6 +6,8 @@
 #include "calculator/core/registry.h"
 #include "hot_water/acs.h"
 #include "hot_water/solar.h"
+#include "public_networks/alcant.h"
+#include "public_networks/redap.h"
 #include "rainwater/alluvias.h"
 #include "safety/cubicacion.h"
 #include "safety/nch2485.h"
@@ -46,6 +48,8 @@ std::vector<ModuleDecl> buildModules()
         {"nch2485", nch2485::nch2485Module},
         {"cubicacion", cubicacion::cubicacionModule},
         {"reporte", reporte::reporteModule},
+        {"redap", redap::redapModule},
+        {"alcant", alcant::alcantModule},
     };
     std::vector<ModuleDecl> out;
     for (const ModuleInfo& info : MODULES()) {

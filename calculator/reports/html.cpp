@@ -66,12 +66,14 @@ std::string oVacio(const std::string& s)
     return s.empty() ? "—" : s;
 }
 
-// A cell's tone by what it says: "✓" or exactly "OK" passes; "✗", "Falta" or exactly "NO" fails.
-// A word inside a name ("NORTE", "TOKIO") says nothing.
+// A cell's tone by what it says: "✓" or exactly "OK" or "Cumple" passes; exactly "Revisar" asks for
+// a look; "✗", "Falta" or exactly "NO" fails. A word inside a name ("NORTE", "TOKIO") says nothing.
 Tone tonoCelda(const std::string& s)
 {
-    if (s.find("✓") != std::string::npos || s == "OK")
+    if (s.find("✓") != std::string::npos || s == "OK" || s == "Cumple")
         return Tone::Green;
+    if (s == "Revisar")
+        return Tone::Amber;
     if (s.find("✗") != std::string::npos || s.find("Falta") != std::string::npos || s == "NO")
         return Tone::Red;
     return Tone::Normal;

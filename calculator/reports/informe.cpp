@@ -31,17 +31,31 @@ const std::vector<ModuloInforme>& CX_MOD_ORDER()
     return orden;
 }
 
+namespace {
+
+// The public networks print a document of their own and are never part of the complete memoria.
+bool documentoPropio(const std::string& seccion)
+{
+    return seccion == "redap" || seccion == "alcant";
+}
+
+}  // namespace
+
 bool cxInc(const std::string& seccion, const std::string& pedido, const Exclusion& excluidas)
 {
     if (pedido != CLAVE_TODO)
         return seccion == pedido;
-    return !excluidas.contains(seccion);
+    return !excluidas.contains(seccion) && !documentoPropio(seccion);
 }
 
 std::string tituloDocumento(Target target, const std::string& clave)
 {
     if (clave == CLAVE_TODO)
         return target == Target::Preview ? "Informe Completo" : "Memoria de Cálculo Completa";
+    if (clave == "redap")
+        return "Agua Potable — Redes Públicas (NCh 691:2015)";
+    if (clave == "alcant")
+        return "Alcantarillado Autolavado (NCh 1105:2019)";
     for (const ModuloInforme& m : CX_MOD_ORDER()) {
         if (clave != m.clave)
             continue;
@@ -54,14 +68,16 @@ std::string tituloDocumento(Target target, const std::string& clave)
 const std::vector<std::string>& ordenImpresion()
 {
     static const std::vector<std::string> orden = {"alluvias", "acs", "solar", "arranque", "gastos", "medidor",
-        "perdidas", "cinetico", "ueh", "fosa", "humedal", "estanque", "bomba", "rci", "nch2485", "cubicacion"};
+        "perdidas", "cinetico", "ueh", "fosa", "humedal", "estanque", "bomba", "rci", "nch2485", "cubicacion", "redap",
+        "alcant"};
     return orden;
 }
 
 const std::vector<std::string>& ordenPrevia()
 {
     static const std::vector<std::string> orden = {"resumen", "peas", "alluvias", "acs", "solar", "arranque", "gastos",
-        "medidor", "perdidas", "cinetico", "ueh", "fosa", "humedal", "estanque", "bomba", "rci", "nch2485", "cubicacion"};
+        "medidor", "perdidas", "cinetico", "ueh", "fosa", "humedal", "estanque", "bomba", "rci", "nch2485",
+        "cubicacion"};
     return orden;
 }
 

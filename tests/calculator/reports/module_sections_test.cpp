@@ -602,5 +602,5 @@ TEST_F(Secciones, EveryBuiltModuleDeclaresItsSections)
         for (Target t : {Target::Print, Target::Word})
             EXPECT_FALSE(m.report(*calc, t).empty()) << m.key;
     }
-    EXPECT_EQ(built, 18);
+    EXPECT_EQ(built, 20);
 }
