@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "calculator/exports/xlsx_libro.h"
 #include "calculator/modules/public_networks/redap.h"
@@ -149,4 +152,28 @@ TEST_F(LibroLeido, ValoresDeLaTabla)
     for (const char* fila : {"Q máx. horario [L/s]\t5.41666", "N1 → N2\t120\t12\t110\t1.26\t1.54\t30.5\tCumple\n",
              "N4 → N5\t60\t3\t63\t0.96\t0.89\t28.8\tCumple\n", "PARÁMETROS DE DISEÑO\n"})
         EXPECT_NE(hoja.find(fila), std::string::npos) << fila << "\n" << hoja;
+}
+
+// LibreOffice, the spreadsheet program a user opens it with, shows the same numbers: the sheet as
+// LibreOffice headless converts it to CSV in UTF-8 (with a profile of its own in a temporary
+// folder).
+TEST_F(LibroLeido, LibreOfficeMuestraLosMismosNumeros)
+{
+    calc->run("redap", "calcular");
+    const Result<std::string> bytes = xlsx::escribir(redes::hojaExportacion(*calc, "ap"));
+    ASSERT_TRUE(bytes.ok()) << bytes.error();
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("cx-libreoffice-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path ruta = dir / "red.xlsx";
+    std::ofstream(ruta, std::ios::binary) << bytes.value();
+    ejecutar("soffice -env:UserInstallation=file://" + (dir / "perfil").string()
+        + " --headless --convert-to \"csv:Text - txt - csv (StarCalc):44,34,76\" --outdir \"" + dir.string() + "\" \""
+        + ruta.string() + "\" 2>&1");
+    std::stringstream hoja;
+    hoja << std::ifstream(dir / "red.csv").rdbuf();
+    std::filesystem::remove_all(dir);
+    ASSERT_FALSE(hoja.str().empty()) << "LibreOffice no convirtió el libro: ejecute scripts/setup";
+    for (const char* fila : {"N1 → N2,120,12,110,1.26,1.54,30.5,Cumple", "N4 → N5,60,3,63,0.96,0.89,28.8,Cumple"})
+        EXPECT_NE(hoja.str().find(fila), std::string::npos) << fila << "\n" << hoja.str();
 }

@@ -242,10 +242,12 @@ TEST_F(Redes, DocumentoPropio)
     // A row removed and not yet calculated on screen is already out of the document.
     redes::tablas(*calc).as.pop_back();
     std::size_t filas = 0;
-    for (const report::Block& b : report::armarDocumento(*calc, report::Target::Print, "alcant").secciones[0].blocks)
+    const report::Documento otra = report::armarDocumento(*calc, report::Target::Print, "alcant");
+    for (const report::Block& b : otra.secciones[0].blocks)
         if (b.kind == report::Block::Kind::Table)
             filas = b.rows.size();
     EXPECT_EQ(filas, 4u);
-    for (const report::Section& s : report::armarDocumento(*calc, report::Target::Print, report::CLAVE_TODO).secciones)
+    const report::Documento todo = report::armarDocumento(*calc, report::Target::Print, report::CLAVE_TODO);
+    for (const report::Section& s : todo.secciones)
         EXPECT_TRUE(s.key != "redap" && s.key != "alcant") << s.key;
 }
