@@ -7,10 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "calculator/modules/tools/reporte.h"
 #include "calculator/ui/blocks/catalog_view.h"
@@ -35,6 +38,69 @@ constexpr int FIELD_MAX_WIDTH = 420;
 // A field's fixed label or hint. Measuring wrapped text is costly and a layout pass asks for the
 // same width several times (and again at every pass), so the last answer is kept until the
 // label's font or style changes.
+// The panel's title with its toolbar: side by side while the title takes at most two lines beside
+// the buttons; on a panel too narrow for that (a long title at the window's minimum width) the
+// toolbar goes under the title instead of leaving the title a column of four or five lines. The
+// height follows from the width (heightForWidth), so the panel's first layout is its final one.
+class PanelHead : public QWidget {
+public:
+    PanelHead(QLabel* title, QWidget* toolbar, QWidget* parent) : QWidget(parent), m_title(title), m_toolbar(toolbar)
+    {
+        setObjectName("cxPanelHead");
+        m_title->setParent(this);
+        m_toolbar->setParent(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QSize bar = m_toolbar->sizeHint();
+        const QSize title = m_title->sizeHint();
+        return {title.width() + SPACING + bar.width(), std::max(title.height(), bar.height())};
+    }
+    QSize minimumSizeHint() const override { return {m_toolbar->sizeHint().width(), heightForWidth(0)}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QSize bar = m_toolbar->sizeHint();
+        if (stacked(width))
+            return m_title->heightForWidth(std::max(1, width)) + SPACING + bar.height();
+        return std::max(m_title->heightForWidth(width - bar.width() - SPACING), bar.height());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        const int width = event->size().width();
+        const QSize bar = m_toolbar->sizeHint();
+        if (stacked(width)) {
+            const int titleHeight = m_title->heightForWidth(width);
+            m_title->setGeometry(0, 0, width, titleHeight);
+            m_toolbar->setGeometry(0, titleHeight + SPACING, std::min(width, bar.width()), bar.height());
+        } else {
+            const int titleWidth = width - bar.width() - SPACING;
+            m_title->setGeometry(0, 0, titleWidth, m_title->heightForWidth(titleWidth));
+            m_toolbar->setGeometry(titleWidth + SPACING, 0, bar.width(), bar.height());
+        }
+    }
+
+private:
+    static constexpr int SPACING = 8;
+
+    bool stacked(int width) const
+    {
+        const int beside = width - m_toolbar->sizeHint().width() - SPACING;
+        const int line = std::max(1, m_title->fontMetrics().lineSpacing());
+        return beside <= 0 || m_title->heightForWidth(beside) > 2 * line + line / 2;
+    }
+
+    QLabel* m_title;
+    QWidget* m_toolbar;
+};
+
 class FieldText : public QLabel {
 public:
     FieldText(const std::string& text, const char* objectName, QWidget* parent)
@@ -132,13 +198,9 @@ ModulePanel::ModulePanel(Calculadora& calc, const ModuleDecl& decl, QWidget* par
             cl->addWidget(buildToolbar(decl, card));
         layout->addWidget(card);
     } else {
-        auto* head = new QHBoxLayout();
-        head->setSpacing(8);
         auto* title = plainLabel(decl.panelTitle, "cxPanelTitle", this);
         title->setWordWrap(true);
-        head->addWidget(title, 1);
-        head->addWidget(buildToolbar(decl, this), 0, Qt::AlignTop);
-        layout->addLayout(head);
+        layout->addWidget(new PanelHead(title, buildToolbar(decl, this), this));
     }
     for (const BlockDecl& b : decl.blocks)
         layout->addWidget(buildBlock(b, this));
