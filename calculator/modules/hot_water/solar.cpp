@@ -154,29 +154,6 @@ namespace {
 
 // ── form ──
 
-FieldDecl resultado(const char* id, const char* etiqueta, const char* unidad = "")
-{
-    return FieldDecl{.id = id, .label = etiqueta, .kind = FieldKind::Result, .unit = unidad};
-}
-
-FieldDecl numero(
-    const char* id, const char* etiqueta, const char* inicial, double step, double min, const char* hint = "")
-{
-    return FieldDecl{.id = id,
-        .label = etiqueta,
-        .kind = FieldKind::Number,
-        .initial = inicial,
-        .hint = hint,
-        .step = step,
-        .min = min};
-}
-
-FieldDecl eleccion(const char* id, const char* etiqueta, const char* inicial, std::vector<Option> opciones)
-{
-    return FieldDecl{
-        .id = id, .label = etiqueta, .kind = FieldKind::Choice, .initial = inicial, .options = std::move(opciones)};
-}
-
 ResultTableBlock tablaVerificacion()
 {
     ResultTableBlock t;

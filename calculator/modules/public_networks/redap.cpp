@@ -151,16 +151,6 @@ namespace {
 
 // ── form ──
 
-FieldDecl numero(const char* id, const char* etiqueta, const char* inicial, double step = 0)
-{
-    return FieldDecl{.id = id, .label = etiqueta, .kind = FieldKind::Number, .initial = inicial, .step = step};
-}
-
-FieldDecl resultado(const char* id, const char* etiqueta)
-{
-    return FieldDecl{.id = id, .label = etiqueta, .kind = FieldKind::Result};
-}
-
 RowListBlock tablaTramos()
 {
     enum Col { NUM, INI, FIN, CINI, CFIN, LARGO, Q, D, C, DEL };

@@ -747,27 +747,11 @@ BlockDecl cajas(std::vector<FieldDecl> resultados)
     return fila;
 }
 
-FieldDecl resultado(const char* id, const char* etiqueta = "", const char* unidad = "")
-{
-    return FieldDecl{.id = id, .label = etiqueta, .kind = FieldKind::Result, .unit = unidad};
-}
-
 // Fields a page shows only through its tables: declared, never drawn as boxes.
 void oculto(BlockDecl& tarjeta, std::vector<const char*> ids)
 {
     for (const char* id : ids)
         tarjeta.fields.push_back(FieldDecl{.id = id, .kind = FieldKind::Line, .initial = NOT_COMPUTED, .hidden = true});
-}
-
-FieldDecl numero(const char* id, const char* etiqueta, const char* inicial, double paso, double minimo = -1e300)
-{
-    return FieldDecl{.id = id, .label = etiqueta, .initial = inicial, .step = paso, .min = minimo};
-}
-
-FieldDecl eleccion(const char* id, const char* etiqueta, const char* inicial, std::vector<Option> opciones)
-{
-    return FieldDecl{
-        .id = id, .label = etiqueta, .kind = FieldKind::Choice, .initial = inicial, .options = std::move(opciones)};
 }
 
 BlockDecl subBloque(const char* id, const char* titulo, std::vector<FieldDecl> campos, bool escondido = false)

@@ -395,11 +395,6 @@ namespace {
 
 // ── form ──
 
-FieldDecl resultado(const char* id, const char* etiqueta, const char* unidad)
-{
-    return FieldDecl{.id = id, .label = etiqueta, .kind = FieldKind::Result, .unit = unidad};
-}
-
 FieldDecl numero(const char* id, const char* etiqueta, const char* inicial, double step, double min,
     const char* hint = "", const char* placeholder = "")
 {

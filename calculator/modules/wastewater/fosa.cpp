@@ -736,11 +736,6 @@ BlockDecl cajas(std::vector<FieldDecl> resultados)
     return fila;
 }
 
-FieldDecl resultado(const char* id, const char* etiqueta = "", const char* unidad = "")
-{
-    return FieldDecl{.id = id, .label = etiqueta, .kind = FieldKind::Result, .unit = unidad};
-}
-
 }  // namespace
 
 CatalogBlock catalogoBloque()
