@@ -158,7 +158,7 @@ void ospCalcAS(Calculadora& calc)
     if (conObs > 0)
         equipos::escribirMensaje(calc, BANNER,
             "⚠️ " + std::to_string(conObs)
-                + " tramo(s) con observaciones. Revisa diámetro, pendiente o caudal. (Velocidad baja en cabeceras es "
+                + " tramo(s) con observaciones. Revise diámetro, pendiente o caudal. (Velocidad baja en cabeceras es "
                   "normal con poca población; se justifica con tensión tractiva.)",
             Level::Amber);
     else

@@ -72,6 +72,9 @@ void TablaAjustada::repartirColumnas()
     for (int c = 0; c < columnCount(); ++c) {
         int celdas = 0, palabra = palabraMasLarga(fm, model()->headerData(c, Qt::Horizontal).toString());
         for (int r = 0; r < rowCount(); ++r) {
+            // A cell across several columns (a heading, the empty-state line) is no column's need.
+            if (columnSpan(r, c) > 1)
+                continue;
             const QModelIndex i = model()->index(r, c);
             const int celda = itemDelegateForIndex(i)->sizeHint(opcion, i).width();
             celdas = std::max(celdas, celda);

@@ -67,7 +67,9 @@ void ResultTableView::rebuild()
             setSpan(r, 0, 1, cols);
         setRowHeight(r, m_block.rowHeight);
     }
-    ajustarAltura();
+    // Columns by what their texts need, so a stretch's name is not cut to leave a figure's column
+    // half empty.
+    repartirColumnas();
 }
 
 }  // namespace cx::ui
