@@ -284,10 +284,7 @@ void checkSnapshot(Checker& c, const Json& d)
                 numberMember(x, wx);
                 nonNegative(x, wx);
             });
-            c.member(it, "editado", wi, [&](const Json& x, const std::string& wx) {
-                if (!x.is_boolean())
-                    c.fail(wx, "debe ser verdadero o falso");
-            });
+            c.member(it, "editado", wi, booleanMember);
         });
     });
     // NCh 2485 rooms: the occupants, surface and fixture counts the verification reads.

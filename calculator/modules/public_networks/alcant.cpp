@@ -174,12 +174,6 @@ void ospAddAS(Calculadora& calc)
 
 namespace {
 
-FieldDecl numero(const char* id, const char* etiqueta, const char* inicial, double step = 0, const char* hint = "")
-{
-    return FieldDecl{
-        .id = id, .label = etiqueta, .kind = FieldKind::Number, .initial = inicial, .hint = hint, .step = step};
-}
-
 RowListBlock tablaTramos()
 {
     enum Col { NUM, INI, FIN, CASAS, APORTE, LARGO, DNOM, ESP, PEND, DEL };
@@ -296,10 +290,10 @@ ModuleDecl alcantModule()
     param.fields = {
         numero("osp_dens", "Densidad [hab/viv]", "5", 0.1),
         numero("osp_dot", "Dotación [L/hab/día]", "200"),
-        numero("osp_coef", "Coef. recuperación", "0.8", 0.05, "0,7 – 1,0"),
+        numero("osp_coef", "Coef. recuperación", "0.8", 0.05, -1e300, "0.7 – 1.0"),
         numero("osp_n", "n de Manning", "0.009", 0.001),
         numero("osp_dmin", "Diámetro mín. [mm]", "200", 5),
-        numero("osp_hd", "h/D máximo", "0.70", 0.05, "0,70 (0,80 justif.)"),
+        numero("osp_hd", "h/D máximo", "0.70", 0.05, -1e300, "0.70 (0.80 justif.)"),
         numero("osp_vmin", "Velocidad mín. [m/s]", "0.6", 0.05),
         numero("osp_vmax", "Velocidad máx. [m/s]", "3.0", 0.1),
     };
@@ -316,8 +310,8 @@ ModuleDecl alcantModule()
     m.blocks.push_back(trazado);
 
     BlockDecl res = tarjeta("Resultados — caudales y verificación hidráulica", "📊",
-        "NCh 1105:2019: Q máx. horario por Harmon M = 1+14/(4+√(P/1000)) para P ≥ 1.000; tabla B.S.C. (Anexo A) "
-        "para P < 100; interpolación para 100–1.000. Capacidad por Manning con h/D ≤ 0,70 y velocidad dentro de "
+        "NCh 1105:2019: Q máx. horario por Harmon M = 1+14/(4+√(P/1000)) para P ≥ 1000; tabla B.S.C. (Anexo A) "
+        "para P < 100; interpolación para 100–1000. Capacidad por Manning con h/D ≤ 0.70 y velocidad dentro de "
         "límites.");
     res.children.push_back(equipos::bloqueMensaje(BANNER));
     res.children.push_back(

@@ -291,7 +291,7 @@ ModuleDecl redapModule()
     m.blocks.push_back(red);
 
     BlockDecl res = tarjeta("Resultados — velocidad, pérdida de carga y presión", "📊",
-        "NCh 691:2015: pérdida de carga por Hazen-Williams (hf = 10,67·L·Q^1,852 / (C^1,852·D^4,87)); la red se "
+        "NCh 691:2015: pérdida de carga por Hazen-Williams (hf = 10.67·L·Q^1.852 / (C^1.852·D^4.87)); la red se "
         "dimensiona para el caudal máximo horario (+ incendio donde aplique) y las presiones de servicio se mantienen "
         "dentro de los límites mín./máx. La presión se acumula en serie por el trazado (para mallas usar análisis "
         "nodal).");

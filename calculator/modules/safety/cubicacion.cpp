@@ -174,7 +174,7 @@ std::vector<Item> generarAuto(Calculadora& calc)
     const auto entero = [](const std::string& t) { return std::floor(std::max(0.0, parseFirstNumber(t).value_or(0))); };
     if (const auto n = mostrado(calc, "gab-n-total"))
         out.push_back(item("Red Contra Incendio", "Gabinete de incendio tipo NCh 935 (manguera 38mm)",
-            "Según especificaciones", "un", entero(*n), "NCh 935"));
+            "Según EETT del proyecto", "un", entero(*n), "NCh 935"));
     if (const auto n = mostrado(calc, "roc-n-total"))
         out.push_back(item("Red Contra Incendio", "Rociador automático NFPA 13", "Según clasificación riesgo", "un",
             entero(*n), "NFPA 13"));

@@ -1007,11 +1007,6 @@ void peasSubTab(Calculadora& calc, const std::string& tab)
 
 namespace {
 
-FieldDecl resultado(const char* id, const char* etiqueta = "", const char* unidad = "")
-{
-    return FieldDecl{.id = id, .label = etiqueta, .kind = FieldKind::Result, .unit = unidad};
-}
-
 FieldDecl numero(
     const char* id, const char* etiqueta, const char* inicial, double step, double min = 0, const char* hint = "")
 {
