@@ -103,7 +103,9 @@ struct ToolbarDecl {
     bool limpiar = false;                     // "🗑 Limpiar"
     bool calcular = false;                    // "⚡ Calcular" bound to ModuleDecl::calcular
     std::string calcularText = "⚡ Calcular";  // its text ("⚡ Calcular todo" for a panel of sub-tabs)
+    bool excel = false;                       // "📊 Excel": the module's spreadsheet
     bool pdf = false;                         // "📄 PDF": the module's own print document
+    bool word = false;                        // "📝 Word": the module's Word report
 };
 
 struct ModuleDecl {

@@ -251,17 +251,17 @@ QWidget* ModulePanel::buildToolbar(const ModuleDecl& decl, QWidget* parent)
         connect(b, &QPushButton::clicked, bar, [&calc, id] { calc.abrirDiag(id); });
         l->addWidget(b);
     }
+    if (decl.toolbar.limpiar) {
+        auto* b = button("🗑 Limpiar", bar);
+        b->setObjectName("cxLimpiar");
+        connect(b, &QPushButton::clicked, bar, [&calc, key] { calc.openClear(key); });
+        l->addWidget(b);
+    }
     if (decl.toolbar.pdf) {
         auto* b = button("📄 PDF", bar);
         b->setObjectName("cxPdf");
         b->setToolTip("Abrir la memoria de este módulo para imprimir o guardar en PDF");
         connect(b, &QPushButton::clicked, bar, [&calc, key] { reporte::exportModulePDF(calc, key); });
-        l->addWidget(b);
-    }
-    if (decl.toolbar.limpiar) {
-        auto* b = button("🗑 Limpiar", bar);
-        b->setObjectName("cxLimpiar");
-        connect(b, &QPushButton::clicked, bar, [&calc, key] { calc.openClear(key); });
         l->addWidget(b);
     }
     if (decl.toolbar.calcular) {

@@ -726,6 +726,7 @@ ModuleDecl acsModule()
     m.report = acsReporte;
     m.toolbar.limpiar = true;
     m.toolbar.calcular = true;
+    m.toolbar.excel = true;
     m.toolbar.pdf = true;
 
     BlockDecl banner;

@@ -181,6 +181,7 @@ ModuleDecl solarModule()
     m.toolbar.diagram = true;
     m.toolbar.diagramId = "diag-solar";
     m.toolbar.calcular = true;
+    m.toolbar.excel = true;
     m.toolbar.pdf = true;
 
     BlockDecl banner;

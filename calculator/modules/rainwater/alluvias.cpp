@@ -1207,7 +1207,9 @@ ModuleDecl alluviasModule()
     m.toolbar.limpiar = true;
     m.toolbar.calcular = true;
     m.toolbar.calcularText = "⚡ Calcular todo";
+    m.toolbar.excel = true;
     m.toolbar.pdf = true;
+    m.toolbar.word = true;
 
     m.blocks.push_back(bannerBloque(
         "Base normativa: MINVU — Manual de Aguas Lluvias Urbanas · Método Racional Q = C·I·A/3600 · Fórmula de "

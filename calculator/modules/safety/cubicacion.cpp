@@ -392,7 +392,9 @@ ModuleDecl cubicacionModule()
     m.available = true;
     m.report = cubicacionReporte;
     m.toolbar.limpiar = true;
+    m.toolbar.excel = true;
     m.toolbar.pdf = true;
+    m.toolbar.word = true;
     m.toolbar.calcular = true;
     m.toolbar.calcularText = "⚡ Generar desde cálculos";
 

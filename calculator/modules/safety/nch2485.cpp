@@ -553,7 +553,9 @@ ModuleDecl nch2485Module()
     m.available = true;
     m.report = nch2485Reporte;
     m.toolbar.limpiar = true;
+    m.toolbar.excel = true;
     m.toolbar.pdf = true;
+    m.toolbar.word = true;
     m.toolbar.calcular = true;
     m.toolbar.calcularText = "⚡ Verificar todo";
 

@@ -651,7 +651,9 @@ ModuleDecl rciModule()
     m.toolbar.limpiar = true;
     m.toolbar.calcular = true;
     m.toolbar.calcularText = "⚡ Calcular todo";
+    m.toolbar.excel = true;
     m.toolbar.pdf = true;
+    m.toolbar.word = true;
 
     m.blocks.push_back(subTabs(SUBTAB,
         {

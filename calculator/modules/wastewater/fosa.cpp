@@ -1172,7 +1172,9 @@ ModuleDecl fosaModule()
     m.toolbar.limpiar = true;
     m.toolbar.calcular = true;
     m.toolbar.calcularText = "⚡ Calcular todo";
+    m.toolbar.excel = true;
     m.toolbar.pdf = true;
+    m.toolbar.word = true;
 
     m.blocks.push_back(
         bannerBloque("D.S. N°236 MINSAL (30.04.1926 mod.2004) · NCh 1360 Of.1978 · NCh 3241 · Formulario A5 "

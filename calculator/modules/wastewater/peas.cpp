@@ -1452,7 +1452,9 @@ ModuleDecl peasModule()
     m.toolbar.limpiar = true;
     m.toolbar.calcular = true;
     m.toolbar.calcularText = "⚡ Calcular todo";
+    m.toolbar.excel = true;
     m.toolbar.pdf = true;
+    m.toolbar.word = true;
 
     m.blocks.push_back(bannerBloque(
         "Marco normativo: NCh 3371 Of.2017 (Sistema elevación AS domiciliaria) · NCh 2572 Of.2000 (Pozo húmedo PEAS) "

@@ -525,7 +525,9 @@ ModuleDecl uehModule()
     m.report = uehReporte;
     m.toolbar.limpiar = true;
     m.toolbar.calcular = true;
+    m.toolbar.excel = true;
     m.toolbar.pdf = true;
+    m.toolbar.word = true;
 
     BlockDecl clase;
     clase.title = "Clase de edificación";

@@ -539,7 +539,9 @@ ModuleDecl arranqueModule()
     m.available = true;
     m.toolbar.limpiar = true;
     m.toolbar.calcular = true;
+    m.toolbar.excel = true;
     m.toolbar.pdf = true;
+    m.toolbar.word = true;
 
     BlockDecl banner;
     banner.kind = BlockDecl::Kind::Banner;

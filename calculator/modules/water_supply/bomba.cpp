@@ -589,7 +589,9 @@ ModuleDecl bombaModule()
     m.toolbar.diagramId = "diag-bomba";
     m.toolbar.limpiar = true;
     m.toolbar.calcular = true;
+    m.toolbar.excel = true;
     m.toolbar.pdf = true;
+    m.toolbar.word = true;
 
     BlockDecl banner;
     banner.kind = BlockDecl::Kind::Banner;

@@ -300,7 +300,9 @@ ModuleDecl estanqueModule()
     m.toolbar.diagramId = "diag-estanque";
     m.toolbar.limpiar = true;
     m.toolbar.calcular = true;
+    m.toolbar.excel = true;
     m.toolbar.pdf = true;
+    m.toolbar.word = true;
 
     BlockDecl par;
     par.title = "Parámetros";

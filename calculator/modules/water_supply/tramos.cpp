@@ -528,7 +528,9 @@ void declararPanel(ModuleDecl& decl, const Metodo& m, const Panel& panel)
     decl.available = true;
     decl.toolbar.limpiar = true;
     decl.toolbar.calcular = true;
+    decl.toolbar.excel = true;
     decl.toolbar.pdf = true;
+    decl.toolbar.word = true;
     decl.blocks.push_back(typedBlock(WidgetBlock{panel.formula}));
 
     BlockDecl cond;
