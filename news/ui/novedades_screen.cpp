@@ -213,7 +213,10 @@ void NovedadesScreen::mostrar()
             l->setSpacing(6);
             auto* top = new QHBoxLayout();
             top->addWidget(pastilla(etiquetaAnuncio(a.tipo), c));
-            top->addWidget(plainLabel(a.titulo, "nvAnuncioTitulo", c), 1);
+            auto* t = plainLabel(a.titulo, "nvAnuncioTitulo", c);
+            t->setStyleSheet("font-weight: 700;");
+            t->setWordWrap(true);
+            top->addWidget(t, 1);
             top->addWidget(plainLabel(a.fecha, "cxHint", c));
             l->addLayout(top);
             l->addWidget(envuelto(a.cuerpo, "nvAnuncioCuerpo", c));
