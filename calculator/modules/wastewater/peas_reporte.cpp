@@ -18,7 +18,8 @@ std::string cifra(const Calculadora& calc, const std::string& id)
 
 std::vector<report::Section> peasReporte(const Calculadora& calc, report::Target target)
 {
-    if (target != report::Target::Preview)
+    // The Word report carries the same pages as the preview.
+    if (target == report::Target::Print)
         return {};
     using report::texto;
     report::SectionBuilder d("peas");
