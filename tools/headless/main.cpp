@@ -4,8 +4,10 @@
 //                          [--size WxH] [--script SCRIPT.json] [--after SCRIPT.json] [--settings FILE]
 //                          [--collapsed]
 //                          [--print KEY | --print-preview KEY]
-//   caudalix-headless report PROJECT.json --out FILE.pdf|FILE.html [--modules KEY,KEY] [--settings FILE]
-//     opens a project file, computes every module and writes its calculation report.
+//   caudalix-headless report PROJECT.json --out FILE [--format pdf|html|doc|eett] [--modules KEY,KEY]
+//                          [--settings FILE]
+//     opens a project file, computes every module and writes its calculation report (the format
+//     given, else the one of the file's extension).
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -23,6 +25,7 @@
 #include "calculator/core/project_file.h"
 #include "calculator/core/registry.h"
 #include "calculator/modules/tools/reporte.h"
+#include "calculator/modules/tools/word_exportar.h"
 #include "calculator/reports/html.h"
 #include "calculator/ui/report/documento_qt.h"
 #include "common/format.h"
@@ -40,8 +43,8 @@ int usage()
         "     caudalix-headless shot --out ARCHIVO.png [--screen ID] [--module CLAVE] [--theme light|dark]\n"
         "                            [--size AxB] [--script GUION.json] [--after GUION.json] [--settings ARCHIVO]\n"
         "                            [--print CLAVE | --print-preview CLAVE]\n"
-        "     caudalix-headless report PROYECTO.json --out ARCHIVO.pdf|ARCHIVO.html [--modules CLAVE,CLAVE]\n"
-        "                            [--settings ARCHIVO]\n");
+        "     caudalix-headless report PROYECTO.json --out ARCHIVO [--format pdf|html|doc|eett]\n"
+        "                            [--modules CLAVE,CLAVE] [--settings ARCHIVO]\n");
     return 2;
 }
 
@@ -65,9 +68,13 @@ int writeReport(cx::Calculadora& calc, const QStringList& args)
     cx::ui::registerFonts();
     const QString projectPath = args[2];
     const QString out = argValue(args, "--out");
-    const bool pdf = out.endsWith(".pdf", Qt::CaseInsensitive);
-    if (!pdf && !out.endsWith(".html", Qt::CaseInsensitive)) {
-        std::fprintf(stderr, "El archivo de salida debe terminar en .pdf o .html\n");
+    QString format = argValue(args, "--format");
+    if (format.isEmpty())
+        format = QFileInfo(out).suffix().toLower();
+    const QStringList formats = {"pdf", "html", "doc", "eett"};
+    if (!formats.contains(format)) {
+        std::fprintf(stderr, "Formato desconocido \"%s\": use --format %s\n", format.toUtf8().constData(),
+            formats.join('|').toUtf8().constData());
         return 2;
     }
     QFile f(projectPath);
@@ -105,14 +112,20 @@ int writeReport(cx::Calculadora& calc, const QStringList& args)
                 if (!pedidos.contains(m.clave))
                     excluidas.insert(m.clave);
     }
-    const cx::report::Documento d = cx::report::armarDocumento(calc, cx::report::Target::Print, clave, excluidas);
-    const std::string html = cx::report::htmlDocumento(d);
     QByteArray bytes;
-    if (pdf) {
-        auto doc = cx::ui::documentoQt(html, cx::report::Target::Print, d.emisor);
-        bytes = cx::ui::pdfDe(*doc, cx::report::Target::Print);
+    if (format == "doc") {
+        bytes = QByteArray::fromStdString(cx::reporte::documentoWord(calc, clave, excluidas));
+    } else if (format == "eett") {
+        bytes = QByteArray::fromStdString(cx::reporte::documentoEETT(calc));
     } else {
-        bytes = QByteArray::fromStdString(html);
+        const cx::report::Documento d = cx::report::armarDocumento(calc, cx::report::Target::Print, clave, excluidas);
+        const std::string html = cx::report::htmlDocumento(d);
+        if (format == "pdf") {
+            auto doc = cx::ui::documentoQt(html, cx::report::Target::Print, d.emisor);
+            bytes = cx::ui::pdfDe(*doc, cx::report::Target::Print);
+        } else {
+            bytes = QByteArray::fromStdString(html);
+        }
     }
     if (!writeWhole(out, bytes)) {
         std::fprintf(stderr, "No se pudo escribir %s\n", out.toUtf8().constData());

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "calculator/modules/tools/reporte.h"
+#include "calculator/modules/tools/word_exportar.h"
 #include "common/ui/widgets.h"
 
 namespace cx::ui {
@@ -95,7 +96,11 @@ void ExportDialog::exportar()
         return;
     }
     accept();
-    reporte::exportModulePDF(m_calc, report::CLAVE_TODO, excluidas);
+    if (m_formato == "word")
+        m_calc.guard("exportModuleWord",
+            [this, &excluidas] { reporte::exportModuleWord(m_calc, report::CLAVE_TODO, excluidas); });
+    else
+        reporte::exportModulePDF(m_calc, report::CLAVE_TODO, excluidas);
 }
 
 }  // namespace cx::ui
