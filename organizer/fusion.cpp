@@ -358,12 +358,14 @@ namespace {
 
 // The three-way choice for one value: untouched here takes the file's, untouched there (or
 // changed alike) takes mine, otherwise the user decides.
-Opt elegir(const Opt& m, const Opt& b, const Opt& t, const std::function<bool()>& preguntar)
+// A file older than what the editor opened (a service that delivered an earlier version) is no
+// colleague's change: the user's value stands without a question.
+Opt elegir(const Opt& m, const Opt& b, const Opt& t, bool suyoEsPosterior, const std::function<bool()>& preguntar)
 {
     const std::string dm = volcado(m), db = volcado(b), dt = volcado(t);
     if (dm == db)
         return t;
-    if (dt == db || dt == dm)
+    if (dt == db || dt == dm || !suyoEsPosterior)
         return m;
     return preguntar() ? m : t;
 }
@@ -379,7 +381,7 @@ Proyecto fusionarEdicion(const Proyecto& base, const Proyecto& mio, const Proyec
         if (esReservado(k))
             continue;
         const Opt m = miembro(mio, k), b = miembro(base, k), t = miembro(actual, k);
-        poner(out, k, elegir(m, b, t, [&] {
+        poner(out, k, elegir(m, b, t, sello(actual, k) > sello(base, k), [&] {
             return resolver(Conflicto{k, etiquetaCampo(k), m.value_or(Json()), t.value_or(Json())});
         }));
     }
@@ -396,7 +398,8 @@ Proyecto fusionarEdicion(const Proyecto& base, const Proyecto& mio, const Proyec
                     return f == x.porClave.end() ? Opt() : Opt(f->second);
                 };
                 const Opt m = en(im), b = en(ib), t = en(it);
-                const Opt v = elegir(m, b, t, [&] {
+                const std::string s = std::string(l) + "/" + c;
+                const Opt v = elegir(m, b, t, sello(actual, s) > sello(base, s), [&] {
                     return resolver(Conflicto{std::string(l) + "/" + c, etiquetaItem(l, m ? *m : *t),
                         m.value_or(Json()), t.value_or(Json())});
                 });

@@ -290,6 +290,21 @@ TEST(Fusion, VersionsMergeTheSameWhicheverComesFirst)
     EXPECT_EQ(fusionarVersiones(v2, v1)["cliente"], "Nuevo");
 }
 
+TEST(Fusion, AnOlderFileIsNoColleaguesChange)
+{
+    const std::int64_t t0 = 1'765'794'925'000;
+    Proyecto viejo = {{"id", "p"}, {"cliente", "A"}};
+    sellar(Json(), viejo, t0);
+    Proyecto abierto = viejo;
+    abierto["cliente"] = "B";
+    sellar(viejo, abierto, t0 + 100);
+    Proyecto mio = abierto;
+    mio["cliente"] = "C";
+    // The service delivered the earlier version after the editor opened on the later one.
+    EXPECT_EQ(fusionarEdicion(abierto, mio, viejo, nuncaPregunta)["cliente"], "C");
+    EXPECT_EQ(conflictosDeEdicion(viejo, mio, abierto).size(), 1u);
+}
+
 TEST(Fusion, AChangeMadeOnTopOfAVersionWinsWhateverTheClock)
 {
     const std::int64_t t0 = 1'765'794'925'000;
