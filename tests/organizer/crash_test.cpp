@@ -84,7 +84,7 @@ TEST(GuardadoInterrumpido, AKilledSaveNeverLeavesATornFile)
             primero = std::count(buf, buf + n, '\n') > 0;
             guardados += std::count(buf, buf + n, '\n');
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(rnd() % 150'000));
+        std::this_thread::sleep_for(std::chrono::microseconds(rnd() % 400'000));
         ::kill(hijo, SIGKILL);
         int estado = 0;
         ::waitpid(hijo, &estado, 0);
@@ -102,9 +102,14 @@ TEST(GuardadoInterrumpido, AKilledSaveNeverLeavesATornFile)
         for (const cx::Json& p : lista)
             ASSERT_TRUE(cx::organizer::esProyecto(p));
     }
+    // A temporary file left behind is a child killed in the middle of writing one.
+    int aMedias = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        aMedias += e.path().filename().string().rfind(".proyectos.json.", 0) == 0 && e.path().extension() == ".tmp";
+    EXPECT_GT(aMedias, 0) << "no kill landed inside a write";
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-    std::printf(
-        "[ interrupción ] %ld guardados, %d procesos muertos a mitad de camino, %.1f s\n", guardados, muertes, s);
+    std::printf("[ interrupción ] %ld guardados, %d procesos muertos, %d de ellos a mitad de una escritura; %.1f s\n",
+        guardados, muertes, aMedias, s);
     std::filesystem::remove_all(dir);
 }
 
