@@ -359,7 +359,8 @@ namespace {
 // The three-way choice for one value: untouched here takes the file's, untouched there (or
 // changed alike) takes mine, otherwise the user decides.
 // A file older than what the editor opened (a service that delivered an earlier version) is no
-// colleague's change: the user's value stands without a question.
+// colleague's change: the user's value stands without a question. An equal stamp with another
+// value is a change by an older copy of the program, which keeps the stamps it read: asked.
 Opt elegir(const Opt& m, const Opt& b, const Opt& t, bool suyoEsPosterior, const std::function<bool()>& preguntar)
 {
     const std::string dm = volcado(m), db = volcado(b), dt = volcado(t);
@@ -381,7 +382,7 @@ Proyecto fusionarEdicion(const Proyecto& base, const Proyecto& mio, const Proyec
         if (esReservado(k))
             continue;
         const Opt m = miembro(mio, k), b = miembro(base, k), t = miembro(actual, k);
-        poner(out, k, elegir(m, b, t, sello(actual, k) > sello(base, k), [&] {
+        poner(out, k, elegir(m, b, t, sello(actual, k) >= sello(base, k), [&] {
             return resolver(Conflicto{k, etiquetaCampo(k), m.value_or(Json()), t.value_or(Json())});
         }));
     }
@@ -399,7 +400,7 @@ Proyecto fusionarEdicion(const Proyecto& base, const Proyecto& mio, const Proyec
                 };
                 const Opt m = en(im), b = en(ib), t = en(it);
                 const std::string s = std::string(l) + "/" + c;
-                const Opt v = elegir(m, b, t, sello(actual, s) > sello(base, s), [&] {
+                const Opt v = elegir(m, b, t, sello(actual, s) >= sello(base, s), [&] {
                     return resolver(Conflicto{std::string(l) + "/" + c, etiquetaItem(l, m ? *m : *t),
                         m.value_or(Json()), t.value_or(Json())});
                 });

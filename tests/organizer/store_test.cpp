@@ -303,6 +303,10 @@ TEST(Fusion, AnOlderFileIsNoColleaguesChange)
     // The service delivered the earlier version after the editor opened on the later one.
     EXPECT_EQ(fusionarEdicion(abierto, mio, viejo, nuncaPregunta)["cliente"], "C");
     EXPECT_EQ(conflictosDeEdicion(viejo, mio, abierto).size(), 1u);
+    // An older copy of the program changed it and kept the stamps it had read.
+    Proyecto legado = abierto;
+    legado["cliente"] = "D";
+    EXPECT_EQ(conflictosDeEdicion(abierto, mio, legado).size(), 1u);
 }
 
 TEST(Fusion, AChangeMadeOnTopOfAVersionWinsWhateverTheClock)
