@@ -124,7 +124,7 @@ TEST(Simulacion, FourComputersTenThousandEditsLoseNothing)
     // What was acknowledged: the last value written to each member, tasks and history entries
     // added, projects created and deleted.
     std::map<std::pair<std::string, std::string>, std::pair<std::int64_t, std::string>> ultimo;
-    std::map<std::string, std::set<std::string>> tareas, historial;
+    std::map<std::string, std::set<std::string>> tareas, tareasQuitadas, historial;
     std::set<std::string> creados, eliminados;
     std::map<std::string, int> cuenta;
     int reconocidas = 0, rechazadas = 0;
@@ -152,6 +152,19 @@ TEST(Simulacion, FourComputersTenThousandEditsLoseNothing)
             if (auto r = store.guardar(p); r) {
                 creados.insert(idDe(p));
                 ultimo[{idDe(p), "nombre"}] = {clock.now, texto(p, "nombre")};
+                ++reconocidas;
+            } else {
+                ++rechazadas;
+            }
+        } else if (tirada >= 40 && tirada < 45 && elegido->contains("tareas") && !(*elegido)["tareas"].empty()) {
+            tipo = "quitar tarea";
+            Proyecto mio = *elegido;
+            const std::size_t k = rnd() % mio["tareas"].size();
+            const std::string tid = mio["tareas"][k]["id"].get<std::string>();
+            mio["tareas"].erase(k);
+            if (store.guardarEdicion(*elegido, mio, [](const Conflicto&) { return true; })) {
+                tareas[idDe(mio)].erase(tid);
+                tareasQuitadas[idDe(mio)].insert(tid);
                 ++reconocidas;
             } else {
                 ++rechazadas;
@@ -266,6 +279,14 @@ TEST(Simulacion, FourComputersTenThousandEditsLoseNothing)
             perdidas += hay.count(t) ? 0 : (ADD_FAILURE() << "task lost: " << id << " " << t, 1);
         nTareas += ts.size();
     }
+    std::size_t nQuitadas = 0;
+    for (const auto& [id, ts] : tareasQuitadas) {
+        if (eliminados.count(id) || !porId.count(id))
+            continue;
+        for (const Json& t : (*porId[id])["tareas"])
+            perdidas += ts.count(t["id"].get<std::string>()) ? (ADD_FAILURE() << "removed task back: " << t, 1) : 0;
+        nQuitadas += ts.size();
+    }
     for (const auto& [id, hs] : historial) {
         if (eliminados.count(id) || !porId.count(id))
             continue;
@@ -279,13 +300,13 @@ TEST(Simulacion, FourComputersTenThousandEditsLoseNothing)
     EXPECT_EQ(perdidas, 0);
 
     const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-    std::printf(
-        "[ simulación ] %d ediciones (crear %d, editar %d, estado %d, tarea %d, eliminar %d): %d reconocidas, "
-        "%d sin escribir; %d copias en conflicto; %zu proyectos al final, %zu eliminados; %zu valores, %zu tareas y "
-        "%zu cambios de estado comprobados; %d rondas hasta igualarse; %.1f s (%.1f s de procesador)\n",
-        EDICIONES, cuenta["crear"], cuenta["editar"], cuenta["estado"], cuenta["tarea"], cuenta["eliminar"],
-        reconocidas, rechazadas, rep.copiasEnConflicto, lista.size(), eliminados.size(), nCampos, nTareas, nHistorial,
-        rondas, segundos, double(std::clock() - cpu) / CLOCKS_PER_SEC);
+    std::printf("[ simulación ] %d ediciones (crear %d, editar %d, estado %d, tarea %d, quitar tarea %d, eliminar %d): "
+                "%d reconocidas, %d sin escribir; %d copias en conflicto; %zu proyectos al final, %zu eliminados; "
+                "%zu valores, %zu tareas, %zu tareas quitadas y %zu cambios de estado comprobados; %d rondas hasta "
+                "igualarse; %.1f s (%.1f s de procesador)\n",
+        EDICIONES, cuenta["crear"], cuenta["editar"], cuenta["estado"], cuenta["tarea"], cuenta["quitar tarea"],
+        cuenta["eliminar"], reconocidas, rechazadas, rep.copiasEnConflicto, lista.size(), eliminados.size(), nCampos,
+        nTareas, nQuitadas, nHistorial, rondas, segundos, double(std::clock() - cpu) / CLOCKS_PER_SEC);
 }
 
 }  // namespace
