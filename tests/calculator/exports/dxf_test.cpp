@@ -1,4 +1,5 @@
-// The DXF writer of the drawings: colours, path segments, styles, the entities and the file's header.
+// The DXF export of the overlays' drawings: colours, path segments, styles, the entities and the
+// file's header, and what the user sees when saving.
 #include <gtest/gtest.h>
 
 #include <locale>
@@ -6,6 +7,8 @@
 #include <sstream>
 
 #include "calculator/exports/dxf.h"
+#include "calculator/modules/diagramas.h"
+#include "calculator_fixture.h"
 #include "dxf_entidades.h"
 
 namespace cx {
@@ -212,6 +215,56 @@ TEST(SvgToDxf, DecimalPointWhateverTheLocale)
     EXPECT_EQ(cabecera(r.value()).at("$EXTMAX"), (std::vector<std::string>{"12.5", "10.0", "0.0"}));
     EXPECT_EQ(entidadesDxf(r.value()).at(0).valores,
         (std::vector<std::pair<int, std::string>>{{10, "1.25"}, {20, "8.00"}, {30, "0.0"}, {40, "0.50"}}));
+}
+
+struct ExportDiag : test::CalculatorTest {};
+
+TEST_F(ExportDiag, EveryOverlayIsSavedUnderItsName)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"diag-bomba", "Caudalix_Bomba_AP.dxf"},
+        {"diag-peas", "Caudalix_PEAS.dxf"},
+        {"diag-fosa", "Caudalix_Fosa_Septica.dxf"},
+        {"diag-estanque", "Caudalix_Estanque_AP.dxf"},
+        {"diag-rci", "Caudalix_Red_Contra_Incendio.dxf"},
+        {"diag-alluvias", "Caudalix_Aguas_Lluvias.dxf"},
+        {"diag-solar", "Caudalix_Diagrama.dxf"},
+    };
+    std::size_t overlays = 0;
+    for (const ModuleDecl& m : calc->modules())
+        overlays += m.diagrams.size();
+    EXPECT_EQ(overlays, std::size(casos));
+    for (const auto& [id, nombre] : casos) {
+        fake.documents.offers.clear();
+        diagramas::exportDiagDXF(*calc, id);
+        ASSERT_EQ(fake.documents.offers.size(), 1u) << id << ": " << calc->toastText();
+        EXPECT_EQ(fake.documents.offers[0].name, nombre);
+        EXPECT_EQ(calc->toastText(), std::string("DXF descargado: ") + nombre);
+        const auto entidades = entidadesDxf(fake.documents.offers[0].bytes);
+        // A drawing of its own: outlines, pipes and labels.
+        std::map<std::string, int> porCapa;
+        for (const EntidadDxf& e : entidades)
+            ++porCapa[e.capa];
+        EXPECT_GT(porCapa["TEXTO"], 5) << id;
+        EXPECT_GT(porCapa["TUBERIA"] + porCapa["CONTORNO"] + porCapa["RELLENO"], 5) << id;
+    }
+}
+
+TEST_F(ExportDiag, ToastOnlyWhenTheFileWasWritten)
+{
+    calc->showToast("antes");
+    fake.documents.answer = {DocumentOutcome::Cancelled, "", ""};
+    diagramas::exportDiagDXF(*calc, "diag-bomba");
+    EXPECT_EQ(fake.documents.offers.size(), 1u);
+    EXPECT_EQ(calc->toastText(), "antes");
+
+    fake.documents.answer = {DocumentOutcome::Failed, "", "Permiso denegado (os error 13)"};
+    diagramas::exportDiagDXF(*calc, "diag-estanque");
+    EXPECT_EQ(calc->toastText(), "No se pudo guardar el DXF: Permiso denegado (os error 13)");
+
+    diagramas::exportDiagDXF(*calc, "diag-nada");
+    EXPECT_EQ(calc->toastText(), "Diagrama no encontrado");
+    EXPECT_EQ(fake.documents.offers.size(), 2u);
 }
 
 }  // namespace
