@@ -93,7 +93,7 @@ BlockDecl typedBlock(BlockContent content, std::vector<FieldDecl> fields = {});
 struct DiagramDecl {
     std::string id;
     std::string title;
-    std::string scheme;
+    std::string scheme;  // the drawing, an SVG text (`diagramas::dibujo`), exported as DXF as drawn
     std::string note;
 };
 

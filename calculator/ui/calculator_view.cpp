@@ -1,5 +1,6 @@
 #include "calculator_view.h"
 
+#include "calculator/modules/diagramas.h"
 #include "calculator/modules/tools/reporte.h"
 #include "calculator/ui/report/export_dialog.h"
 #include "calculator/ui/report/print_overlay.h"
@@ -24,6 +25,7 @@
 #include "calculator/core/registry.h"
 #include "common/ui/widgets.h"
 #include "country_bar.h"
+#include "dibujo_view.h"
 
 namespace cx::ui {
 
@@ -130,15 +132,21 @@ CalculatorView::CalculatorView(Calculadora& calc, const Theme& theme, QWidget* p
     auto* head = new QHBoxLayout();
     m_overlayTitle = plainLabel("", "cxPanelTitle", m_overlayCard);
     head->addWidget(m_overlayTitle, 1);
+    auto* dxf = button("📐 DXF", m_overlayCard);
+    dxf->setObjectName("cxDiagDxf");
+    dxf->setToolTip("Descarga el esquema como dibujo DXF para programas de CAD");
+    connect(dxf, &QPushButton::clicked, this,
+        [this] { m_calc.guard("exportar DXF", [this] { diagramas::exportDiagDXF(m_calc, m_calc.openDiagram()); }); });
+    head->addWidget(dxf, 0, Qt::AlignTop);
     auto* close = button("✕", m_overlayCard);
+    close->setObjectName("cxDiagCerrar");
     close->setToolTip("Cerrar");
     connect(close, &QPushButton::clicked, this, [this] { m_calc.cerrarDiagAbierto(); });
-    head->addWidget(close);
+    head->addWidget(close, 0, Qt::AlignTop);
     ol->addLayout(head);
-    m_overlayScheme = plainLabel("", "cxHint", m_overlayCard);
-    m_overlayScheme->setWordWrap(true);
-    m_overlayScheme->setStyleSheet("font-family: 'JetBrains Mono'; font-size: 13px;");
-    ol->addWidget(m_overlayScheme);
+    m_overlayDrawing = new DibujoView(m_overlayCard);
+    m_overlayDrawing->setObjectName("cxDiagDibujo");
+    ol->addWidget(m_overlayDrawing);
     m_overlayNote = plainLabel("", "cxHint", m_overlayCard);
     m_overlayNote->setWordWrap(true);
     ol->addWidget(m_overlayNote);
@@ -411,7 +419,7 @@ void CalculatorView::syncDiagram()
         return;
     }
     m_overlayTitle->setText(qs(found->title));
-    m_overlayScheme->setText(qs(found->scheme));
+    m_overlayDrawing->setDibujo(found->scheme);
     m_overlayNote->setText(qs(found->note));
     placeOverlays();
     m_overlay->show();
@@ -484,10 +492,30 @@ void CalculatorView::placeOverlays()
         m_recovery->move((width() - m_recovery->width()) / 2, height() - m_recovery->height() - margin - 36 - above);
     }
     m_overlay->setGeometry(rect());
-    const int w = std::min(760, width() - 80);
+    // The card is measured with the style it will be drawn in, also the first time it shows.
+    m_overlayCard->ensurePolished();
+    const int w = std::min(880, width() - 40);
     m_overlayCard->setFixedWidth(std::max(w, 300));
+    // The drawing gives up height, keeping its proportions, so that title, drawing and note fit
+    // the view: the card is laid out with the drawing at its natural height, and the drawing
+    // loses what the card has too much.
+    const QMargins m = m_overlayCard->layout()->contentsMargins();
+    // A title too long for one line beside its buttons wraps; only then, because a wrapped label
+    // measures its colour symbols wider than they are drawn.
+    QLayout* cabeza = m_overlayCard->layout()->itemAt(0)->layout();
+    const int libre = m_overlayCard->width() - m.left() - m.right() - 2 * cabeza->spacing()
+        - m_overlayCard->findChild<QPushButton*>("cxDiagDxf")->sizeHint().width()
+        - m_overlayCard->findChild<QPushButton*>("cxDiagCerrar")->sizeHint().width();
+    m_overlayTitle->setWordWrap(m_overlayTitle->fontMetrics().horizontalAdvance(m_overlayTitle->text()) > libre);
+    m_overlayDrawing->setFixedHeight(
+        std::max(120, m_overlayDrawing->alturaNatural(m_overlayCard->width() - m.left() - m.right())));
     m_overlayCard->adjustSize();
-    m_overlayCard->move((width() - m_overlayCard->width()) / 2, std::max(40, (height() - m_overlayCard->height()) / 3));
+    if (const int sobra = m_overlayCard->height() - (height() - 2 * margin); sobra > 0) {
+        m_overlayDrawing->setFixedHeight(std::max(120, m_overlayDrawing->height() - sobra));
+        m_overlayCard->adjustSize();
+    }
+    m_overlayCard->move(
+        (width() - m_overlayCard->width()) / 2, std::max(margin, (height() - m_overlayCard->height()) / 3));
 }
 
 void CalculatorView::resizeEvent(QResizeEvent* event)

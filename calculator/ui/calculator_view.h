@@ -22,6 +22,7 @@ class QVBoxLayout;
 namespace cx::ui {
 
 class CountryBar;
+class DibujoView;
 class PrintOverlay;
 
 struct ViewOptions {
@@ -100,7 +101,7 @@ private:
     QFrame* m_overlay = nullptr;
     QFrame* m_overlayCard = nullptr;
     QLabel* m_overlayTitle = nullptr;
-    QLabel* m_overlayScheme = nullptr;
+    DibujoView* m_overlayDrawing = nullptr;
     QLabel* m_overlayNote = nullptr;
     QLabel* m_footer = nullptr;
     PrintOverlay* m_printOverlay = nullptr;

@@ -8,6 +8,7 @@
 //                          [--settings FILE]
 //     opens a project file, computes every module and writes its calculation report (the format
 //     given, else the one of the file's extension).
+//   caudalix-headless dxf DIAGRAM-ID --out FILE.dxf   the drawing of an overlay (diag-bomba, …) as DXF
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include "app/main_window.h"
 #include "calculator/core/project_file.h"
 #include "calculator/core/registry.h"
+#include "calculator/modules/diagramas.h"
 #include "calculator/modules/tools/reporte.h"
 #include "calculator/modules/tools/word_exportar.h"
 #include "calculator/reports/html.h"
@@ -44,7 +46,8 @@ int usage()
         "                            [--size AxB] [--script GUION.json] [--after GUION.json] [--settings ARCHIVO]\n"
         "                            [--print CLAVE | --print-preview CLAVE]\n"
         "     caudalix-headless report PROYECTO.json --out ARCHIVO [--format pdf|html|doc|eett]\n"
-        "                            [--modules CLAVE,CLAVE] [--settings ARCHIVO]\n");
+        "                            [--modules CLAVE,CLAVE] [--settings ARCHIVO]\n"
+        "     caudalix-headless dxf ID-DIAGRAMA --out ARCHIVO.dxf\n");
     return 2;
 }
 
@@ -134,6 +137,21 @@ int writeReport(cx::Calculadora& calc, const QStringList& args)
     return 0;
 }
 
+// `dxf`: an overlay's drawing as the "📐 DXF" button converts it.
+int writeDxf(const cx::Calculadora& calc, const QStringList& args)
+{
+    const auto archivo = cx::diagramas::archivoDxf(calc, args[2].toStdString());
+    if (!archivo) {
+        std::fprintf(stderr, "%s\n", archivo.error().c_str());
+        return 2;
+    }
+    if (!writeWhole(argValue(args, "--out"), QByteArray::fromStdString(archivo.value()))) {
+        std::fprintf(stderr, "No se pudo escribir %s\n", argValue(args, "--out").toUtf8().constData());
+        return 1;
+    }
+    return 0;
+}
+
 void settle(int ms)
 {
     QEventLoop loop;
@@ -163,6 +181,9 @@ int main(int argc, char** argv)
             return usage();
         scriptPath = args[2];
     } else if (command == "report") {
+        if (args.size() < 3 || argValue(args, "--out").isEmpty())
+            return usage();
+    } else if (command == "dxf") {
         if (args.size() < 3 || argValue(args, "--out").isEmpty())
             return usage();
     } else if (command == "shot") {
@@ -208,6 +229,8 @@ int main(int argc, char** argv)
 
     if (command == "report")
         return writeReport(calc, args);
+    if (command == "dxf")
+        return writeDxf(calc, args);
     if (command == "eval") {
         std::printf("%s\n", cx::headless::report(calc).dump(2).c_str());
         return 0;

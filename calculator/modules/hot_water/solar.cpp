@@ -4,6 +4,7 @@
 
 #include "calculator/core/entradas.h"
 #include "calculator/core/form_bloques.h"
+#include "calculator/modules/diagramas.h"
 #include "common/format.h"
 #include "common/typed_input.h"
 #include "solar_reporte.h"
@@ -259,21 +260,11 @@ ModuleDecl solarModule()
     ver.children.push_back(typedBlock(tablaVerificacion()));
     m.blocks.push_back(ver);
 
-    m.diagrams.push_back(
-        DiagramDecl{"diag-solar", "☀️ Sistema Solar Térmico — Esquema de Instalación (NCh 3096)",
-            "        ☀  radiación de la zona (kWh/m²·día)\n"
-            "     ╱▔▔▔▔▔▔▔▔▔▔╲  colectores: N × área de apertura,\n"
-            "    ╱ colectores ╲ inclinación ≈ latitud + 10°, hacia el Norte\n"
-            "   ▔▔▔▔▔┬▔▔▔▔┬▔▔▔\n"
-            "  ida ▲ │    │ ▼ retorno (fluido caloportador)\n"
-            "   ┌────┴────┴────┐\n"
-            "   │ acumulador   │ V = área × (40–100 L/m²)\n"
-            "   │ solar        │──► apoyo (calefón / termo / caldera) ──► consumo ACS 45 °C\n"
-            "   └──────┬───────┘\n"
-            "   agua de red ─┘ (T° del mes más frío)",
-            "Ley 20.365: contribución solar mínima por zona (66 % zonas 1-2, 51 % zona 3, 40 % zonas 4-5) y "
-            "acumulación de 40 a 100 L por m² de colector · NCh 3096: orientación dentro de ±45° del Norte, "
-            "rendimiento del colector sobre 30 % · El apoyo convencional cubre la demanda que el sol no alcanza."});
+    m.diagrams.push_back(DiagramDecl{"diag-solar",
+        "☀️ Sistema Solar Térmico — Esquema de Instalación (NCh 3096)", diagramas::dibujo("solar"),
+        "Ley 20.365: contribución solar mínima por zona (66 % zonas 1-2, 51 % zona 3, 40 % zonas 4-5) y "
+        "acumulación de 40 a 100 L por m² de colector · NCh 3096: orientación dentro de ±45° del Norte, "
+        "rendimiento del colector sobre 30 % · El apoyo convencional cubre la demanda que el sol no alcanza."});
 
     m.calcular = [](Calculadora& c) { calcSolar(c); };
     m.actions["diagrama"] = [](Calculadora& c) { c.abrirDiag("diag-solar"); };

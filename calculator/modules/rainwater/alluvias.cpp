@@ -7,6 +7,7 @@
 #include "alluvias_reporte.h"
 #include "calculator/core/entradas.h"
 #include "calculator/core/form_bloques.h"
+#include "calculator/modules/diagramas.h"
 #include "calculator/modules/water_supply/mensajes.h"
 #include "common/format.h"
 #include "common/number.h"
@@ -1224,19 +1225,7 @@ ModuleDecl alluviasModule()
         }));
 
     m.diagrams.push_back(DiagramDecl{"diag-alluvias",
-        "🌧️ Aguas Lluvias — Canaleta, Bajada, Cubo Dren y Sumidero",
-        "        lluvia I (mm/h)   ↓   ↓   ↓   ↓   ↓   ↓\n"
-        "   ┌──────── techo: área A (m²), coef. C ────────┐\n"
-        "   └════ canaleta (Manning, pendiente S) ═════╗──┘   Q = C·I·A / 3600\n"
-        "                                              ║ bajada AL (DN)\n"
-        "                                              ║\n"
-        " ═══ terreno ═════════════╤═══════════════════╩══════ rejilla ═╤═══\n"
-        "                          │ cámara AL                          │ sumidero\n"
-        "              ┌───────────┴───────────┐                        │\n"
-        "              │ cubos / zanja         │◄─── colector DN ───────┘\n"
-        "              │ V_alm = máx(Vafl−Vinf)│\n"
-        "              └───────────────────────┘\n"
-        "                 ↓ infiltración K (mm/h)",
+        "🌧️ Aguas Lluvias — Canaleta, Bajada, Cubo Dren y Sumidero", diagramas::dibujo("alluvias"),
         "MINVU — Manual de Aguas Lluvias Urbanas: el caudal de diseño por el Método Racional con la intensidad IDF "
         "DOH-MOP de la ciudad; canaletas por Manning; bajadas según la tabla de DN comerciales; el dren almacena la "
         "mayor diferencia entre el volumen afluente y el infiltrado entre 10 y 120 min de lluvia; el sumidero debe "

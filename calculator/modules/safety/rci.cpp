@@ -6,6 +6,7 @@
 
 #include "calculator/core/entradas.h"
 #include "calculator/core/form_bloques.h"
+#include "calculator/modules/diagramas.h"
 #include "calculator/modules/water_supply/mensajes.h"
 #include "common/format.h"
 #include "rci_reporte.h"
@@ -662,17 +663,7 @@ ModuleDecl rciModule()
         }));
 
     m.diagrams.push_back(DiagramDecl{"diag-rci", "🔥 Red Contra Incendio — Gabinetes NCh 935 y Rociadores NFPA 13",
-        "   ┌── estanque de reserva ──┐        rociadores (ramales de 4)\n"
-        "   │  V = Q × t              │        ┬   ┬   ┬   ┬\n"
-        "   └────────────┬────────────┘   ┌────┴───┴───┴───┴──── ramal (5 m)\n"
-        "                │                │\n"
-        "   bomba principal + jockey ─────┤ colector principal (v ≤ 3.0 m/s)\n"
-        "                │                │\n"
-        "   acometida principal (v ≤ 3.5 m/s)\n"
-        "                │\n"
-        "   bajante ─────┼──── ramal de piso (2 gab.) ──┬── derivación ── [GABINETE 38 mm]\n"
-        "                │                              └── derivación ── [GABINETE 38 mm]\n"
-        "                ▼  piso más desfavorable: H = h + pérdidas + 8 + 5 + P mín.",
+        diagramas::dibujo("rci"),
         "NCh 935 Of.97: 250 L/min por gabinete, 2 simultáneos (3 en industria), presión mínima 35 mca, reserva de "
         "30 min · NFPA 13 Ed.2022: caudal = densidad × área de operación, presión en el rociador (q/K)² y nunca menor "
         "que 0.52 bar, reserva por la duración del riesgo · Bomba: η = 70 %, potencia instalada × 1.25."});

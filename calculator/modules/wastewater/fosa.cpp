@@ -6,6 +6,7 @@
 
 #include "calculator/core/entradas.h"
 #include "calculator/core/form_bloques.h"
+#include "calculator/modules/diagramas.h"
 #include "calculator/modules/water_supply/mensajes.h"
 #include "common/format.h"
 #include "common/number.h"
@@ -1190,17 +1191,7 @@ ModuleDecl fosaModule()
         }));
 
     m.diagrams.push_back(DiagramDecl{"diag-fosa", "🪣 Fosa Séptica y Drenes — Corte Esquemático (D.S. 236)",
-        "      tapa Ø 0.60 m        tapa Ø 0.60 m\n"
-        " ══════╤══════════════════════════╤═══════  terreno\n"
-        "       │ gases ≥ 0.40 m bajo tapa │\n"
-        " ──►───┤ ~~~~~~~~ natas ~~~~~~~~~ ├───► CI ───► infiltración\n"
-        "       │ V útil = N × 0.18 m³     │\n"
-        "       │        × (1 + sobredim.) │\n"
-        "       │ lodos: limpieza 1–2 años │\n"
-        "       └──────────────────────────┘\n"
-        " desgrasadora ──► CI ──► fosa ──► CI ──► drenes o pozo\n"
-        " drenes: L = Q / K5 / ancho\n"
-        " pozo:   H = (N×D) / (π×Dm×K5) + 1.50 m",
+        diagramas::dibujo("fosa"),
         "D.S. 236 MINSAL: retención 24 h · V útil = N × 0.18 m³ · espacio de gases ≥ 0.40 m bajo la tapa · tapa de "
         "inspección ≥ Ø 0.60 m · drenes y pozos a ≥ 3 m de construcciones, ≥ 30 m de fuentes de agua subterránea, "
         "≥ 15 m de aguas superficiales y con la napa freática ≥ 2 m bajo el fondo."});

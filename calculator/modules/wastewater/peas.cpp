@@ -7,6 +7,7 @@
 #include "calculator/core/entradas.h"
 #include "calculator/core/form_bloques.h"
 #include "calculator/core/project_file.h"
+#include "calculator/modules/diagramas.h"
 #include "calculator/modules/water_supply/mensajes.h"
 #include "calculator/reports/emisor.h"
 #include "calculator/reports/lectura.h"
@@ -1472,18 +1473,7 @@ ModuleDecl peasModule()
         }));
 
     m.diagrams.push_back(DiagramDecl{"diag-peas", "⬆️ Planta Elevadora de Aguas Servidas — Corte Esquemático",
-        "   colector AS ──► cámara de rejas ──┐       caseta: tablero · generador\n"
-        " ══════════════════════════════════╗ ▼ ╔══════════════════════════  terreno\n"
-        "                                   ║   ║  ventilación (H₂S)\n"
-        "   impulsión ◄─ ventosa ◄─────┐    ║ ▲ ║  borde libre ≥ 0.30 m\n"
-        "   V ≥ 0.6 m/s                │    ║ ┼ ║  NMA — alarma nivel alto\n"
-        "   retención + compuerta      │    ║ │ ║  V_útil = Q_b × T_ret_min\n"
-        "                              │    ║ ┼ ║  NMO — parada\n"
-        "                              └────╢ ▼ ║  sumergencia ≥ 0.20 m\n"
-        "                                   ║ ▓ ║  bombas 1 + 1 (stand-by)\n"
-        "                                   ╚═══╝\n"
-        "   HMT = Hg + hf_lineal × (1 + k/100) + P_serv\n"
-        "   T_ciclo = V_útil/(Q_b − Q_e) + V_útil/Q_e",
+        diagramas::dibujo("peas"),
         "NCh 2572: T_ret 10–30 min, máx. 6 arranques/hora · NCh 3371: paso libre ≥ 50 mm, V_autolavado ≥ 0.6 m/s · "
         "NCh 692: configuración 1 + 1, válvula de retención y compuerta por bomba, caudalímetro, respaldo eléctrico "
         "(grupo electrógeno o UPS con arranque automático)."});

@@ -6,6 +6,7 @@
 #include "bomba_reporte.h"
 #include "calculator/core/entradas.h"
 #include "calculator/core/links.h"
+#include "calculator/modules/diagramas.h"
 #include "calculator/modules/water_supply/mensajes.h"
 #include "calculator/modules/water_supply/presurizacion.h"
 #include "common/format.h"
@@ -743,17 +744,7 @@ ModuleDecl bombaModule()
     presurizacion::agregarBloques(m);
 
     m.diagrams.push_back(DiagramDecl{"diag-bomba", "⚙️ Sistema de Bombeo — Diagrama de Referencia (HMT)",
-        "                                   ┌──────────────┐  estanque de destino\n"
-        "                  impulsión  ┌────►│ ~~~~~~~~~~~~ │  ▲\n"
-        "                  (H_imp)    │     └──────────────┘  │\n"
-        "                             │ válvula de retención  │\n"
-        "  ┌──────────────┐          ┌┴┐                      │ Hg\n"
-        "  │ ~~~~~~~~~~~~ │  h_asp   │B│ bomba                │\n"
-        "  │ estanque de  ├──────────┤ │                      │\n"
-        "  │ origen       │ válvula  └─┘                      │\n"
-        "  └──────────────┘ de pie ─────────────────────────── ▼\n"
-        "\n"
-        "  HMT = Hg + hf_total + P_serv   (Altura Manométrica Total)",
+        diagramas::dibujo("bomba"),
         "HMT (Altura Manométrica Total): Suma de altura geométrica Hg + pérdidas lineales hf + pérdidas locales + "
         "presión mínima de servicio.\n\n"
         "NPSH disponible: P_atm/γ − h_asp − hf_asp − P_vapor/γ. Debe ser mayor que NPSH_r del fabricante + 0.5 m de "

@@ -1,6 +1,7 @@
 #include "estanque.h"
 
 #include "calculator/core/links.h"
+#include "calculator/modules/diagramas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -405,15 +406,7 @@ ModuleDecl estanqueModule()
     m.blocks.push_back(cat);
 
     m.diagrams.push_back(DiagramDecl{"diag-estanque", "🪣 Estanque de Agua Potable — Cotas y Accesorios (NCh 2794)",
-        "        ┌─ tapa de inspección ─┐   ventilación ╖\n"
-        "  ══════╧══════════════════════╧═══════════════╧══  borde\n"
-        "  ║  ~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~ ║  ← nivel de rebalse (10–15 cm bajo borde)\n"
-        "  ║  ▲ válvula boya ◄── llenado (arranque / red)  ║  ──► rebalse a cámara\n"
-        "  ║  │                                           ║\n"
-        "  ║  │ volumen útil = V_mínimo × 1.2             ║\n"
-        "  ║  ▼                                           ║\n"
-        "  ║  ───────────────── nivel mínimo ──────────── ║  ──► aspiración bomba (con canastillo)\n"
-        "  ╚═════════════════════════════════════════════╝  ──► desagüe de fondo / limpieza",
+        diagramas::dibujo("estanque"),
         "NCh 2794 Of.1999: V_mínimo = CMD × factor de instalación (1.0 domiciliario, 1.5 edificio) · Nivel de "
         "rebalse a 10–15 cm bajo borde del estanque · Válvula boya calculada para Q_llenado + demanda máxima "
         "horaria."});

@@ -1,0 +1,21 @@
+# `caudalix-headless dxf` end to end: an overlay's drawing is written as the "📐 DXF" button writes
+# it; an unknown overlay is refused with the program's message and leaves no file behind.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+execute_process(COMMAND "${TOOL}" dxf diag-estanque --out "${WORK}/estanque.dxf" RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "dxf falló (${rc}): ${err}")
+endif()
+file(READ "${WORK}/estanque.dxf" dxf)
+foreach(esperado "AC1015" "ANSI_1252" "CONTORNO" "LWPOLYLINE" "TEXT" "EOF")
+  string(FIND "${dxf}" "${esperado}" pos)
+  if(pos EQUAL -1)
+    message(FATAL_ERROR "falta «${esperado}» en el DXF")
+  endif()
+endforeach()
+
+execute_process(COMMAND "${TOOL}" dxf diag-nada --out "${WORK}/nada.dxf" RESULT_VARIABLE rc ERROR_VARIABLE err)
+string(FIND "${err}" "Diagrama no encontrado" pos)
+if(NOT rc EQUAL 2 OR pos EQUAL -1 OR EXISTS "${WORK}/nada.dxf")
+  message(FATAL_ERROR "un diagrama desconocido no se rechazó (${rc}): ${err}")
+endif()
