@@ -4,7 +4,7 @@
 //                          [--size WxH] [--script SCRIPT.json] [--after SCRIPT.json] [--settings FILE]
 //                          [--collapsed]
 //                          [--print KEY | --print-preview KEY]
-//   caudalix-headless report PROJECT.json --out FILE.pdf|FILE.html [--modules KEY,KEY] [--settings FILE]
+//   caudalix-headless report PROJECT.json --out FILE [--format pdf|html|xls] [--modules KEY,KEY] [--settings FILE]
 //     opens a project file, computes every module and writes its calculation report.
 #include <QApplication>
 #include <QDir>
@@ -22,6 +22,7 @@
 #include "app/main_window.h"
 #include "calculator/core/project_file.h"
 #include "calculator/core/registry.h"
+#include "calculator/modules/tools/exportar_excel.h"
 #include "calculator/modules/tools/reporte.h"
 #include "calculator/reports/html.h"
 #include "calculator/ui/report/documento_qt.h"
@@ -40,7 +41,7 @@ int usage()
         "     caudalix-headless shot --out ARCHIVO.png [--screen ID] [--module CLAVE] [--theme light|dark]\n"
         "                            [--size AxB] [--script GUION.json] [--after GUION.json] [--settings ARCHIVO]\n"
         "                            [--print CLAVE | --print-preview CLAVE]\n"
-        "     caudalix-headless report PROYECTO.json --out ARCHIVO.pdf|ARCHIVO.html [--modules CLAVE,CLAVE]\n"
+        "     caudalix-headless report PROYECTO.json --out ARCHIVO [--format pdf|html|xls] [--modules CLAVE,CLAVE]\n"
         "                            [--settings ARCHIVO]\n");
     return 2;
 }
@@ -65,11 +66,19 @@ int writeReport(cx::Calculadora& calc, const QStringList& args)
     cx::ui::registerFonts();
     const QString projectPath = args[2];
     const QString out = argValue(args, "--out");
-    const bool pdf = out.endsWith(".pdf", Qt::CaseInsensitive);
-    if (!pdf && !out.endsWith(".html", Qt::CaseInsensitive)) {
-        std::fprintf(stderr, "El archivo de salida debe terminar en .pdf o .html\n");
+    // --format names the document; without it the output's extension does (.pdf or .html).
+    QString format = argValue(args, "--format").toLower();
+    if (format.isEmpty())
+        format = out.endsWith(".pdf", Qt::CaseInsensitive) ? "pdf"
+            : out.endsWith(".html", Qt::CaseInsensitive)   ? "html"
+            : out.endsWith(".xls", Qt::CaseInsensitive)    ? "xls"
+                                                           : "";
+    const QStringList formats = {"pdf", "html", "xls"};
+    if (!formats.contains(format)) {
+        std::fprintf(stderr, "Formato desconocido: use --format pdf|html|xls o un archivo .pdf o .html\n");
         return 2;
     }
+    const bool pdf = format == "pdf";
     QFile f(projectPath);
     if (!f.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "No se pudo leer el proyecto %s\n", projectPath.toUtf8().constData());
@@ -104,6 +113,14 @@ int writeReport(cx::Calculadora& calc, const QStringList& args)
             for (const cx::report::ModuloInforme& m : cx::report::CX_MOD_ORDER())
                 if (!pedidos.contains(m.clave))
                     excluidas.insert(m.clave);
+    }
+    if (format == "xls") {
+        const std::string bytes = cx::reporte::armarExcel(calc, clave, excluidas).bytes;
+        if (!writeWhole(out, QByteArray::fromStdString(bytes))) {
+            std::fprintf(stderr, "No se pudo escribir %s\n", out.toUtf8().constData());
+            return 1;
+        }
+        return 0;
     }
     const cx::report::Documento d = cx::report::armarDocumento(calc, cx::report::Target::Print, clave, excluidas);
     const std::string html = cx::report::htmlDocumento(d);

@@ -236,6 +236,7 @@ ModuleDecl reporteModule()
     barra.title = "Documentos";
     barra.marker = "🖨️";
     barra.buttons = {
+        {"📊 Excel completo", "Elegir los cálculos y descargar la planilla Excel completa", "excel-completo"},
         {"📄 PDF completo", "Elegir los cálculos y abrir la memoria completa para imprimir o guardar en PDF",
             "pdf-completo", true},
         {"🔄 Actualizar informe", "Reconstruir el resumen de esta página con los cálculos actuales", "generar"},
@@ -277,6 +278,7 @@ ModuleDecl reporteModule()
 
     m.blocks.push_back(typedBlock(WidgetBlock{RESUMEN}));
 
+    m.actions["excel-completo"] = [](Calculadora& c) { cxSelExport(c, "excel"); };
     m.actions["pdf-completo"] = [](Calculadora& c) { cxSelExport(c, "pdf"); };
     m.actions["generar"] = generateReport;
     m.actions["previsualizar"] = abrirVisualizadorPDF;

@@ -47,7 +47,7 @@ Estado& estado(Calculadora& calc);
 void exportModulePDF(Calculadora& calc, const std::string& clave, const report::Exclusion& excluidas = {});
 // A preview document in the print overlay, with the section selector.
 void imprimirPrevia(Calculadora& calc, const std::string& clave);
-// The export selection for "pdf" (the spreadsheet and Word exports join when they exist).
+// The export selection for "pdf" or "excel" (the complete print document or spreadsheet).
 void cxSelExport(Calculadora& calc, const std::string& formato);
 // Labels of the modules the selection offers: those whose documents have sections here.
 std::vector<report::ModuloInforme> modulosSeleccionables(const Calculadora& calc);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "calculator/modules/tools/exportar_excel.h"
 #include "calculator/modules/tools/reporte.h"
 #include "common/ui/widgets.h"
 
@@ -95,7 +96,10 @@ void ExportDialog::exportar()
         return;
     }
     accept();
-    reporte::exportModulePDF(m_calc, report::CLAVE_TODO, excluidas);
+    if (m_formato == "excel")
+        m_calc.guard("reporte", [&] { reporte::exportAllXLSX(m_calc, excluidas); });
+    else
+        reporte::exportModulePDF(m_calc, report::CLAVE_TODO, excluidas);
 }
 
 }  // namespace cx::ui
