@@ -150,12 +150,37 @@ const char* alinear(Alineacion a)
     return a == Alineacion::Centro ? "center" : a == Alineacion::Derecha ? "right" : "left";
 }
 
-std::string td(const std::string& estilo, const std::string& contenido, int columnas = 1)
+// The colour a style declares for `propiedad` ("background", "color"), empty when none.
+std::string colorDe(const std::string& estilo, const std::string& propiedad)
+{
+    for (std::size_t p = estilo.find(propiedad + ":#"); p != std::string::npos;
+         p = estilo.find(propiedad + ":#", p + 1)) {
+        // "color:" must not be the tail of "background-color:" or "border-…-color:".
+        if (p > 0 && estilo[p - 1] != ';')
+            continue;
+        return estilo.substr(p + propiedad.size() + 1, 7);
+    }
+    return {};
+}
+
+// A cell. The style carries the look for Excel; the same fill, text colour and weight are also
+// written as plain attributes and tags, which LibreOffice Calc reads where it ignores the style.
+std::string td(const std::string& estilo, const std::string& contenido, int columnas = 1, const std::string& valor = {})
 {
     std::string s = "<td";
     if (columnas > 1)
         s += " colspan=\"" + std::to_string(columnas) + "\"";
-    return s + " style=\"" + estilo + "\">" + contenido + "</td>";
+    if (!valor.empty())
+        s += " x:num=\"" + valor + "\" sdval=\"" + valor + "\" sdnum=\"1033;0;0.00\"";
+    if (const std::string fondo = colorDe(estilo, "background"); !fondo.empty())
+        s += " bgcolor=\"" + fondo + "\"";
+    s += " style=\"" + estilo + (valor.empty() ? "" : "mso-number-format:Fixed;") + "\">";
+    if (contenido.empty())
+        return s + "</td>";
+    std::string texto = estilo.find("font-weight:bold") != std::string::npos ? "<b>" + contenido + "</b>" : contenido;
+    if (const std::string color = colorDe(estilo, "color"); !color.empty())
+        texto = "<font color=\"" + color + "\">" + texto + "</font>";
+    return s + texto + "</td>";
 }
 
 // A value cell: a plain number also carries its value for the spreadsheet programs (the text
@@ -169,11 +194,7 @@ std::string tdValor(const std::string& estilo, const std::string& contenido, int
     for (char& c : v)
         if (c == ',')
             c = '.';
-    std::string s = "<td";
-    if (columnas > 1)
-        s += " colspan=\"" + std::to_string(columnas) + "\"";
-    return s + " x:num=\"" + v + "\" sdval=\"" + v + "\" sdnum=\"1033;0;0.00\" style=\"" + estilo
-        + "mso-number-format:Fixed;\">" + contenido + "</td>";
+    return td(estilo, contenido, columnas, v);
 }
 
 std::string mono()
@@ -327,10 +348,24 @@ std::string xBanda(
 
 std::string fila(const std::vector<std::string>& celdas)
 {
-    std::string s = "<tr>";
+    std::string celdasFila;
     for (const std::string& c : celdas)
-        s += c;
-    return s + "</tr>\n";
+        celdasFila += c;
+    // Every cell of one column carries its width (the labels' column wider than the figures'), so
+    // a reader that sizes columns from the cells lays every row out alike.
+    std::string s = "<tr>";
+    std::size_t desde = 0;
+    bool primera = true;
+    for (std::size_t p = celdasFila.find("<td "); p != std::string::npos; p = celdasFila.find("<td ", p + 1)) {
+        const std::size_t cierre = celdasFila.find('>', p);
+        const bool extendida = celdasFila.find("colspan", p) < cierre;
+        s += celdasFila.substr(desde, p + 3 - desde);
+        if (!extendida)
+            s += primera ? " width=\"240\"" : " width=\"110\"";
+        desde = p + 3;
+        primera = false;
+    }
+    return s + celdasFila.substr(desde) + "</tr>\n";
 }
 
 std::string xSec(std::string_view titulo, int n)

@@ -45,8 +45,8 @@ TEST(XFmt, ShownValuesBecomeNumbersWithTwoDecimalsAndTextsStayText)
     for (const Caso& c : casos)
         EXPECT_EQ(xls::xFmt(c.entrada), c.esperado) << c.entrada;
     // An input count written through xNm.
-    EXPECT_NE(xls::xNm(5.0).find(">5,00</td>"), std::string::npos);
-    EXPECT_NE(xls::xNm("5").find(">5,00</td>"), std::string::npos);
+    EXPECT_NE(xls::xNm(5.0).find(">5,00<"), std::string::npos);
+    EXPECT_NE(xls::xNm("5").find(">5,00<"), std::string::npos);
 }
 
 TEST(XE, SymbolsBecomeTextAndMarkupIsEscaped)
@@ -101,11 +101,11 @@ TEST_F(Excel, HeaderKeepsProjectDataAsTextAndEscapesWhatTheUserTyped)
     calc->typed("rep-etapa", "2026");
     const std::string x = reporte::armarExcel(*calc, "gastos").bytes;
     EXPECT_EQ(x.rfind("\xEF\xBB\xBF<html", 0), 0u);
-    EXPECT_NE(x.find(">Lagos &amp; Cía. &lt;b&gt;</td>"), std::string::npos);
+    EXPECT_NE(x.find(">Lagos &amp; Cía. &lt;b&gt;<"), std::string::npos);
     EXPECT_EQ(x.find("Lagos & Cía"), std::string::npos);
-    EXPECT_NE(x.find(">IH-2025-001</td>"), std::string::npos);
+    EXPECT_NE(x.find(">IH-2025-001<"), std::string::npos);
     EXPECT_EQ(x.find("-2025,00"), std::string::npos);
-    EXPECT_NE(x.find(">2026</td>"), std::string::npos);
+    EXPECT_NE(x.find(">2026<"), std::string::npos);
     EXPECT_NE(x.find("<x:Name>Gastos por Artefacto</x:Name>"), std::string::npos);
 }
 
@@ -129,8 +129,8 @@ TEST_F(Excel, TakeOffIsNumberedThroughEveryGroup)
     calc->cubicacion = items;
     const std::string x = reporte::armarExcel(*calc, "cubicacion").bytes;
     // Grouped in order of first appearance, numbered 1..3 across the groups.
-    const std::size_t tuberias = x.find(">Tuberías</td>"), valvulas = x.find(">Válvulas</td>");
-    const std::size_t uno = x.find(">1,00</td>"), dos = x.find(">2,00</td>"), tres = x.find(">3,00</td>");
+    const std::size_t tuberias = x.find(">Tuberías<"), valvulas = x.find(">Válvulas<");
+    const std::size_t uno = x.find(">1,00<"), dos = x.find(">2,00<"), tres = x.find(">3,00<");
     ASSERT_NE(tres, std::string::npos) << x;
     EXPECT_LT(tuberias, uno);
     EXPECT_LT(uno, x.find("PPR 20"));
