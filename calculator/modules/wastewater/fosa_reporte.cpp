@@ -1,5 +1,6 @@
 #include "fosa_reporte.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "calculator/core/calculadora.h"
@@ -382,6 +383,19 @@ std::string bCamarasInspeccion(const Calculadora& calc)
             r += fila({xTx(valor(calc, "ci-nom-" + k), n, Alineacion::Centro), xNm(valor(calc, "ci-dist-" + k), n),
                 xNm(valor(calc, "ci-cot-" + k), n), xCl(texto(calc, "ci-bat-s-" + k)), xCl(texto(calc, "ci-prof-" + k)),
                 xST(enUnaLinea(texto(calc, "ci-est-" + k)))});
+        }
+    }
+    // The calculation memory the panel wrote, one row per line.
+    if (report::calculado(calc, "ci-memoria-texto")) {
+        const int M = 6;
+        r += xSp(M) + xSubSec("Memoria de calculo", M);
+        const std::string& memoria = calc.fields().text("ci-memoria-texto");
+        std::size_t ini = 0;
+        while (ini < memoria.size()) {
+            const std::size_t fin = std::min(memoria.find('\n', ini), memoria.size());
+            if (const std::string linea = memoria.substr(ini, fin - ini); !linea.empty())
+                r += xNota(linea, M);
+            ini = fin + 1;
         }
     }
     return r + xSp(N);

@@ -8,6 +8,7 @@
 
 #include "calculator/exports/xls_markup.h"
 #include "calculator/modules/safety/cubicacion.h"
+#include "calculator/modules/safety/nch2485.h"
 #include "calculator/modules/tools/exportar_excel.h"
 #include "calculator/modules/water_supply/gastos.h"
 #include "calculator_fixture.h"
@@ -120,6 +121,16 @@ TEST_F(Excel, CompleteExportWithoutRoomsHasNoNch2485Rows)
     EXPECT_EQ(completo({"rci"}).find("Red Contra Incendio - Gabinetes"), std::string::npos);
 }
 
+TEST_F(Excel, Nch2485RoomShowsItsDeficitsAsFailCells)
+{
+    calc->nchRecintos = Json::array({nch2485::registroRecinto("Casa 1", "vivienda_uni", 4, 0, {1, 0, 1, 1, 0})});
+    const std::string x = reporte::armarExcel(*calc, "nch2485").bytes;
+    for (const char* esperado : {"Verificacion NCh 2485 - Artefactos y Dotaciones Minimas por Tipo de Recinto",
+             ">Casa 1 — Vivienda unifamiliar — 4 habs<", ">-1,00<", ">Falta<", ">Opc.<", ">Dotacion total: 600 L/dia<",
+             ">NO CUMPLE<"})
+        EXPECT_NE(x.find(esperado), std::string::npos) << esperado;
+}
+
 TEST_F(Excel, TakeOffIsNumberedThroughEveryGroup)
 {
     Json items = Json::array();
@@ -139,6 +150,27 @@ TEST_F(Excel, TakeOffIsNumberedThroughEveryGroup)
     EXPECT_LT(valvulas, tres);
     EXPECT_LT(tres, x.find("Llave de paso"));
     EXPECT_NE(x.find("Total items: 3 — Auto: 0 — Manual: 3"), std::string::npos);
+}
+
+TEST_F(Excel, SepticSystemWritesItsFivePartsInOrderWithTheChambersMemory)
+{
+    calc->navGo("fosa", "as");
+    calc->typed("ci-n-camaras", "1");
+    calc->typed("ci-dist-0", "0");
+    calc->typed("ci-cot-0", "100");
+    calc->typed("ci-dist-1", "12");
+    calc->typed("ci-cot-1", "99.8");
+    calc->run("fosa", "ci-calc");
+    const std::string x = reporte::armarExcel(*calc, "fosa").bytes;
+    std::size_t antes = 0;
+    for (const char* parte : {"Fosa Septica  |", "Drenes de Infiltracion / Pozo Absorbente", "Camara Desgrasadora",
+             "Camaras de Inspeccion", "Cota Fondo (m)", "Memoria de calculo", "Cota terreno: 99.800 m.s.n.m.",
+             "Planta de Tratamiento Aguas Servidas (PTAS)"}) {
+        const std::size_t p = x.find(parte);
+        ASSERT_NE(p, std::string::npos) << parte;
+        EXPECT_LT(antes, p) << parte;
+        antes = p;
+    }
 }
 
 TEST_F(Excel, ToastOnlyWhenTheFileWasWritten)
