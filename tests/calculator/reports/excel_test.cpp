@@ -11,6 +11,8 @@
 #include "calculator/modules/safety/nch2485.h"
 #include "calculator/modules/tools/exportar_excel.h"
 #include "calculator/modules/water_supply/gastos.h"
+#include "calculator/reports/emisor.h"
+#include "calculator/reports/informe.h"
 #include "calculator_fixture.h"
 
 using namespace cx;
@@ -108,6 +110,25 @@ TEST_F(Excel, HeaderKeepsProjectDataAsTextAndEscapesWhatTheUserTyped)
     EXPECT_EQ(x.find("-2025,00"), std::string::npos);
     EXPECT_NE(x.find(">2026<"), std::string::npos);
     EXPECT_NE(x.find("<x:Name>Gastos por Artefacto</x:Name>"), std::string::npos);
+}
+
+TEST_F(Excel, IssuerSignsTheTitleAndTheFooter)
+{
+    // The neutral identity: the title alone, and no empty parts in the footer.
+    std::string x = reporte::armarExcel(*calc, "rci").bytes;
+    EXPECT_NE(x.find(">Red Contra Incendio<"), std::string::npos);
+    EXPECT_NE(x.find(">Caudalix v" + report::versionProducto() + " | Normativa: DS 50 MINVU"), std::string::npos);
+    report::Emisor e;
+    e.nombre = "Hidro <Sur>";
+    e.profesional = "Ana Díaz";
+    e.email = "ana@hidrosur.cl";
+    e.telefono = "+56 9 1234 5678";
+    ASSERT_FALSE(report::guardarEmisor(*calc, e));
+    x = reporte::armarExcel(*calc, "rci").bytes;
+    EXPECT_NE(x.find(">Hidro &lt;Sur&gt;   —   Red Contra Incendio<"), std::string::npos);
+    EXPECT_NE(
+        x.find(">Hidro &lt;Sur&gt; | Ana Díaz | ana@hidrosur.cl | +56 9 1234 5678 | Caudalix v"), std::string::npos);
+    EXPECT_NE(x.find(">contacto@caudalix.cl | www.caudalix.cl<"), std::string::npos);
 }
 
 TEST_F(Excel, CompleteExportWithoutRoomsHasNoNch2485Rows)
