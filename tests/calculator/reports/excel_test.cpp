@@ -208,7 +208,7 @@ TEST_F(Excel, ToastOnlyWhenTheFileWasWritten)
     };
     for (const Respuesta& r : casos) {
         calc->showToast("");
-        fake.documents.answer = {r.resultado, "/tmp/x.xls", r.error};
+        fake.documents.answer = {r.resultado, "x.xls", r.error};
         reporte::exportModuleXLSX(*calc, "estanque");
         EXPECT_EQ(calc->toastText(), r.toast);
         EXPECT_EQ(fake.documents.offers.back().name, "Caudalix_estanque_Caudalix.xls");
