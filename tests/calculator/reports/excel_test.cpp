@@ -152,6 +152,41 @@ TEST_F(Excel, Nch2485RoomShowsItsDeficitsAsFailCells)
         EXPECT_NE(x.find(esperado), std::string::npos) << esperado;
 }
 
+// The head-loss worked example (PPR 40 mm, 10 m, 88.98 L/min from 14 mca): the figures with two
+// decimals, the velocity and the final pressure green within their limits.
+TEST_F(Excel, HeadLossStretchesWithTheirVerdictColours)
+{
+    // The cell that shows `texto`, from its opening tag.
+    auto celda = [](const std::string& x, const std::string& texto) {
+        const std::size_t p = x.find(">" + texto + "<");
+        if (p == std::string::npos)
+            return std::string();
+        const std::size_t ini = x.rfind("<td", p);
+        return x.substr(ini, p - ini);
+    };
+    Json tramo{{"de", "N1"}, {"a", "N2"}, {"mat", "PPR 40mm"}, {"dint", 32.6}, {"familia", "ppr"}, {"qi", 0},
+        {"qmpManual", 88.98}, {"pIniManual", nullptr}, {"lreal", 10}, {"alt", 0}};
+    calc->typed("p-inicial", "14");
+    calc->STATE.tramos = Json::array({tramo});
+    calc->run("perdidas", "calcular");
+    std::string x = reporte::armarExcel(*calc, "perdidas").bytes;
+    EXPECT_NE(celda(x, "1,78").find("#d4edda"), std::string::npos);   // 1.777 m/s ≤ 3 m/s
+    EXPECT_NE(celda(x, "12,40").find("#d4edda"), std::string::npos);  // 12.404 mca ≥ the minimum
+    EXPECT_NE(x.find("PERDIDA TOTAL ACUMULADA (mca):"), std::string::npos);
+    EXPECT_FALSE(celda(x, "1,60").empty());  // J × Leq = 1.5958
+
+    tramo["fit"] = Json::array({Json{{"label", "Codo 90°"}, {"K", 0.9}, {"cant", 2}},
+        Json{{"label", "T, paso directo"}, {"K", 0.6}, {"cant", 1}}, Json{{"label", "—"}, {"K", 0}, {"cant", 0}}});
+    calc->typed("cin-p-inicial", "14");
+    calc->STATE_CIN.tramos = Json::array({tramo});
+    calc->run("cinetico", "calcular");
+    x = reporte::armarExcel(*calc, "cinetico").bytes;
+    // hv = 1.7767² / 19.62: fittings 0.9 × 2 × hv = 0.2896 and 0.6 × hv = 0.0965, the empty slot 0.
+    for (const char* hf : {"0,29", "0,10", "0,00"})
+        EXPECT_FALSE(celda(x, hf).empty()) << hf;
+    EXPECT_NE(x.find("PERDIDA TOTAL CINETICA (mca):"), std::string::npos);
+}
+
 TEST_F(Excel, TakeOffIsNumberedThroughEveryGroup)
 {
     Json items = Json::array();
