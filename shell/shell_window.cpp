@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -22,7 +23,10 @@
 #include "calculator/core/links.h"
 #include "calculator/core/pais.h"
 #include "common/ui/widgets.h"
+#include "host/app_context.h"
 #include "module_registry.h"
+#include "news/fuente.h"
+#include "news/ui/novedades_screen.h"
 
 namespace cx::shell {
 
@@ -204,7 +208,17 @@ QWidget* ShellWindow::screen(const std::string& id)
     for (const auto& [key, title] : others) {
         if (id != key)
             continue;
-        QWidget* built = id == "perfil" ? new ProfileScreen(*m_profile, m_stack) : placeholderScreen(title);
+        QWidget* built = nullptr;
+        if (id == "perfil") {
+            built = new ProfileScreen(*m_profile, m_stack);
+        } else if (id == "novedades") {
+            auto* n = new news::NovedadesScreen(m_settings, m_calc.services().platform, m_updater,
+                m_calc.services().prompt, AppConfig::version().toStdString(), m_stack);
+            connect(n, &news::NovedadesScreen::visto, this, [this] { setNewsDot(false); });
+            built = n;
+        } else {
+            built = placeholderScreen(title);
+        }
         built->setObjectName(QString("screen-%1").arg(key));
         built->hide();
         m_stack->addWidget(built);
@@ -311,6 +325,14 @@ void ShellWindow::rebuildSidebar()
         if (m_collapsed)
             b->setToolTip(it.label);
         mark(b, m_screen == id);
+        if (id == "novedades" && m_newsDot) {
+            // Unseen news: a dot at the item's right end (over the icon when folded).
+            auto* d = new QLabel(b);
+            d->setObjectName("shNewsDot");
+            d->setPixmap(dot(m_theme.danger.name(), 8).pixmap(8, 8));
+            d->setToolTip("Hay novedades sin leer");
+            d->setGeometry(m_collapsed ? 40 : SIDEBAR_WIDE - 30, m_collapsed ? 6 : 13, 8, 8);
+        }
         connect(b, &QPushButton::clicked, this,
             [this, id] { QTimer::singleShot(0, this, [this, id] { showScreen(id); }); });
         m_sidebarLayout->addWidget(b);
@@ -681,11 +703,38 @@ void ShellWindow::showScreen(const std::string& id)
     QWidget* shown = screen(id);
     if (!shown)
         return;
+    // "Novedades" looks again each time it opens.
+    if (auto* n = qobject_cast<news::NovedadesScreen*>(shown))
+        n->recargar();
     m_screen = id;
     // The calculator view is only hidden, never destroyed.
     m_stack->setCurrentWidget(shown);
     rebuildSidebar();
     refreshHeader();
+}
+
+void ShellWindow::startNews()
+{
+    const std::string version = AppConfig::version().toStdString();
+    const std::optional<std::string> subida = news::versionActualizada(version, m_settings);
+    QPointer<ShellWindow> self(this);
+    news::buscarFeed(
+        m_calc.services().platform, news::feedCompilado(), [self, version, subida](std::optional<news::Feed> feed) {
+            if (!self)
+                return;
+            if (feed)
+                self->setNewsDot(news::hayNovedades(*feed, version, self->m_settings));
+            if (subida)
+                news::mostrarAvisoActualizado(self, *subida, feed ? news::entradaDe(*feed, *subida) : nullptr);
+        });
+}
+
+void ShellWindow::setNewsDot(bool on)
+{
+    if (m_newsDot == on)
+        return;
+    m_newsDot = on;
+    rebuildSidebar();
 }
 
 void ShellWindow::openModule(const std::string& tab, const std::string& group)

@@ -11,6 +11,7 @@
 #include "calculator/ui/calculator_view.h"
 #include "common/ui/theme.h"
 #include "header_controls.h"
+#include "news/actualizador.h"
 #include "profile_screen.h"
 
 class QLabel;
@@ -49,6 +50,14 @@ public:
     void saveProject();
     void openProject();
 
+    // The host's updater, for "Novedades" (none: the feed alone tells of new versions).
+    void setUpdater(news::Actualizador* updater) { m_updater = updater; }
+    // At start: the sidebar's dot when the feed has unseen news and, after a version rise, the
+    // "updated" notice.
+    void startNews();
+    void setNewsDot(bool on);
+    bool newsDot() const { return m_newsDot; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -80,6 +89,8 @@ private:
     std::string m_targetTab, m_targetGroup;
     long long m_targetStamp = 0;
     int m_alerts = 0;
+    bool m_newsDot = false;
+    news::Actualizador* m_updater = nullptr;
 
     QFrame* m_sidebar = nullptr;
     QScrollArea* m_sidebarScroll = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "calculator/core/calculadora.h"
+#include "calculator/reports/word.h"
 
 namespace cx::report {
 
@@ -73,6 +74,14 @@ const std::vector<std::string>& ordenImpresion()
     return orden;
 }
 
+const std::vector<std::string>& ordenWord()
+{
+    static const std::vector<std::string> orden = {"resumen", "peas", "alluvias", "acs", "solar", "arranque", "gastos",
+        "medidor", "perdidas", "cinetico", "ueh", "fosa", "humedal", "estanque", "bomba", "rci", "nch2485",
+        "cubicacion"};
+    return orden;
+}
+
 const std::vector<std::string>& ordenPrevia()
 {
     static const std::vector<std::string> orden = {"resumen", "peas", "alluvias", "acs", "solar", "arranque", "gastos",
@@ -109,13 +118,15 @@ Documento armarDocumento(const Calculadora& calc, Target target, const std::stri
     Documento d;
     d.target = target;
     d.clave = clave;
-    d.titulo = tituloDocumento(target, clave);
+    d.titulo = target == Target::Word ? tituloWord(clave) : tituloDocumento(target, clave);
     d.proyecto = getProjData(calc);
     d.emisor = getEmpresaEfectiva(calc);
     d.producto = productoDe(calc);
     d.tituloVentana = d.emisor.esPropia ? d.emisor.nombre + " — " + d.titulo : d.titulo;
 
-    const std::vector<std::string>& orden = target == Target::Preview ? ordenPrevia() : ordenImpresion();
+    const std::vector<std::string>& orden = target == Target::Preview ? ordenPrevia()
+        : target == Target::Word                                      ? ordenWord()
+                                                                      : ordenImpresion();
     auto posicion = [&](const std::string& k) {
         return static_cast<std::size_t>(std::find(orden.begin(), orden.end(), k) - orden.begin());
     };

@@ -37,6 +37,7 @@ std::string tituloDocumento(Target target, const std::string& clave);
 // Module keys in the order each document writes its sections.
 const std::vector<std::string>& ordenImpresion();
 const std::vector<std::string>& ordenPrevia();
+const std::vector<std::string>& ordenWord();
 
 // The product's own contact and assets, all settings with these defaults.
 struct Producto {

@@ -17,6 +17,7 @@
 
 #include "calculator/modules/tools/exportar_excel.h"
 #include "calculator/modules/tools/reporte.h"
+#include "calculator/modules/tools/word_exportar.h"
 #include "calculator/ui/blocks/catalog_view.h"
 #include "calculator/ui/blocks/message_blocks.h"
 #include "calculator/ui/blocks/result_table.h"
@@ -271,6 +272,14 @@ QWidget* ModulePanel::buildToolbar(const ModuleDecl& decl, QWidget* parent)
         b->setObjectName("cxPdf");
         b->setToolTip("Abrir la memoria de este módulo para imprimir o guardar en PDF");
         connect(b, &QPushButton::clicked, bar, [&calc, key] { reporte::exportModulePDF(calc, key); });
+        l->addWidget(b);
+    }
+    if (decl.toolbar.word) {
+        auto* b = button("📝 Word", bar);
+        b->setObjectName("cxWord");
+        b->setToolTip("Descargar la memoria de este módulo como documento Word (.doc)");
+        connect(b, &QPushButton::clicked, bar,
+            [&calc, key] { calc.guard("exportModuleWord", [&calc, key] { reporte::exportModuleWord(calc, key); }); });
         l->addWidget(b);
     }
     if (decl.toolbar.calcular) {

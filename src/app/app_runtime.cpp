@@ -69,6 +69,13 @@ MainWindow& AppRuntime::window()
         m_window->setShell(new shell::ShellWindow(*m_calc, *m_bridge, *m_settings, m_window.get()));
         m_publishKeys = std::make_unique<shell::KeychainPublishKeys>(m_secrets);
         m_window->shell()->setPublishKeys(m_publishKeys.get());
+        // The self-update exists only in builds that name their update endpoint.
+        const UpdaterConfig updates = updaterConfigOfBuild();
+        if (!updates.endpoint.isEmpty()) {
+            m_updater = std::make_unique<Updater>(updates);
+            m_window->shell()->setUpdater(m_updater.get());
+        }
+        m_window->shell()->startNews();
         m_nativeDialogs.setParentWindow(m_window.get());
         m_nativePrompt.setParentWindow(m_window.get());
     }

@@ -10,6 +10,7 @@
 #include "host/file_dialogs.h"
 #include "host/host_commands.h"
 #include "host/qt_services.h"
+#include "host/updater.h"
 #include "platform/platform_client.h"
 #include "platform/secret_store.h"
 #include "shell/bridge.h"
@@ -56,6 +57,7 @@ private:
     HostCommands m_host;
     std::unique_ptr<shell::CalculatorBridge> m_bridge;
     std::unique_ptr<shell::KeychainPublishKeys> m_publishKeys;
+    std::unique_ptr<Updater> m_updater;
     std::unique_ptr<MainWindow> m_window;
     FileDialogs* m_dialogs;
 };

@@ -72,8 +72,11 @@ void writeResponse(QTcpSocket* socket, const HttpResponse& response)
         head += "Content-Type: " + response.contentType + "\r\n";
     for (const auto& [name, value] : response.headers)
         head += name + ": " + value + "\r\n";
-    const bool endless = response.announcedLength >= 0;
-    head += "Content-Length: " + QByteArray::number(endless ? response.announcedLength : response.body.size()) + "\r\n";
+    const bool announced = response.announcedLength >= 0;
+    const bool endless = announced && response.end == HttpResponse::End::Length;
+    if (response.end != HttpResponse::End::Close)
+        head += "Content-Length: " + QByteArray::number(announced ? response.announcedLength : response.body.size())
+            + "\r\n";
     head += "Connection: close\r\n\r\n";
     socket->write(head);
     socket->write(response.body);

@@ -38,6 +38,9 @@ struct HttpResponse {
     // When set, announced as Content-Length instead of the body's size, and the connection
     // stays open after the body: an answer that never ends.
     qint64 announcedLength = -1;
+    // How the body ends: by its length (the default); by closing the connection with no length
+    // announced; or cut short: `announcedLength` announced, the body sent, the connection closed.
+    enum class End { Length, Close, CutShort } end = End::Length;
 };
 
 class HttpTestServer : public QObject {

@@ -4,8 +4,10 @@
 //                          [--size WxH] [--script SCRIPT.json] [--after SCRIPT.json] [--settings FILE]
 //                          [--collapsed]
 //                          [--print KEY | --print-preview KEY]
-//   caudalix-headless report PROJECT.json --out FILE [--format pdf|html|xls] [--modules KEY,KEY] [--settings FILE]
-//     opens a project file, computes every module and writes its calculation report.
+//   caudalix-headless report PROJECT.json --out FILE [--format pdf|html|doc|eett|xls] [--modules KEY,KEY]
+//                          [--settings FILE]
+//     opens a project file, computes every module and writes its calculation report (the format
+//     given, else the one of the file's extension).
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,7 @@
 #include "calculator/core/registry.h"
 #include "calculator/modules/tools/exportar_excel.h"
 #include "calculator/modules/tools/reporte.h"
+#include "calculator/modules/tools/word_exportar.h"
 #include "calculator/reports/html.h"
 #include "calculator/ui/report/documento_qt.h"
 #include "common/format.h"
@@ -41,8 +44,8 @@ int usage()
         "     caudalix-headless shot --out ARCHIVO.png [--screen ID] [--module CLAVE] [--theme light|dark]\n"
         "                            [--size AxB] [--script GUION.json] [--after GUION.json] [--settings ARCHIVO]\n"
         "                            [--print CLAVE | --print-preview CLAVE]\n"
-        "     caudalix-headless report PROYECTO.json --out ARCHIVO [--format pdf|html|xls] [--modules CLAVE,CLAVE]\n"
-        "                            [--settings ARCHIVO]\n");
+        "     caudalix-headless report PROYECTO.json --out ARCHIVO [--format pdf|html|doc|eett|xls]\n"
+        "                            [--modules CLAVE,CLAVE] [--settings ARCHIVO]\n");
     return 2;
 }
 
@@ -66,19 +69,15 @@ int writeReport(cx::Calculadora& calc, const QStringList& args)
     cx::ui::registerFonts();
     const QString projectPath = args[2];
     const QString out = argValue(args, "--out");
-    // --format names the document; without it the output's extension does (.pdf or .html).
-    QString format = argValue(args, "--format").toLower();
+    QString format = argValue(args, "--format");
     if (format.isEmpty())
-        format = out.endsWith(".pdf", Qt::CaseInsensitive) ? "pdf"
-            : out.endsWith(".html", Qt::CaseInsensitive)   ? "html"
-            : out.endsWith(".xls", Qt::CaseInsensitive)    ? "xls"
-                                                           : "";
-    const QStringList formats = {"pdf", "html", "xls"};
+        format = QFileInfo(out).suffix().toLower();
+    const QStringList formats = {"pdf", "html", "doc", "eett", "xls"};
     if (!formats.contains(format)) {
-        std::fprintf(stderr, "Formato desconocido: use --format pdf|html|xls o un archivo .pdf o .html\n");
+        std::fprintf(stderr, "Formato desconocido \"%s\": use --format %s\n", format.toUtf8().constData(),
+            formats.join('|').toUtf8().constData());
         return 2;
     }
-    const bool pdf = format == "pdf";
     QFile f(projectPath);
     if (!f.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "No se pudo leer el proyecto %s\n", projectPath.toUtf8().constData());
@@ -114,22 +113,22 @@ int writeReport(cx::Calculadora& calc, const QStringList& args)
                 if (!pedidos.contains(m.clave))
                     excluidas.insert(m.clave);
     }
-    if (format == "xls") {
-        const std::string bytes = cx::reporte::armarExcel(calc, clave, excluidas).bytes;
-        if (!writeWhole(out, QByteArray::fromStdString(bytes))) {
-            std::fprintf(stderr, "No se pudo escribir %s\n", out.toUtf8().constData());
-            return 1;
-        }
-        return 0;
-    }
-    const cx::report::Documento d = cx::report::armarDocumento(calc, cx::report::Target::Print, clave, excluidas);
-    const std::string html = cx::report::htmlDocumento(d);
     QByteArray bytes;
-    if (pdf) {
-        auto doc = cx::ui::documentoQt(html, cx::report::Target::Print, d.emisor);
-        bytes = cx::ui::pdfDe(*doc, cx::report::Target::Print);
+    if (format == "xls") {
+        bytes = QByteArray::fromStdString(cx::reporte::armarExcel(calc, clave, excluidas).bytes);
+    } else if (format == "doc") {
+        bytes = QByteArray::fromStdString(cx::reporte::documentoWord(calc, clave, excluidas));
+    } else if (format == "eett") {
+        bytes = QByteArray::fromStdString(cx::reporte::documentoEETT(calc));
     } else {
-        bytes = QByteArray::fromStdString(html);
+        const cx::report::Documento d = cx::report::armarDocumento(calc, cx::report::Target::Print, clave, excluidas);
+        const std::string html = cx::report::htmlDocumento(d);
+        if (format == "pdf") {
+            auto doc = cx::ui::documentoQt(html, cx::report::Target::Print, d.emisor);
+            bytes = cx::ui::pdfDe(*doc, cx::report::Target::Print);
+        } else {
+            bytes = QByteArray::fromStdString(html);
+        }
     }
     if (!writeWhole(out, bytes)) {
         std::fprintf(stderr, "No se pudo escribir %s\n", out.toUtf8().constData());

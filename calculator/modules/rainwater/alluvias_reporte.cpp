@@ -43,6 +43,38 @@ void previa(report::SectionBuilder& b, const Calculadora& calc)
     });
 }
 
+// The Word report lists every rainwater result, the figures without their units.
+void word(report::SectionBuilder& b, const Calculadora& calc)
+{
+    b.h1("AGUAS LLUVIAS DOMICILIARIA — MÉTODO RACIONAL / IDF DOH-MOP");
+    b.kv({{"Método:", "Racional Q = C·I·A/360 · Curvas IDF DOH-MOP · Manual de Aguas Lluvias MINVU"}});
+    if (!algoCalculado(calc)) {
+        b.line(report::SIN_DATOS_CALCULADOS, Tone::Grey);
+        return;
+    }
+    b.kv({
+        {"Ciudad / Localidad:", report::texto(calc, "al-m-ciudad")},
+        {"Período de retorno:", report::texto(calc, "al-m-T")},
+        {"Duración Tc (min):", cifra(calc, "al-m-tc")},
+        {"I diseño (mm/h):", cifra(calc, "al-m-Ides")},
+        {"Área aportante (m²):", report::valor(calc, "al-area")},
+        {"Coef. escorrentía C:", report::texto(calc, "al-r-C")},
+    });
+    b.h2("Resultados");
+    b.kv({
+        {"Q diseño (L/s):", cifra(calc, "al-m-Q")},
+        {"Q canaleta Manning (L/s):", cifra(calc, "can-r-Q")},
+        {"Velocidad en canaleta (m/s):", cifra(calc, "can-r-V")},
+        {"DN bajada AL adoptado:", report::texto(calc, "baj-m-dn")},
+        {"Q capacidad bajada (L/s):", cifra(calc, "baj-m-qcap")},
+        {"Vol. afluente (m³):", cifra(calc, "dr-r-Vafl")},
+        {"Vol. infiltrado (m³):", cifra(calc, "dr-r-Vinf")},
+        {"Vol. almacenamiento requerido (m³):", cifra(calc, "dr-r-Valm")},
+        {"N° cubos requeridos:", report::texto(calc, "dr-m-ncubos")},
+        {"Q sumidero (L/s):", cifra(calc, "sum-r-Q")},
+    });
+}
+
 }  // namespace
 
 std::vector<report::Section> alluviasReporte(const Calculadora& calc, report::Target target)
@@ -56,11 +88,14 @@ std::vector<report::Section> alluviasReporte(const Calculadora& calc, report::Ta
         b.pageBreakAfter();
         return {b.build()};
     }
-    // The print document; the Word report takes the same section until it has its own.
+    if (target == Target::Word) {
+        word(b, calc);
+        b.pageBreakAfter();
+        return {b.build()};
+    }
     b.heading(TITULO, SUBTITULO);
     if (!algoCalculado(calc)) {
         b.line(report::SIN_DATOS_CALCULADOS, Tone::Grey);
-        b.pageBreakAfter(target == Target::Word);
         return {b.build()};
     }
     b.kv({
@@ -78,7 +113,6 @@ std::vector<report::Section> alluviasReporte(const Calculadora& calc, report::Ta
         {"N° cubos requeridos:", report::texto(calc, "dr-m-ncubos")},
         {"Arreglo (m):", report::texto(calc, "dr-m-arr")},
     });
-    b.pageBreakAfter(target == Target::Word);
     return {b.build()};
 }
 

@@ -2,6 +2,8 @@
 
 #include "calculator/core/demanda.h"
 #include "calculator/core/project_file.h"
+#include "calculator/modules/safety/nch2485.h"
+#include "calculator/modules/tools/word_exportar.h"
 #include "calculator/modules/water_supply/gastos_reporte.h"
 #include "calculator/modules/water_supply/perdidas.h"
 #include "calculator/reports/html.h"
@@ -55,6 +57,14 @@ void tablaArtefactos(SectionBuilder& b, const char* titulo, const std::vector<Fi
         t.push_back({gastos::nombreFila(f), f.simb.empty() ? std::string(NOT_COMPUTED) : f.simb, plainNumber(f.cant),
             plainNumber(f.qi), fixed(f.cant * f.qi, 1)});
     b.table({"Artefacto", "Símb.", "Cant.", "QI unit.", "QI total"}, std::move(t), {4});
+}
+
+std::vector<Option> tiposProyecto()
+{
+    std::vector<Option> out;
+    for (const report::TipoProyecto& t : report::TIPO_DATA())
+        out.push_back({t.clave, t.etiqueta, ""});
+    return out;
 }
 
 }  // namespace
@@ -176,10 +186,13 @@ void generateReport(Calculadora& calc)
 
 std::vector<Section> resumenReporte(const Calculadora& calc, Target target)
 {
-    if (target != Target::Preview)
+    if (target == Target::Print)
         return {};
     SectionBuilder b("resumen");
-    b.heading("RESUMEN EJECUTIVO", "Instalación Sanitaria — Caudalix");
+    if (target == Target::Word)
+        b.h1("RESUMEN EJECUTIVO");
+    else
+        b.heading("RESUMEN EJECUTIVO", "Instalación Sanitaria — Caudalix");
     // Always the NCh 2485 curve, as the Gastos section of the documents.
     const double qi = qiDe(calc.STATE.gastos.af);
     std::vector<Tile> fila1 = {
@@ -210,6 +223,14 @@ std::vector<Section> resumenReporte(const Calculadora& calc, Target target)
                 npsh && *npsh >= 2 ? Tone::Green : Tone::Red},
         });
     }
+    if (existe(calc, "nch2485") && !calc.nchRecintos.empty()) {
+        const nch2485::Verificacion v = nch2485::verificarTodo(calc.nchRecintos);
+        if (target == Target::Word)
+            b.h2("Estado NCh 2485");
+        else
+            b.heading("Estado NCh 2485");
+        b.badge(v.cumple, "✓ CUMPLE NCh 2485", "✗ NO CUMPLE NCh 2485");
+    }
     b.pageBreakAfter();
     return {b.build()};
 }
@@ -239,6 +260,8 @@ ModuleDecl reporteModule()
         {"📊 Excel completo", "Elegir los cálculos y descargar la planilla Excel completa", "excel-completo"},
         {"📄 PDF completo", "Elegir los cálculos y abrir la memoria completa para imprimir o guardar en PDF",
             "pdf-completo", true},
+        {"📝 Word completo", "Elegir los cálculos y descargar la memoria completa como documento Word", "word-completo"},
+        {"📋 Resumen ejecutivo", "Descargar el resumen ejecutivo como documento Word", "resumen-word"},
         {"🔄 Actualizar informe", "Reconstruir el resumen de esta página con los cálculos actuales", "generar"},
         {"👁 Previsualizar PDF", "Ver la memoria como quedará impresa", "previsualizar"},
     };
@@ -263,10 +286,20 @@ ModuleDecl reporteModule()
         texto("rep-etapa", "Etapa", "Anteproyecto / Proyecto"),
         texto("rep-factibilidad", "Factibilidad N°"),
         texto("rep-sanitaria", "Empresa Sanitaria"),
-        texto("rep-tipo", "Tipo de Proyecto"),
+        FieldDecl{.id = "rep-tipo",
+            .label = "Tipo de Proyecto",
+            .kind = FieldKind::Choice,
+            .initial = "vivienda",
+            .options = tiposProyecto()},
         FieldDecl{.id = "rep-fecha", .label = "Fecha", .kind = FieldKind::Line},
     };
-    proyecto.buttons = {{"🔄 Generar informe", "Reconstruir el resumen con los cálculos actuales", "generar"}};
+    // Ticked ("1") or not (""); the tick boxes of the EETT's optional sections draw them.
+    for (const char* id : {INC_AALLUVIAS, INC_RCI})
+        proyecto.fields.push_back(FieldDecl{.id = id, .kind = FieldKind::Line, .hidden = true});
+    proyecto.children.push_back(typedBlock(WidgetBlock{INCLUIR_EETT}));
+    proyecto.buttons = {{"🔄 Generar informe", "Reconstruir el resumen con los cálculos actuales", "generar"},
+        {"📋 Exportar EETT", "Descargar la memoria de cálculo y especificaciones técnicas para la empresa sanitaria",
+            "eett"}};
     m.blocks.push_back(proyecto);
 
     m.blocks.push_back(typedBlock(WidgetBlock{EMISOR}));
@@ -280,6 +313,9 @@ ModuleDecl reporteModule()
 
     m.actions["excel-completo"] = [](Calculadora& c) { cxSelExport(c, "excel"); };
     m.actions["pdf-completo"] = [](Calculadora& c) { cxSelExport(c, "pdf"); };
+    m.actions["word-completo"] = [](Calculadora& c) { cxSelExport(c, "word"); };
+    m.actions["resumen-word"] = [](Calculadora& c) { exportModuleWord(c, "resumen"); };
+    m.actions["eett"] = exportEETT;
     m.actions["generar"] = generateReport;
     m.actions["previsualizar"] = abrirVisualizadorPDF;
     // Opening the panel dates the documents and rebuilds the summary.

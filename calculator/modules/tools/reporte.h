@@ -15,6 +15,11 @@ namespace cx::reporte {
 inline constexpr WidgetKind EMISOR{"emp-card"};         // the issuer card
 inline constexpr WidgetKind VISOR{"pdf-viewer"};        // the report viewer
 inline constexpr WidgetKind RESUMEN{"report-content"};  // the on-screen executive summary
+inline constexpr WidgetKind INCLUIR_EETT{"rep-inc"};    // "Incluir en EETT": the optional sections
+
+// The EETT's optional sections, "1" when ticked.
+inline constexpr const char* INC_AALLUVIAS = "rep-inc-aalluvias";
+inline constexpr const char* INC_RCI = "rep-inc-rci";
 
 // The viewer's block: hidden until "👁 Previsualizar PDF".
 inline constexpr const char* BLOQUE_VISOR = "pdf-viewer-panel";
@@ -47,7 +52,8 @@ Estado& estado(Calculadora& calc);
 void exportModulePDF(Calculadora& calc, const std::string& clave, const report::Exclusion& excluidas = {});
 // A preview document in the print overlay, with the section selector.
 void imprimirPrevia(Calculadora& calc, const std::string& clave);
-// The export selection for "pdf" or "excel" (the complete print document or spreadsheet).
+// The export selection for "pdf", "excel" or "word" (the complete print document, spreadsheet or
+// Word report).
 void cxSelExport(Calculadora& calc, const std::string& formato);
 // Labels of the modules the selection offers: those whose documents have sections here.
 std::vector<report::ModuloInforme> modulosSeleccionables(const Calculadora& calc);

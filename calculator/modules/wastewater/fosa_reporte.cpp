@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <utility>
 
 #include "calculator/core/calculadora.h"
 #include "calculator/exports/xls_markup.h"
@@ -10,6 +12,7 @@
 #include "calculator/reports/lectura.h"
 #include "common/format.h"
 #include "common/number.h"
+#include "common/services.h"
 #include "common/typed_input.h"
 
 namespace cx::fosa {
@@ -61,10 +64,17 @@ double entrada(const Calculadora& calc, const char* id, double siFalta)
     return v && *v != 0 ? *v : siFalta;
 }
 
-void seccionFosa(report::SectionBuilder& b, const Calculadora& calc)
+// The septic tank; the Word report opens it with its title in capitals and leaves out the summary
+// line the tiles repeat.
+void seccionFosa(report::SectionBuilder& b, const Calculadora& calc, bool word)
 {
-    b.heading(
-        "Fosa Séptica", "NCh 1360 Of. 1978 · D.S. 236 MINSAL · Volumen mínimo útil = N° hab × 0.18 × (1 + sobredim%)");
+    if (word) {
+        b.h1("FOSA SÉPTICA");
+        b.kv({{"Norma:", "NCh 1360 Of. 1978 · D.S. 236 MINSAL"}});
+    } else {
+        b.heading("Fosa Séptica",
+            "NCh 1360 Of. 1978 · D.S. 236 MINSAL · Volumen mínimo útil = N° hab × 0.18 × (1 + sobredim%)");
+    }
     b.kv({
         {"N° Habitantes:", report::valor(calc, "fosa-hab")},
         {"Dotación (L/hab/día):", report::valor(calc, "fosa-dot")},
@@ -89,8 +99,9 @@ void seccionFosa(report::SectionBuilder& b, const Calculadora& calc)
     const FosaResultado r = dimensionarFosa(e);
     const std::string vol = fixed(r.vol, 2), sup = fixed(r.sup, 2), ld = fixed(r.longDren, 2),
                       lr = fixed(r.longRamal, 2);
-    b.line("Volumen útil fosa: " + vol + " m³ | Q diario: " + fixed(r.qDia, 0) + " L/día | Sup. infiltr.: " + sup
-        + " m² | Long. drenes: " + ld + " m | Long./ramal: " + lr + " m");
+    if (!word)
+        b.line("Volumen útil fosa: " + vol + " m³ | Q diario: " + fixed(r.qDia, 0) + " L/día | Sup. infiltr.: " + sup
+            + " m² | Long. drenes: " + ld + " m | Long./ramal: " + lr + " m");
     b.tiles({Tile{"Vol. fosa", vol, "m³"}, Tile{"Sup. infiltr.", sup, "m²", Tone::Green},
         Tile{"Long. drenes", ld, "m", Tone::Amber}, Tile{"Long./ramal", lr, "m"}});
 
@@ -98,7 +109,11 @@ void seccionFosa(report::SectionBuilder& b, const Calculadora& calc)
     const double litros = std::round(parseFirstNumber(vol).value_or(0.0) * 1000.0);
     const auto fosas = fosasCompatibles(litros, MAX_FOSAS);
     if (!fosas.empty()) {
-        b.heading("📦 Fosas Prefabricadas Compatibles (vol. útil ≥ " + fixed(litros, 0) + " L)");
+        const std::string t = "📦 Fosas Prefabricadas Compatibles (vol. útil ≥ " + fixed(litros, 0) + " L)";
+        if (word)
+            b.h2(t);
+        else
+            b.heading(t);
         std::vector<std::vector<std::string>> filas;
         for (const FosaPrefabricada* f : fosas)
             filas.push_back({f->marca, f->modelo, f->tipo, plainNumber(f->volTotal), plainNumber(f->volUtil),
@@ -163,28 +178,30 @@ void seccionCamaras(report::SectionBuilder& b, const Calculadora& calc)
             std::move(filas));
 }
 
-void previa(std::vector<report::Section>& out, const Calculadora& calc)
+// A section's title: a heading in the preview, the Word title in capitals with its norms.
+void titulo(report::SectionBuilder& b, Target target, const char* previa, const char* word, const char* norma)
 {
-    report::SectionBuilder fosa("fosa");
-    fosa.heading("Fosa Séptica");
-    fosa.kv({
-        {"Volumen fosa (m³):", report::texto(calc, "fosa-vol")},
-        {"Sup. infiltración (m²):", report::texto(calc, "fosa-sup")},
-        {"Long. total drenes (m):", report::texto(calc, "fosa-long-dren")},
-        {"Long. por ramal (m):", report::texto(calc, "fosa-long-ramal")},
-    });
-    out.push_back(fosa.build());
+    if (target == Target::Word) {
+        b.h1(word);
+        b.kv({{"Norma:", norma}});
+    } else {
+        b.heading(previa);
+    }
+}
 
+void seccionDrenes(std::vector<report::Section>& out, const Calculadora& calc, Target target)
+{
     report::SectionBuilder dren("fosa");
-    dren.heading("Drenes / Pozo Absorbente");
+    titulo(dren, target, "Drenes / Pozo Absorbente", "DRENES / POZO ABSORBENTE", "NCh 1360 Of. 1978 · D.S. 236 MINSAL");
     const std::string sistema = calc.fields().text("dren-sistema");
     const bool zanjas = sistema != "pozo", pozo = sistema == "pozo" || sistema == "ambos";
+    const char* soloZanjas = target == Target::Word ? "Drenes" : "Drenes de infiltración";
     std::vector<KeyValue> kv = {
         {"Habitantes:", report::valor(calc, "dren-hab")},
         {"Dotación (L/hab/día):", report::valor(calc, "dren-dot")},
         {"Test percolación (min/cm):", report::valor(calc, "dren-tmin")},
         {"K5 (L/m²/día):", report::valor(calc, "dren-k5")},
-        {"Sistema:", zanjas && pozo ? "Ambos sistemas" : (pozo ? "Pozo absorbente" : "Drenes de infiltración")},
+        {"Sistema:", zanjas && pozo ? "Ambos sistemas" : (pozo ? "Pozo absorbente" : soloZanjas)},
     };
     if (zanjas) {
         kv.push_back({"Sup. infiltración (m²):", report::texto(calc, "dren-r-sup")});
@@ -198,9 +215,12 @@ void previa(std::vector<report::Section>& out, const Calculadora& calc)
     }
     dren.kv(std::move(kv));
     out.push_back(dren.build());
+}
 
+void seccionDesgrasadoraBreve(std::vector<report::Section>& out, const Calculadora& calc, Target target)
+{
     report::SectionBuilder desgr("fosa");
-    desgr.heading("Cámara Desgrasadora");
+    titulo(desgr, target, "Cámara Desgrasadora", "CÁMARA DESGRASADORA", "D.S. 236 MINSAL · RIDAA");
     std::vector<KeyValue> d = {
         {"N° Lavaplatos:", report::valor(calc, "desgr-nlavaplatos")},
         {"N° Lavaderos:", report::valor(calc, "desgr-nlavaderos")},
@@ -215,9 +235,12 @@ void previa(std::vector<report::Section>& out, const Calculadora& calc)
     }
     desgr.kv(std::move(d));
     out.push_back(desgr.build());
+}
 
+void seccionCamarasBreve(std::vector<report::Section>& out, const Calculadora& calc, Target target)
+{
     report::SectionBuilder ci("fosa");
-    ci.heading("Cámaras de Inspección");
+    titulo(ci, target, "Cámaras de Inspección", "CÁMARAS DE INSPECCIÓN", "D.S. 236 MINSAL · NCh 3241 Of.2011");
     ci.kv({
         {"Cota inicial (m):", report::valor(calc, "ci-cota-ini")},
         {"Cota final (m):", report::valor(calc, "ci-cota-fin")},
@@ -226,8 +249,58 @@ void previa(std::vector<report::Section>& out, const Calculadora& calc)
         {"Profundidad mín. (m):", report::valor(calc, "ci-prof-min")},
     });
     out.push_back(ci.build());
-    for (report::Section& s : ptas::ptasReporte(calc, Target::Preview))
+}
+
+void seccionPlanta(std::vector<report::Section>& out, const Calculadora& calc, Target target)
+{
+    for (report::Section& s : ptas::ptasReporte(calc, target))
         out.push_back(std::move(s));
+}
+
+// The preview's five sub-sections. In the Word report each of the four after the septic tank is
+// built on its own: one that fails is logged and left out, and the report is still produced.
+void breves(std::vector<report::Section>& out, const Calculadora& calc, Target target)
+{
+    report::SectionBuilder fosa("fosa");
+    if (target == Target::Word) {
+        seccionFosa(fosa, calc, true);
+    } else {
+        fosa.heading("Fosa Séptica");
+        fosa.kv({
+            {"Volumen fosa (m³):", report::texto(calc, "fosa-vol")},
+            {"Sup. infiltración (m²):", report::texto(calc, "fosa-sup")},
+            {"Long. total drenes (m):", report::texto(calc, "fosa-long-dren")},
+            {"Long. por ramal (m):", report::texto(calc, "fosa-long-ramal")},
+        });
+    }
+    out.push_back(fosa.build());
+
+    using Parte = void (*)(std::vector<report::Section>&, const Calculadora&, Target);
+    const std::pair<const char*, Parte> partes[] = {
+        {"Word DRENES / POZO:", seccionDrenes},
+        {"Word DESGRASADORA:", seccionDesgrasadoraBreve},
+        {"Word CÁMARAS INSPECCIÓN:", seccionCamarasBreve},
+        {"Word PTAS:", seccionPlanta},
+    };
+    for (const auto& [registro, parte] : partes) {
+        if (target != Target::Word) {
+            parte(out, calc, target);
+            continue;
+        }
+        std::vector<report::Section> propias;
+        try {
+            parte(propias, calc, target);
+        } catch (const std::exception& ex) {
+            if (calc.services().logger)
+                calc.services().logger->log(std::string(registro) + " " + ex.what());
+            continue;
+        }
+        for (report::Section& s : propias)
+            out.push_back(std::move(s));
+    }
+    // The module's last section closes its page in the complete report.
+    if (target == Target::Word)
+        out.back().pageBreakAfter = true;
 }
 
 }  // namespace
@@ -235,13 +308,12 @@ void previa(std::vector<report::Section>& out, const Calculadora& calc)
 std::vector<report::Section> fosaReporte(const Calculadora& calc, report::Target target)
 {
     std::vector<report::Section> out;
-    if (target == Target::Preview) {
-        previa(out, calc);
+    if (target != Target::Print) {
+        breves(out, calc, target);
         return out;
     }
-    // The print document (the Word report takes the same sections until it has its own).
     report::SectionBuilder fosa("fosa");
-    seccionFosa(fosa, calc);
+    seccionFosa(fosa, calc, false);
     out.push_back(fosa.build());
     report::SectionBuilder desgr("fosa");
     seccionDesgrasadora(desgr, calc);

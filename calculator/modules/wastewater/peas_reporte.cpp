@@ -21,7 +21,8 @@ std::string cifra(const Calculadora& calc, const std::string& id)
 
 std::vector<report::Section> peasReporte(const Calculadora& calc, report::Target target)
 {
-    if (target != report::Target::Preview)
+    // The Word report carries the preview's detailed page.
+    if (target == report::Target::Print)
         return {};
     using report::texto;
     report::SectionBuilder d("peas");
@@ -30,6 +31,7 @@ std::vector<report::Section> peasReporte(const Calculadora& calc, report::Target
     // Nothing computed: no figures and no summary over them.
     if (!report::calculado(calc, "peas-r-Qb")) {
         d.line(report::SIN_DATOS_CALCULADOS, Tone::Grey);
+        d.pageBreakAfter(target == report::Target::Word);
         return {d.build()};
     }
     d.h2("Caudales de Diseño");
@@ -55,6 +57,11 @@ std::vector<report::Section> peasReporte(const Calculadora& calc, report::Target
         {"NPSH_disp (m):", cifra(calc, "peas-m-NPSHd")},
     });
 
+    // The Word report carries the detailed page only; the summary repeats it.
+    if (target == report::Target::Word) {
+        d.pageBreakAfter();
+        return {d.build()};
+    }
     report::SectionBuilder r("peas");
     r.heading("PEAS — Planta Elevadora de Aguas Servidas", "NCh 3371 · NCh 2572 · NCh 692 · RIDAA D.S.N°50 MOP");
     r.kv({

@@ -39,7 +39,17 @@ std::vector<report::Section> ptasReporte(const Calculadora& calc, report::Target
             {"DBO5 afluente (mg/L):", texto(calc, "ptas-dbo-afl")},
         });
         break;
-    case report::Target::Word: return {};
+    case report::Target::Word:
+        b.h1("PLANTA TRATAMIENTO (PTAS)");
+        b.kv({
+            {"Normativa:", "D.S. 236 MINSAL · NCh 1333 Of.1978 · D.S. 90/2000"},
+            {"Tecnología:", eleccion(calc, "ptas-tecnologia")},
+            {"Usuarios:", valor(calc, "ptas-n-hab")},
+            {"Dotación (L/hab/día):", valor(calc, "ptas-dot")},
+            {"Q medio (m³/día):", texto(calc, "ptas-q-med")},
+            {"DBO5 afluente (mg/L):", texto(calc, "ptas-dbo-afl")},
+        });
+        break;
     }
     return {b.build()};
 }

@@ -32,14 +32,6 @@ std::string limite(double v)
     return std::fabs(v * 10 - std::round(v * 10)) < 1e-9 ? fixed(v, 1) : plainNumber(v);
 }
 
-// The material's text before its parenthesis: "Cobre tipo K (C=130)" → "Cobre tipo K".
-std::string nombreMaterial(const MaterialArranque& m)
-{
-    std::string t = m.texto;
-    const auto p = t.find(" (");
-    return p == std::string::npos ? t : t.substr(0, p);
-}
-
 // The flow the meter module adopted, when it has been computed.
 std::optional<double> qmpDelMedidor(const FieldStore& fs)
 {
@@ -117,6 +109,13 @@ const std::vector<MaterialArranque>& ARR_MATERIALES()
         {"inox", "Acero inoxidable (C=100)", 100},
     };
     return t;
+}
+
+std::string nombreMaterial(const MaterialArranque& m)
+{
+    std::string t = m.texto;
+    const auto p = t.find(" (");
+    return p == std::string::npos ? t : t.substr(0, p);
 }
 
 const MaterialArranque* materialArranque(const std::string& familia)

@@ -28,6 +28,8 @@ struct MaterialArranque {
 };
 const std::vector<MaterialArranque>& ARR_MATERIALES();
 const MaterialArranque* materialArranque(const std::string& familia);
+// The material's text before its parenthesis: "Cobre tipo K (C=130)" → "Cobre tipo K".
+std::string nombreMaterial(const MaterialArranque& m);
 
 struct OpcionDn {
     std::string valor;  // inner diameter in mm, as written in the choice

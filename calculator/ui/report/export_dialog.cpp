@@ -9,6 +9,7 @@
 
 #include "calculator/modules/tools/exportar_excel.h"
 #include "calculator/modules/tools/reporte.h"
+#include "calculator/modules/tools/word_exportar.h"
 #include "common/ui/widgets.h"
 
 namespace cx::ui {
@@ -98,6 +99,9 @@ void ExportDialog::exportar()
     accept();
     if (m_formato == "excel")
         m_calc.guard("reporte", [&] { reporte::exportAllXLSX(m_calc, excluidas); });
+    else if (m_formato == "word")
+        m_calc.guard("exportModuleWord",
+            [this, &excluidas] { reporte::exportModuleWord(m_calc, report::CLAVE_TODO, excluidas); });
     else
         reporte::exportModulePDF(m_calc, report::CLAVE_TODO, excluidas);
 }

@@ -1,6 +1,7 @@
 #include "report_widgets.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,6 +27,7 @@
 #include "calculator/ui/blocks/widget_kinds.h"
 #include "calculator/ui/report/documento_qt.h"
 #include "calculator/ui/report/pagina_view.h"
+#include "common/ui/flow_layout.h"
 #include "common/ui/theme.h"
 #include "common/ui/widgets.h"
 
@@ -659,6 +661,31 @@ private:
     bool m_redibujando = false;
 };
 
+// "Incluir en EETT": the optional sections of the technical specifications, one tick box each,
+// bound to its field ("1" ticked). The field changes only here or by a script, so a script's value
+// shows when the card is drawn.
+class IncluirEETT : public QWidget {
+public:
+    IncluirEETT(Calculadora& calc, QWidget* parent) : QWidget(parent)
+    {
+        setObjectName("rep-inc");
+        auto* fila = new FlowLayout(this, 0, 16, 6);
+        fila->addWidget(plainLabel("Incluir en EETT:", "cxFieldLabel", this));
+        const std::pair<const char*, const char*> casillas[] = {
+            {reporte::INC_AALLUVIAS, "Aguas Lluvias"},
+            {reporte::INC_RCI, "RCI"},
+        };
+        for (const auto& [id, texto] : casillas) {
+            auto* c = new QCheckBox(QString::fromUtf8(texto), this);
+            c->setObjectName(QString::fromLatin1(id));
+            c->setChecked(calc.fields().text(id) == "1");
+            const std::string campo = id;
+            connect(c, &QCheckBox::toggled, c, [&calc, campo](bool on) { calc.typed(campo, on ? "1" : ""); });
+            fila->addWidget(c);
+        }
+    }
+};
+
 }  // namespace
 
 void setElegirLogo(ElegirLogo elegir)
@@ -671,6 +698,7 @@ void registerReportWidgets()
     registerWidgetKind(reporte::EMISOR, [](Calculadora& c, QWidget* p) { return new TarjetaEmisor(c, p); });
     registerWidgetKind(reporte::VISOR, [](Calculadora& c, QWidget* p) { return new VisorInforme(c, p); });
     registerWidgetKind(reporte::RESUMEN, [](Calculadora& c, QWidget* p) { return new ResumenPantalla(c, p); });
+    registerWidgetKind(reporte::INCLUIR_EETT, [](Calculadora& c, QWidget* p) { return new IncluirEETT(c, p); });
 }
 
 }  // namespace cx::ui

@@ -180,6 +180,45 @@ TEST_F(Informe, ExcelButtonsOfferTheSpreadsheet)
     EXPECT_TRUE(view->printOverlay() == nullptr || !view->printOverlay()->isVisible());  // no print document
 }
 
+// "📝 Word" of a module, "📝 Word completo" through the selection, "📋 Resumen ejecutivo" and
+// "📋 Exportar EETT" with its tick boxes: each offers its document and says so once it is saved.
+TEST_F(Informe, WordButtonsOfferTheirDocuments)
+{
+    abrir("gastos");
+    click(view->panel("gastos"), "cxWord");
+    ASSERT_EQ(fake.documents.offers.size(), 1u);
+    EXPECT_EQ(fake.documents.offers[0].name, "Caudalix_gastos_Edificio_Los_Aromos.doc");
+    EXPECT_EQ(calc->toastText(), "Word descargado: Caudalix_gastos_Edificio_Los_Aromos.doc");
+
+    abrir("reporte");
+    ui::ModulePanel* panel = view->panel("reporte");
+    click(panel, "btn-reporte-word-completo");
+    auto* dialogo = view->findChild<ui::ExportDialog*>();
+    ASSERT_NE(dialogo, nullptr);
+    EXPECT_EQ(dialogo->windowTitle(), QString::fromUtf8("🖨️ ¿Qué informes incluir? · Word completo"));
+    click(dialogo, "cxMarcarNinguno");
+    dialogo->findChild<QCheckBox*>("sel-estanque")->setChecked(true);
+    click(dialogo, "cxExportAceptar");
+    ASSERT_EQ(fake.documents.offers.size(), 2u);
+    EXPECT_EQ(fake.documents.offers[1].name, "Caudalix_all_Edificio_Los_Aromos.doc");
+    EXPECT_NE(fake.documents.offers[1].bytes.find("ESTANQUE AGUA POTABLE"), std::string::npos);
+    EXPECT_EQ(fake.documents.offers[1].bytes.find("GASTOS POR ARTEFACTO"), std::string::npos);
+
+    click(panel, "btn-reporte-resumen-word");
+    ASSERT_EQ(fake.documents.offers.size(), 3u);
+    EXPECT_EQ(fake.documents.offers[2].name, "Caudalix_resumen_Edificio_Los_Aromos.doc");
+
+    auto* rci = panel->findChild<QCheckBox*>(reporte::INC_RCI);
+    ASSERT_NE(rci, nullptr);
+    rci->setChecked(true);
+    EXPECT_EQ(calc->fields().text(reporte::INC_RCI), "1");
+    click(panel, "btn-reporte-eett");
+    ASSERT_EQ(fake.documents.offers.size(), 4u);
+    EXPECT_EQ(fake.documents.offers[3].name, "Caudalix_EETT_Edificio_Los_Aromos.doc");
+    EXPECT_NE(fake.documents.offers[3].bytes.find("4.0.- RED CONTRA INCENDIO (RCI)"), std::string::npos);
+    EXPECT_EQ(calc->toastText(), "EETT descargado: Caudalix_EETT_Edificio_Los_Aromos.doc");
+}
+
 TEST_F(Informe, ViewerPreviewGoesToTheOverlayWhoseChipsHideSections)
 {
     abrir("reporte");

@@ -398,4 +398,19 @@ TEST_F(Lluvias, ReportSectionsReadWhatThePanelShows)
     const auto previa = alluviasReporte(*calc, report::Target::Preview);
     ASSERT_EQ(previa.size(), 1u);
     EXPECT_EQ(bloques(previa[0], Block::Kind::KeyValues)[0]->pairs[4].value, "1.110");
+
+    // The Word report: its title in capitals, the method, then every result under "Resultados".
+    const report::Section w = alluviasReporte(*calc, report::Target::Word)[0];
+    EXPECT_EQ(w.blocks[0].kind, Block::Kind::H1);
+    EXPECT_EQ(w.blocks[0].title, "AGUAS LLUVIAS DOMICILIARIA — MÉTODO RACIONAL / IDF DOH-MOP");
+    EXPECT_TRUE(w.pageBreakAfter);
+    const auto wkv = bloques(w, Block::Kind::KeyValues);
+    ASSERT_EQ(wkv.size(), 3u);
+    EXPECT_EQ(wkv[0]->pairs[0].label, "Método:");
+    EXPECT_EQ(wkv[1]->pairs[2].label, "Duración Tc (min):");
+    EXPECT_EQ(bloques(w, Block::Kind::H2)[0]->title, "Resultados");
+    ASSERT_EQ(wkv[2]->pairs.size(), 10u);
+    EXPECT_EQ(wkv[2]->pairs[0].value, "1.110");
+    EXPECT_EQ(wkv[2]->pairs[7].value, "0.372");
+    EXPECT_EQ(wkv[2]->pairs[8].value, "7 cubos");
 }

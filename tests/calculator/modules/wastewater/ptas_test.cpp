@@ -449,5 +449,12 @@ TEST_F(Ptas, ReportSections)
     ASSERT_EQ(pkv.size(), 5u);
     EXPECT_EQ(pkv[0].label, "Tecnología:");
     EXPECT_EQ(pkv[3].value, "1.80");
-    EXPECT_TRUE(ptasReporte(*calc, report::Target::Word).empty());
+    // The Word report: its title in capitals, the norms, then the preview's five rows.
+    const auto word = ptasReporte(*calc, report::Target::Word);
+    ASSERT_EQ(word.size(), 1u);
+    EXPECT_EQ(word[0].blocks[0].title, "PLANTA TRATAMIENTO (PTAS)");
+    const auto& wkv = word[0].blocks[1].pairs;
+    ASSERT_EQ(wkv.size(), 6u);
+    EXPECT_EQ(wkv[0].label, "Normativa:");
+    EXPECT_EQ(wkv[4].value, "1.80");
 }

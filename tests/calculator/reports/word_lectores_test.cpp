@@ -1,0 +1,79 @@
+// The Word documents as a word processor reads them: LibreOffice Writer (headless, a profile of its
+// own in a temporary folder) converts the calculation report and the EETT to PDF, and the text
+// pdftotext takes out of each holds the titles and values. Fails, never skips, when either
+// program is missing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "calculator/modules/tools/reporte.h"
+#include "calculator/modules/tools/word_exportar.h"
+#include "calculator/modules/water_supply/gastos.h"
+#include "calculator_fixture.h"
+#include "common/format.h"
+
+using namespace cx;
+
+namespace {
+
+std::string ejecutar(const std::string& orden)
+{
+    std::string salida;
+    FILE* p = ::popen(orden.c_str(), "r");
+    if (!p)
+        return salida;
+    std::array<char, 4096> buf{};
+    std::size_t n = 0;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
+        salida.append(buf.data(), n);
+    ::pclose(p);
+    return salida;
+}
+
+struct WordLeido : test::CalculatorTest {};
+
+TEST_F(WordLeido, WriterConvertsTheReportAndTheEett)
+{
+    calc->typed("rep-proyecto", "Edificio Los Aromos");
+    calc->typed("rep-ubicacion", "Av. Central 123");
+    calc->typed("rep-comuna", "Ñuñoa, Región Metropolitana");
+    calc->STATE.gastos.af.clear();
+    gastos::addArtRow(*calc, "af");
+    gastos::selArt(*calc, "af", 0, "Lo");
+    gastos::updArtCant(*calc, "af", 0, "3");
+    calc->fields().setText("rep-tipo", "salud");
+    calc->typed(reporte::INC_RCI, "1");
+    const std::string qi = fixed(3 * calc->STATE.gastos.af[0].qi, 2);
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("cx-writer-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "gastos.doc", std::ios::binary) << reporte::documentoWord(*calc, "gastos");
+    std::ofstream(dir / "eett.doc", std::ios::binary) << reporte::documentoEETT(*calc);
+    ejecutar("soffice -env:UserInstallation=file://" + (dir / "perfil").string()
+        + " --headless --infilter=\"HTML (StarWriter)\" --convert-to pdf --outdir \"" + dir.string() + "\" \""
+        + (dir / "gastos.doc").string() + "\" \"" + (dir / "eett.doc").string() + "\" 2>&1");
+    const std::string gastos = ejecutar("pdftotext -layout \"" + (dir / "gastos.pdf").string() + "\" - 2>&1");
+    const std::string eett = ejecutar("pdftotext -layout \"" + (dir / "eett.pdf").string() + "\" - 2>&1");
+    const bool hayPdf = std::filesystem::exists(dir / "gastos.pdf") && std::filesystem::exists(dir / "eett.pdf");
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(hayPdf) << "LibreOffice no convirtió los documentos: ejecute scripts/setup";
+
+    for (const std::string& t : {std::string("GASTOS POR ARTEFACTO"), std::string("DATOS DEL PROYECTO"),
+             std::string("Ubicación:"), std::string("Av. Central 123"), std::string("Edificio Los Aromos"),
+             std::string("GASTOS POR ARTEFACTO — AGUA FRÍA"), std::string("Normativa: D.S.N°50 MINVU")})
+        EXPECT_NE(gastos.find(t), std::string::npos) << t << "\n" << gastos;
+    for (const std::string& t :
+        {std::string("MEMORIA DE CÁLCULO Y ESPECIFICACIONES TÉCNICAS"), std::string("ESTABLECIMIENTO DE SALUD"),
+            std::string("Ñuñoa, Región Metropolitana"), std::string("Consideraciones específicas:"),
+            std::string("Q.I. = " + qi + " L/min"), std::string("4.0.- RED CONTRA INCENDIO (RCI)"),
+            std::string("ESPECIFICACIONES TÉCNICAS"), std::string("3.7.- ARTEFACTOS SANITARIOS Y PIEZAS ESPECIALES")})
+        EXPECT_NE(eett.find(t), std::string::npos) << t << "\n" << eett;
+}
+
+}  // namespace
