@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "calculator/modules/tools/exportar_excel.h"
 #include "calculator/modules/tools/reporte.h"
 #include "calculator/modules/tools/word_exportar.h"
 #include "calculator/ui/blocks/catalog_view.h"
@@ -256,6 +257,14 @@ QWidget* ModulePanel::buildToolbar(const ModuleDecl& decl, QWidget* parent)
         auto* b = button("🗑 Limpiar", bar);
         b->setObjectName("cxLimpiar");
         connect(b, &QPushButton::clicked, bar, [&calc, key] { calc.openClear(key); });
+        l->addWidget(b);
+    }
+    if (decl.toolbar.excel && reporte::tieneHojaExcel(key)) {
+        auto* b = button("📊 Excel", bar);
+        b->setObjectName("cxExcel");
+        b->setToolTip("Descargar los cálculos de este módulo como planilla Excel (.xls)");
+        connect(b, &QPushButton::clicked, bar,
+            [&calc, key] { calc.guard(key, [&] { reporte::exportModuleXLSX(calc, key); }); });
         l->addWidget(b);
     }
     if (decl.toolbar.pdf) {

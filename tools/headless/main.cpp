@@ -4,8 +4,8 @@
 //                          [--size WxH] [--script SCRIPT.json] [--after SCRIPT.json] [--settings FILE]
 //                          [--collapsed]
 //                          [--print KEY | --print-preview KEY]
-//   caudalix-headless report PROJECT.json --out FILE [--format pdf|html|doc|eett] [--modules KEY,KEY]
-//                          [--settings FILE]
+//   caudalix-headless report PROJECT.json --out FILE [--format pdf|html|doc|eett|xls|dxf] [--diagram ID]
+//                          [--modules KEY,KEY] [--settings FILE]
 //     opens a project file, computes every module and writes its calculation report (the format
 //     given, else the one of the file's extension).
 //   caudalix-headless dxf DIAGRAM-ID --out FILE.dxf   the drawing of an overlay (diag-bomba, …) as DXF
@@ -26,6 +26,7 @@
 #include "calculator/core/project_file.h"
 #include "calculator/core/registry.h"
 #include "calculator/modules/diagramas.h"
+#include "calculator/modules/tools/exportar_excel.h"
 #include "calculator/modules/tools/reporte.h"
 #include "calculator/modules/tools/word_exportar.h"
 #include "calculator/reports/html.h"
@@ -45,7 +46,8 @@ int usage()
         "     caudalix-headless shot --out ARCHIVO.png [--screen ID] [--module CLAVE] [--theme light|dark]\n"
         "                            [--size AxB] [--script GUION.json] [--after GUION.json] [--settings ARCHIVO]\n"
         "                            [--print CLAVE | --print-preview CLAVE]\n"
-        "     caudalix-headless report PROYECTO.json --out ARCHIVO [--format pdf|html|doc|eett]\n"
+        "     caudalix-headless report PROYECTO.json --out ARCHIVO [--format pdf|html|doc|eett|xls|dxf]\n"
+        "                            [--diagram ID-DIAGRAMA]\n"
         "                            [--modules CLAVE,CLAVE] [--settings ARCHIVO]\n"
         "     caudalix-headless dxf ID-DIAGRAMA --out ARCHIVO.dxf\n");
     return 2;
@@ -64,7 +66,7 @@ bool writeWhole(const QString& path, const QByteArray& bytes)
 }
 
 // `report`: the project file opened as "📂 Cargar" opens it, every module computed in the order
-// they read each other, then the print document of the modules asked for.
+// they read each other, then the document of the modules asked for (or an overlay's drawing).
 int writeReport(cx::Calculadora& calc, const QStringList& args)
 {
     // The documents' typefaces, as the window registers them for its own texts.
@@ -74,10 +76,15 @@ int writeReport(cx::Calculadora& calc, const QStringList& args)
     QString format = argValue(args, "--format");
     if (format.isEmpty())
         format = QFileInfo(out).suffix().toLower();
-    const QStringList formats = {"pdf", "html", "doc", "eett"};
+    const QStringList formats = {"pdf", "html", "doc", "eett", "xls", "dxf"};
     if (!formats.contains(format)) {
         std::fprintf(stderr, "Formato desconocido \"%s\": use --format %s\n", format.toUtf8().constData(),
             formats.join('|').toUtf8().constData());
+        return 2;
+    }
+    const QString diagram = argValue(args, "--diagram");
+    if (format == "dxf" && diagram.isEmpty()) {
+        std::fprintf(stderr, "El formato dxf necesita --diagram ID (diag-bomba, diag-estanque, …)\n");
         return 2;
     }
     QFile f(projectPath);
@@ -116,7 +123,16 @@ int writeReport(cx::Calculadora& calc, const QStringList& args)
                     excluidas.insert(m.clave);
     }
     QByteArray bytes;
-    if (format == "doc") {
+    if (format == "dxf") {
+        const auto archivo = cx::diagramas::archivoDxf(calc, diagram.toStdString());
+        if (!archivo) {
+            std::fprintf(stderr, "%s\n", archivo.error().c_str());
+            return 2;
+        }
+        bytes = QByteArray::fromStdString(archivo.value());
+    } else if (format == "xls") {
+        bytes = QByteArray::fromStdString(cx::reporte::armarExcel(calc, clave, excluidas).bytes);
+    } else if (format == "doc") {
         bytes = QByteArray::fromStdString(cx::reporte::documentoWord(calc, clave, excluidas));
     } else if (format == "eett") {
         bytes = QByteArray::fromStdString(cx::reporte::documentoEETT(calc));

@@ -1,5 +1,6 @@
 #include "acs_reporte.h"
 
+#include "calculator/exports/xls_markup.h"
 #include "calculator/reports/lectura.h"
 
 namespace cx::acs {
@@ -83,6 +84,38 @@ std::vector<report::Section> acsReporte(const Calculadora& calc, report::Target 
     b.kv(std::move(termo));
     b.pageBreakAfter(word);
     return {b.build()};
+}
+
+}  // namespace cx::acs
+
+namespace cx::acs {
+
+std::string bACS(const Calculadora& calc)
+{
+    using namespace xls;
+    using report::texto;
+    using report::valor;
+    const int N = 2;
+    std::string r = xSec("Calentador Agua Caliente Sanitaria (ACS) — NCh 2485 §5.1 · RIDAA Art.52°", N) + xSp(N);
+    r += xSubSec("Calefon — Instantaneo", N);
+    r += xKVt("Tipo de uso:", report::eleccion(calc, "acs-tipo"), N);
+    r += xKV("QI AC instalado (L/min):", texto(calc, "acs-r-qi"), N);
+    r += xKV("QMP AC (L/min):", texto(calc, "acs-r-qmp"), N);
+    r += xKV("Delta T (C):", texto(calc, "acs-r-dt"), N);
+    r += xRes("CAPACIDAD CALEFON RECOMENDADA:", texto(calc, "acs-r-lmin"), Veredicto::Ninguno, N);
+    r += xNota("QI AC NO se suma al QI AF total", N) + xSp(N);
+    r += xSubSec("Termo — Acumulacion", N);
+    r += xKV("N personas:", valor(calc, "termo-n"), N);
+    r += xKV("Dotacion ACS (L/p/dia):", valor(calc, "termo-dot"), N);
+    r += xKV("Factor simultaneidad FS:", valor(calc, "termo-fs"), N);
+    r += xKV("Vol. ACS bruto (L/dia):", texto(calc, "termo-r-vbr"), N);
+    r += xKV("Vol. con FS (L/dia):", texto(calc, "termo-r-vfs"), N);
+    r += xRes("CAPACIDAD TERMO RECOMENDADA:", texto(calc, "termo-r-cap"), Veredicto::Ninguno, N);
+    r += xKV("Potencia resistencia (kW):", texto(calc, "termo-m-pot"), N);
+    r += xKV("Tiempo de recarga (h):", texto(calc, "termo-m-trec"), N);
+    r += xKV("Consumo energetico diario (kWh):", texto(calc, "termo-m-kwh"), N);
+    r += xNota("QI AC SI se suma al QI AF total", N);
+    return r + xSp(N);
 }
 
 }  // namespace cx::acs

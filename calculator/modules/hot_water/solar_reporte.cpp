@@ -1,5 +1,6 @@
 #include "solar_reporte.h"
 
+#include "calculator/exports/xls_markup.h"
 #include "calculator/reports/lectura.h"
 #include "solar.h"
 
@@ -69,6 +70,53 @@ std::vector<report::Section> solarReporte(const Calculadora& calc, report::Targe
     b.badge(cumple, "✅ CUMPLE Ley 20.365", "❌ NO CUMPLE Ley 20.365");
     b.pageBreakAfter(target == Target::Word);
     return {b.build()};
+}
+
+}  // namespace cx::solar
+
+namespace cx::solar {
+
+std::string bSolar(const Calculadora& calc)
+{
+    using namespace xls;
+    using report::texto;
+    using report::valor;
+    const int N = 5;
+    std::string r = xSec("Sistema Solar Termico (SST) — Termo Solar  |  NCh 3096 Of.2007 - Ley 20.365", N) + xSp(N);
+    r += xKVt("Zona climatica:", report::eleccion(calc, "sol-zona"), N);
+    r += xKVt("Tipo de colector:", report::eleccion(calc, "sol-col-tipo"), N);
+    r += xKV("N viviendas / unidades:", valor(calc, "sol-n-viv"), N);
+    r += xKV("N personas por unidad:", valor(calc, "sol-n-per"), N);
+    r += xKV("Dotacion ACS (L/persona/dia):", valor(calc, "sol-dot"), N);
+    r += xKV("T agua red (C):", valor(calc, "sol-t-red"), N);
+    r += xKV("T uso (C):", valor(calc, "sol-t-uso"), N);
+    r += xKV("Contribucion solar minima (%):", valor(calc, "sol-f-solar"), N);
+    if (!report::calculado(calc, "sol-r-npaneles"))
+        return r + xNota(report::SIN_DATOS_CALCULADOS, N) + xSp(N);
+    const bool cumple = calc.fields().level("sol-r-cumple") == Level::Green;
+    r += xSp(N);
+    r += xTot("N PANELES:", texto(calc, "sol-r-npaneles"), N);
+    r += xTot("AREA COLECTORA (m2):", texto(calc, "sol-r-area"), N);
+    r += xTot("ACUMULADOR (L):", texto(calc, "sol-r-vol"), N);
+    r += xRes("CONTRIBUCION SOLAR (f-chart):", texto(calc, "sol-r-frac"),
+        cumple ? Veredicto::Cumple : Veredicto::NoCumple, N);
+    r += xKV("Demanda ACS diaria (L/dia):", texto(calc, "sol-r-demanda"), N);
+    r += xKV("Energia termica diaria (kWh/dia):", texto(calc, "sol-r-energia"), N);
+    r += xKV("Ahorro energetico anual (kWh/ano):", texto(calc, "sol-r-ahorro"), N);
+    r += xKV("CO2 evitado (kg CO2/ano):", texto(calc, "sol-r-co2"), N);
+    const std::vector<FilaVerificacion> filas = ultimaVerificacion(calc);
+    if (!filas.empty()) {
+        r += xSp(N) + fila({xH("Parametro"), xH("Valor"), xH("Requisito"), xH("Norma"), xH("Estado")});
+        int n = 0;
+        for (const FilaVerificacion& f : filas) {
+            r += fila({xTx(f.parametro, n), xTx(f.valor, n), xTx(f.requisito, n), xTx(f.norma, n),
+                f.ok ? xOK("OK") : xER("FALLA")});
+            ++n;
+        }
+    }
+    r += fila({xBanda(cumple ? "CUMPLE Ley 20.365" : "NO CUMPLE Ley 20.365", N, cumple ? XS.okBg : XS.errBg,
+        cumple ? XS.okFg : XS.errFg, true, 11)});
+    return r + xSp(N);
 }
 
 }  // namespace cx::solar

@@ -1,5 +1,6 @@
 #pragma once
 // The solar thermal system's section of the print, preview and Word reports.
+#include <string>
 #include <vector>
 
 #include "calculator/core/calculadora.h"
@@ -8,5 +9,8 @@
 namespace cx::solar {
 
 std::vector<report::Section> solarReporte(const Calculadora& calc, report::Target target);
+
+// Its rows of the spreadsheet export: inputs, sizing, verification and the Ley 20.365 verdict.
+std::string bSolar(const Calculadora& calc);
 
 }  // namespace cx::solar

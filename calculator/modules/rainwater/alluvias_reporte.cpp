@@ -1,6 +1,7 @@
 #include "alluvias_reporte.h"
 
 #include "calculator/core/calculadora.h"
+#include "calculator/exports/xls_markup.h"
 #include "calculator/reports/lectura.h"
 
 namespace cx::alluvias {
@@ -113,6 +114,53 @@ std::vector<report::Section> alluviasReporte(const Calculadora& calc, report::Ta
         {"Arreglo (m):", report::texto(calc, "dr-m-arr")},
     });
     return {b.build()};
+}
+
+}  // namespace cx::alluvias
+
+namespace cx::alluvias {
+
+std::string bAlluvias(const Calculadora& calc)
+{
+    using namespace xls;
+    using report::texto;
+    const int N = 4;
+    std::string r = xSec("Aguas Lluvias Domiciliaria — Método Racional / Manning / IDF DOH-MOP", N) + xSp(N);
+    r += xSubSec("Caudal de Diseño — Método Racional", N) + xSp(N);
+    r += xKVt("Ciudad / Localidad:", texto(calc, "al-m-ciudad"), N);
+    r += xKV("Período de retorno (años):", texto(calc, "al-m-T"), N);
+    r += xKV("Duración / Tc (min):", texto(calc, "al-m-tc"), N);
+    r += xKV("I diseño (mm/h):", texto(calc, "al-m-Ides"), N);
+    r += xKV("Área aportante (m²):", report::valor(calc, "al-area"), N);
+    r += xKV("Coef. escorrentía C:", texto(calc, "al-r-C"), N);
+    r += xSp(N);
+    r += xRes("CAUDAL DISEÑO Q (L/s):", texto(calc, "al-m-Q"), Veredicto::Cumple, N);
+    r += xRes("CAUDAL DISEÑO Q (m³/s):", texto(calc, "al-m-Qm3"), Veredicto::Cumple, N);
+    r += xSp(N);
+    r += xSubSec("Canaleta — Manning", N) + xSp(N);
+    r += fila({xH("Parámetro"), xH("Valor"), xH("Parámetro"), xH("Valor")});
+    r += fila({xTx("Área mojada (m²)"), xCl(texto(calc, "can-r-A")), xTx("Radio hidráulico Rh (m)"),
+        xCl(texto(calc, "can-r-Rh"))});
+    r += fila(
+        {xTx("Velocidad V (m/s)"), xCl(texto(calc, "can-r-V")), xTx("Q canaleta (L/s)"), xCl(texto(calc, "can-r-Q"))});
+    r += xSp(N);
+    r += xSubSec("Bajada Aguas Lluvias", N) + xSp(N);
+    r += xKVt("DN seleccionado:", texto(calc, "baj-m-dn"), N);
+    r += xKV("Q diseño por bajada (L/s):", texto(calc, "baj-m-q"), N);
+    r += xKV("Q capacidad (L/s):", texto(calc, "baj-m-qcap"), N);
+    r += xKV("N° bajadas mínimas:", texto(calc, "baj-m-n"), N);
+    r += xSp(N);
+    r += xSubSec("Sistema Dren / Cubos — Volumen Almacenamiento", N) + xSp(N);
+    r += xKV("Volumen afluente (m³):", texto(calc, "dr-r-Vafl"), N);
+    r += xKV("Volumen infiltrado (m³):", texto(calc, "dr-r-Vinf"), N);
+    r += xRes("VOLUMEN ALMACENAMIENTO REQUERIDO (m³):", texto(calc, "dr-r-Valm"), Veredicto::Cumple, N);
+    r += xKV("N° cubos requeridos:", texto(calc, "dr-m-ncubos"), N);
+    r += xKVt("Arreglo cubos (m):", texto(calc, "dr-m-arr"), N);
+    r += xSp(N);
+    r += xSubSec("Sumidero / Colector", N) + xSp(N);
+    r += xKV("Q captado sumidero (L/s):", texto(calc, "sum-r-Q"), N);
+    r += xKV("Q colector a flujo lleno (L/s):", texto(calc, "sum-r-Qcol"), N);
+    return r + xSp(N);
 }
 
 }  // namespace cx::alluvias

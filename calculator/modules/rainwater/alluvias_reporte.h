@@ -1,5 +1,6 @@
 #pragma once
 // The rainwater sections of the printed, preview and Word reports, read from what the panel shows.
+#include <string>
 #include <vector>
 
 #include "calculator/reports/document.h"
@@ -7,5 +8,8 @@
 namespace cx::alluvias {
 
 std::vector<report::Section> alluviasReporte(const Calculadora& calc, report::Target target);
+
+// Its rows of the spreadsheet export: design flow, gutter, downpipe, drain cells and inlet.
+std::string bAlluvias(const Calculadora& calc);
 
 }  // namespace cx::alluvias

@@ -1,5 +1,6 @@
 #include "cubicacion_reporte.h"
 
+#include "calculator/exports/xls_markup.h"
 #include "common/format.h"
 #include "cubicacion.h"
 
@@ -72,6 +73,43 @@ std::vector<report::Section> cubicacionReporte(const Calculadora& calc, report::
             {"Auto / Manual:", std::to_string(autos) + " / " + std::to_string(total - autos)}});
     b.pageBreakAfter(target != Target::Print);
     return {b.build()};
+}
+
+}  // namespace cx::cubicacion
+
+namespace cx::cubicacion {
+
+std::string bCubicacion(const Calculadora& calc)
+{
+    using namespace xls;
+    const int N = 7;
+    const std::vector<Item> items = leerItems(calc.cubicacion);
+    if (items.empty())
+        return {};
+    std::string r = xSec("Cubicacion de Materiales y Piezas Especiales", N) + xSp(N);
+    r += fila({xH("N"), xH("Descripcion / Material"), xH("Referencia"), xH("Unidad"), xH("Cantidad"),
+        xH("Observaciones"), xH("Fuente")});
+    const auto orden = ordenPorGrupo(items);
+    std::string grupo;
+    int numero = 0, autos = 0;
+    for (std::size_t k = 0; k < orden.size(); ++k) {
+        const Item& i = items[orden[k]];
+        if (k == 0 || i.grupo != grupo) {
+            grupo = i.grupo;
+            r += xSubSec(grupo, N);
+        }
+        autos += i.manual ? 0 : 1;
+        const int n = numero++;
+        // Numbered 1..n through every group.
+        r += fila({xTx(static_cast<double>(numero), n, Alineacion::Centro), xTx(i.desc, n),
+            xTx(i.ref.empty() ? "—" : i.ref, n), xTx(i.unidad, n, Alineacion::Centro), xNm(i.cantidad, n),
+            xTx(i.obs.empty() ? "—" : i.obs, n), xTx(i.manual ? "Manual" : "Auto", n, Alineacion::Centro)});
+    }
+    const int total = static_cast<int>(items.size());
+    r += fila({xBanda("Total items: " + std::to_string(total) + " — Auto: " + std::to_string(autos)
+            + " — Manual: " + std::to_string(total - autos),
+        N, XS.kvLblBg, XS.kvLblFg)});
+    return r + xSp(N);
 }
 
 }  // namespace cx::cubicacion

@@ -1,5 +1,6 @@
 #include "nch2485_reporte.h"
 
+#include "calculator/exports/xls_markup.h"
 #include "common/format.h"
 #include "nch2485.h"
 
@@ -75,6 +76,44 @@ std::vector<report::Section> nch2485Reporte(const Calculadora& calc, report::Tar
     }
     b.pageBreakAfter(!print);
     return {b.build()};
+}
+
+}  // namespace cx::nch2485
+
+namespace cx::nch2485 {
+
+std::string bNCh2485(const Calculadora& calc)
+{
+    using namespace xls;
+    const int N = 8;
+    const Verificacion v = verificarTodo(calc.nchRecintos);
+    if (v.recintos.empty())
+        return {};
+    std::string r = xSec("Verificacion NCh 2485 - Artefactos y Dotaciones Minimas por Tipo de Recinto", N) + xSp(N);
+    for (std::size_t i = 0; i < v.recintos.size(); ++i) {
+        const Recinto& rec = v.recintos[i];
+        const VerificacionRecinto& res = v.resultados[i];
+        r += xSubSec(
+            rec.nombre + " — " + rec.tipo.nombre + " — " + std::to_string(rec.usuarios) + " " + rec.tipo.unidad + "s",
+            N);
+        r += xSp(N);
+        r += fila({xH("Artefacto"), xH("Simb."), xH("QI unit. (L/min)"), xH("Min. requerido"), xH("Declarado"),
+            xH("Deficit"), xH("QI aportado"), xH("Cumple")});
+        int k = 0;
+        for (const FilaArtefacto& f : res.filas) {
+            const int n = k++;
+            r += fila({xTx(f.req.nombre, n), xTx(f.req.simb, n, Alineacion::Centro), xNm(f.req.qi, n),
+                f.opcional ? xTx("Opc.", n, Alineacion::Centro) : xTx(f.requerido, n, Alineacion::Centro),
+                xNm(f.declarado, n), f.deficit > 0 ? xER(xNum(-f.deficit)) : xVacio(n), xCl(plainNumber(f.qiAportado)),
+                f.opcional     ? xVacio(n)
+                    : f.cumple ? xOK("OK")
+                               : xER("Falta")});
+        }
+        r += fila({xBanda("Dotacion total: " + fixed(res.dotacion, 0) + " L/dia", 7, XS.kvLblBg, XS.kvLblFg),
+            res.cumple ? xOK("CUMPLE") : xER("NO CUMPLE")});
+        r += xSp(N);
+    }
+    return r;
 }
 
 }  // namespace cx::nch2485

@@ -1,5 +1,6 @@
 #include "rci_reporte.h"
 
+#include "calculator/exports/xls_markup.h"
 #include "calculator/reports/lectura.h"
 
 namespace cx::rci {
@@ -95,6 +96,35 @@ std::vector<report::Section> rciReporte(const Calculadora& calc, report::Target 
     else
         b.line(report::SIN_DATOS_CALCULADOS, Tone::Grey);
     return {b.build()};
+}
+
+}  // namespace cx::rci
+
+namespace cx::rci {
+
+std::string bRCI(const Calculadora& calc)
+{
+    using namespace xls;
+    using report::texto;
+    const int N = 4;
+    auto par = [&](const char* l1, const std::string& v1, const char* l2, const std::string& v2) {
+        return fila({xLb(l1), xCl(v1), xLb(l2), xCl(v2)});
+    };
+    auto encabezado = [] { return fila({xH("Parametro"), xH("Valor"), xH("Parametro"), xH("Valor")}); };
+    std::string r = xSec("Red Contra Incendio - Gabinetes NCh 935", N) + xSp(N) + encabezado();
+    r += par("N gabinetes totales", texto(calc, "gab-n-total"), "Gabinetes simultaneos", "2 (NCh 935)");
+    r += par("Caudal diseno (L/min)", texto(calc, "gab-q-dis"), "HMT bomba (mca)", texto(calc, "gab-hmt"));
+    r += par("Potencia bomba principal", texto(calc, "gab-pot"), "Potencia bomba jockey", texto(calc, "gab-pot-jock"));
+    r += par(
+        "Diametro red principal (mm)", texto(calc, "gab-diam-red"), "Velocidad red (m/s)", texto(calc, "gab-vel-red"));
+    r += xSp(N) + xSec("Red Contra Incendio - Rociadores NFPA 13", N) + xSp(N) + encabezado();
+    r += par(
+        "N rociadores totales", texto(calc, "roc-n-total"), "N rociadores simultaneos", texto(calc, "roc-n-simult"));
+    r += par(
+        "Caudal diseno total (L/min)", texto(calc, "roc-q-dis"), "Presion rociador (bar)", texto(calc, "roc-pres-roc"));
+    r += par("HMT bomba (mca)", texto(calc, "roc-hmt"), "Potencia bomba (kW)", texto(calc, "roc-pot"));
+    r += par("Diametro colector (mm)", texto(calc, "roc-diam-col"), "Reserva de agua (m3)", texto(calc, "roc-reserva"));
+    return r + xSp(N);
 }
 
 }  // namespace cx::rci

@@ -257,6 +257,7 @@ ModuleDecl reporteModule()
     barra.title = "Documentos";
     barra.marker = "🖨️";
     barra.buttons = {
+        {"📊 Excel completo", "Elegir los cálculos y descargar la planilla Excel completa", "excel-completo"},
         {"📄 PDF completo", "Elegir los cálculos y abrir la memoria completa para imprimir o guardar en PDF",
             "pdf-completo", true},
         {"📝 Word completo", "Elegir los cálculos y descargar la memoria completa como documento Word", "word-completo"},
@@ -310,6 +311,7 @@ ModuleDecl reporteModule()
 
     m.blocks.push_back(typedBlock(WidgetBlock{RESUMEN}));
 
+    m.actions["excel-completo"] = [](Calculadora& c) { cxSelExport(c, "excel"); };
     m.actions["pdf-completo"] = [](Calculadora& c) { cxSelExport(c, "pdf"); };
     m.actions["word-completo"] = [](Calculadora& c) { cxSelExport(c, "word"); };
     m.actions["resumen-word"] = [](Calculadora& c) { exportModuleWord(c, "resumen"); };

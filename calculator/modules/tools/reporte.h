@@ -52,7 +52,8 @@ Estado& estado(Calculadora& calc);
 void exportModulePDF(Calculadora& calc, const std::string& clave, const report::Exclusion& excluidas = {});
 // A preview document in the print overlay, with the section selector.
 void imprimirPrevia(Calculadora& calc, const std::string& clave);
-// The export selection for "pdf" or "word" (the spreadsheet export joins when it exists).
+// The export selection for "pdf", "excel" or "word" (the complete print document, spreadsheet or
+// Word report).
 void cxSelExport(Calculadora& calc, const std::string& formato);
 // Labels of the modules the selection offers: those whose documents have sections here.
 std::vector<report::ModuloInforme> modulosSeleccionables(const Calculadora& calc);

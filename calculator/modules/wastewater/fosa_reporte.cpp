@@ -1,10 +1,12 @@
 #include "fosa_reporte.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <utility>
 
 #include "calculator/core/calculadora.h"
+#include "calculator/exports/xls_markup.h"
 #include "calculator/modules/wastewater/fosa.h"
 #include "calculator/modules/wastewater/ptas_reporte.h"
 #include "calculator/reports/lectura.h"
@@ -322,6 +324,153 @@ std::vector<report::Section> fosaReporte(const Calculadora& calc, report::Target
     for (report::Section& s : ptas::ptasReporte(calc, target))
         out.push_back(std::move(s));
     return out;
+}
+
+}  // namespace cx::fosa
+
+namespace cx::fosa {
+
+std::string bFosa(const Calculadora& calc)
+{
+    using namespace xls;
+    using report::valor;
+    const int N = 2;
+    std::string r = xSec("Fosa Septica  |  NCh 1360 Of.1978 - D.S. 236 MINSAL", N) + xSp(N);
+    r += xKV("N Habitantes:", valor(calc, "fosa-hab"), N);
+    r += xKV("Dotacion (L/hab/dia):", valor(calc, "fosa-dot"), N);
+    r += xKV("Sobredimension (%):", valor(calc, "fosa-sobredim"), N);
+    r += xKV("Indice absorcion (L/m2/dia):", valor(calc, "fosa-absorcion", "78"), N);
+    r += xKV("N ramales:", valor(calc, "fosa-ramales", "2"), N);
+    r += xKV("Ancho dren (m):", valor(calc, "fosa-ancho-dren", "0.5"), N);
+    FosaEntrada e;
+    e.habitantes = entrada(calc, "fosa-hab", 0);
+    e.dotacion = entrada(calc, "fosa-dot", 0);
+    e.sobredim = entrada(calc, "fosa-sobredim", 0);
+    e.absorcion = parseFirstNumber(calc.fields().text("fosa-absorcion")).value_or(78);
+    if (!(e.absorcion > 0))
+        e.absorcion = 78;
+    e.ramales = entrada(calc, "fosa-ramales", 2);
+    e.anchoDren = entrada(calc, "fosa-ancho-dren", 0.5);
+    if (!(e.habitantes > 0) || !(e.dotacion > 0))
+        return r + xNota(report::SIN_DATOS_CALCULADOS, N) + xSp(N);
+    const FosaResultado f = dimensionarFosa(e);
+    const std::string vol = fixed(f.vol, 2);
+    r += xTot("VOLUMEN UTIL FOSA (m3):", vol, N);
+    r += xTot("SUPERFICIE INFILTRACION (m2):", fixed(f.sup, 2), N);
+    r += xTot("LONGITUD TOTAL DRENES (m):", fixed(f.longDren, 2), N);
+    r += xTot("LONGITUD POR RAMAL (m):", fixed(f.longRamal, 2), N);
+    const double litros = std::round(parseFirstNumber(vol).value_or(0.0) * 1000.0);
+    const auto fosas = fosasCompatibles(litros, MAX_FOSAS);
+    if (!fosas.empty()) {
+        const int M = 9;
+        r += xSp(M) + xSubSec("Fosas Prefabricadas Compatibles (vol. util >= " + fixed(litros, 0) + " L)", M);
+        r += fila({xH("Fabricante"), xH("Modelo"), xH("Tipo"), xH("Vol. total (L)"), xH("Vol. util (L)"),
+            xH("Largo (mm)"), xH("Diam./Ancho (mm)"), xH("Alto (mm)"), xH("Hab. max.")});
+        int n = 0;
+        for (const FosaPrefabricada* p : fosas) {
+            r += fila({xTx(p->marca, n), xTx(p->modelo, n), xTx(p->tipo, n), xNm(p->volTotal, n), xNm(p->volUtil, n),
+                xNm(p->largo, n), xNm(p->ancho, n), xNm(p->alto, n), xNm(p->habMax, n)});
+            ++n;
+        }
+    }
+    return r + xSp(N);
+}
+
+std::string bDrenes(const Calculadora& calc)
+{
+    using namespace xls;
+    using report::texto;
+    using report::valor;
+    const int N = 2;
+    const std::string sistema = calc.fields().text("dren-sistema");
+    const bool zanjas = sistema != "pozo", pozo = sistema == "pozo" || sistema == "ambos";
+    std::string r = xSec("Drenes de Infiltracion / Pozo Absorbente  |  NCh 1360 - D.S. 236 MINSAL", N) + xSp(N);
+    r += xKV("Habitantes:", valor(calc, "dren-hab"), N);
+    r += xKV("Dotacion (L/hab/dia):", valor(calc, "dren-dot"), N);
+    r += xKV("Test percolacion (min/cm):", valor(calc, "dren-tmin"), N);
+    r += xKV("K5 (L/m2/dia):", valor(calc, "dren-k5"), N);
+    r += xKVt("Sistema:", zanjas && pozo ? "Ambos sistemas" : (pozo ? "Pozo absorbente" : "Drenes de infiltracion"), N);
+    if (zanjas) {
+        r += xTot("SUP. INFILTRACION DRENES (m2):", texto(calc, "dren-r-sup"), N);
+        r += xTot("LONGITUD TOTAL (m):", texto(calc, "dren-r-ltot"), N);
+        r += xTot("LONGITUD POR RAMAL (m):", texto(calc, "dren-r-lram"), N);
+    }
+    if (pozo) {
+        r += xTot("SUP. INFILTRACION POZO (m2):", cifra(calc, "dren-r-sup2"), N);
+        r += xTot("ALTURA UTIL POZO (m):", texto(calc, "dren-r-hu"), N);
+        r += xTot("ALTURA TOTAL POZO (m):", texto(calc, "dren-r-ht"), N);
+    }
+    return r + xSp(N);
+}
+
+std::string bDesgrasadora(const Calculadora& calc)
+{
+    using namespace xls;
+    using report::texto;
+    using report::valor;
+    const int N = 2;
+    std::string r = xSec("Camara Desgrasadora  |  D.S. 236 MINSAL", N) + xSp(N);
+    r += xKVt("Tipo establecimiento:", report::eleccion(calc, "desgr-tipo"), N);
+    r += xKV("N Lavaplatos:", valor(calc, "desgr-nlavaplatos"), N);
+    r += xKV("N Lavaderos:", valor(calc, "desgr-nlavaderos"), N);
+    r += xKV("N Lavamanos:", valor(calc, "desgr-nlavamanos"), N);
+    r += xTot("CAUDAL (L/min):", cifra(calc, "desgr-r-q"), N);
+    r += xTot("CAPACIDAD CAMARA (L/min):", texto(calc, "desgr-r-cmc"), N);
+    r += xTot("VOLUMEN (L):", texto(calc, "desgr-r-vol"), N);
+    if (report::calculado(calc, "desgr-d-largo")) {
+        r += xKV("Largo (m):", cifra(calc, "desgr-d-largo"), N);
+        r += xKV("Ancho (m):", cifra(calc, "desgr-d-ancho"), N);
+        r += xKV("Altura util (m):", cifra(calc, "desgr-d-hutil"), N);
+        r += xKV("Altura total (m):", cifra(calc, "desgr-d-htot"), N);
+        r += xKV("Volumen total (L):", cifra(calc, "desgr-d-voltot"), N);
+    }
+    return r + xSp(N);
+}
+
+std::string bCamarasInspeccion(const Calculadora& calc)
+{
+    using namespace xls;
+    using report::texto;
+    using report::valor;
+    const int N = 2;
+    std::string r = xSec("Camaras de Inspeccion  |  D.S. 236 MINSAL - NCh 3241 Of.2011", N) + xSp(N);
+    r += xKV("Cota inicial (m):", valor(calc, "ci-cota-ini"), N);
+    r += xKV("Cota final (m):", valor(calc, "ci-cota-fin"), N);
+    r += xKV("Long. tuberia (m):", valor(calc, "ci-long-total"), N);
+    r += xKV("Diametro (mm):", valor(calc, "ci-diam"), N);
+    r += xKV("Profundidad min. (m):", valor(calc, "ci-prof-min"), N);
+    r += xKV("N camaras:", valor(calc, "ci-n-camaras"), N);
+    r += xKV("Pendiente min. (%):", valor(calc, "ci-pend-min"), N);
+    r += xKV("Pendiente max. (%):", valor(calc, "ci-pend-max"), N);
+    r += xKVt("Dimension camara:", report::eleccion(calc, "ci-dim-camara"), N);
+    const std::size_t filas = filasCamaras(calc);
+    if (filas > 0) {
+        const int M = 6;
+        r += xSp(M)
+            + fila({xH("N"), xH("Distancia (m)"), xH("Cota Tapa (m)"), xH("Cota Fondo (m)"), xH("Profundidad (m)"),
+                xH("Observacion")});
+        for (std::size_t i = 0; i < filas; ++i) {
+            const std::string k = std::to_string(i);
+            const int n = static_cast<int>(i);
+            r += fila({xTx(valor(calc, "ci-nom-" + k), n, Alineacion::Centro), xNm(valor(calc, "ci-dist-" + k), n),
+                xNm(valor(calc, "ci-cot-" + k), n), xCl(texto(calc, "ci-bat-s-" + k)), xCl(texto(calc, "ci-prof-" + k)),
+                xST(enUnaLinea(texto(calc, "ci-est-" + k)))});
+        }
+    }
+    // The calculation memory the panel wrote, one row per line.
+    if (report::calculado(calc, "ci-memoria-texto")) {
+        const int M = 6;
+        r += xSp(M) + xSubSec("Memoria de calculo", M);
+        const std::string& memoria = calc.fields().text("ci-memoria-texto");
+        std::size_t ini = 0;
+        while (ini < memoria.size()) {
+            const std::size_t fin = std::min(memoria.find('\n', ini), memoria.size());
+            if (const std::string linea = memoria.substr(ini, fin - ini); !linea.empty())
+                r += xNota(linea, M);
+            ini = fin + 1;
+        }
+    }
+    return r + xSp(N);
 }
 
 }  // namespace cx::fosa

@@ -1,6 +1,9 @@
 #include "peas_reporte.h"
 
+#include "calculator/core/calculadora.h"
+#include "calculator/exports/xls_markup.h"
 #include "calculator/reports/lectura.h"
+#include "common/number.h"
 
 namespace cx::peas {
 
@@ -77,6 +80,81 @@ std::vector<report::Section> peasReporte(const Calculadora& calc, report::Target
         {"P_inst", cifra(calc, "peas-m-Pinst"), "kW"},
     });
     return {d.build(), r.build()};
+}
+
+}  // namespace cx::peas
+
+namespace cx::peas {
+
+namespace {
+
+// A result row against a limit: compliant, failing, or no verdict when nothing was computed.
+xls::Veredicto frente(const Calculadora& calc, const char* id, bool (*cumple)(double))
+{
+    const auto v = report::calculado(calc, id) ? parseFirstNumber(calc.fields().text(id)) : std::nullopt;
+    if (!v)
+        return xls::Veredicto::Ninguno;
+    return cumple(*v) ? xls::Veredicto::Cumple : xls::Veredicto::NoCumple;
+}
+
+}  // namespace
+
+std::string bPEAS(const Calculadora& calc)
+{
+    using namespace xls;
+    using report::texto;
+    using report::valor;
+    const int N = 4;
+    auto par = [&](const char* l1, const char* id1, const char* l2, const char* id2) {
+        return fila({xTx(l1), xCl(texto(calc, id1)), xTx(l2), xCl(texto(calc, id2))});
+    };
+    std::string r =
+        xSec("PEAS — Planta Elevadora de Aguas Servidas  |  NCh 3371 Of.2017 · NCh 2572 · NCh 692 · RIDAA", N) + xSp(N);
+    r += xSubSec("1. Caudales de Diseño — Harmon", N) + xSp(N);
+    r += xKV("Población P (hab):", texto(calc, "peas-r-P"), N);
+    r += xKV("Dotación AP (L/hab/día):", valor(calc, "peas-dot"), N);
+    r += xKV("Coef. Harmon H:", texto(calc, "peas-r-H"), N);
+    r += fila({xH("Parámetro"), xH("Valor"), xH("Parámetro"), xH("Valor")});
+    r += par("Q mínimo (L/s)", "peas-r-Qmin", "Q medio (L/s)", "peas-r-Qmed");
+    r += par("Q máx horario (L/s)", "peas-r-Qmax", "Q BOMBEO (L/s)", "peas-r-Qb");
+    r += xSp(N);
+    r += xSubSec("2. Pozo Húmedo — NCh 2572 Of.2000", N) + xSp(N);
+    r += xKVt("Configuración:", valor(calc, "peas-config"), N);
+    r += xKV("V_mínimo (m³):", texto(calc, "peas-r-Vmin"), N);
+    r += xKV("V_útil adoptado (m³):", texto(calc, "peas-r-Vutil"), N);
+    r += xKV("Altura útil H_util (m):", texto(calc, "peas-m-Hutil"), N);
+    r += xKV("Altura total H_total (m):", texto(calc, "peas-m-Htot"), N);
+    // Retention in the wet well: at least 10 min, at most 30 min.
+    r += xRes("T_ret. mínimo (min):", texto(calc, "peas-r-Tmin"),
+        frente(calc, "peas-r-Tmin", [](double v) { return v >= 10; }), N);
+    r += xRes("T_ret. máximo (min):", texto(calc, "peas-r-Tmax"),
+        frente(calc, "peas-r-Tmax", [](double v) { return v <= 30; }), N);
+    r += xKV("Ciclo bombeo (min):", texto(calc, "peas-r-Tciclo"), N);
+    r += xSp(N);
+    r += xSubSec("3. HMT y Pérdidas de Carga", N) + xSp(N);
+    r += xKV("Tubería DN (mm):", valor(calc, "peas-dn-imp"), N);
+    r += xKV("C Hazen-Williams:", valor(calc, "peas-C"), N);
+    r += xKV("Velocidad V (m/s):", texto(calc, "peas-m-V"), N);
+    r += xKV("hf lineal (mca):", texto(calc, "peas-m-hflin"), N);
+    r += xKV("hf locales (mca):", texto(calc, "peas-m-hfloc"), N);
+    r += xKV("Hg (mca):", valor(calc, "peas-hg"), N);
+    r += xRes("HMT TOTAL (mca):", texto(calc, "peas-m-HMT"), Veredicto::Ninguno, N);
+    r += xSp(N);
+    r += xSubSec("4. Selección de Bomba", N) + xSp(N);
+    r += xKV("Ph hidráulica (kW):", texto(calc, "peas-m-Ph"), N);
+    r += xKV("Pb eje (kW):", texto(calc, "peas-m-Pb"), N);
+    r += xRes("P instalada (kW):", texto(calc, "peas-m-Pinst"), Veredicto::Ninguno, N);
+    r += xRes("P instalada (HP):", texto(calc, "peas-m-PinstHP"), Veredicto::Ninguno, N);
+    r += xKV("Vel. específica Ns:", texto(calc, "peas-m-Ns"), N);
+    r += xKVt("Tipo bomba:", texto(calc, "peas-m-TipoBomba"), N);
+    r += xSp(N);
+    r += xSubSec("5. Sistema Eléctrico", N) + xSp(N);
+    r += xKV("Potencia activa (kW):", texto(calc, "peas-el-P"), N);
+    r += xKV("Potencia aparente (kVA):", texto(calc, "peas-el-S"), N);
+    r += xKV("Corriente nominal (A):", texto(calc, "peas-el-I"), N);
+    r += xKV("Sección conductor (mm²):", texto(calc, "peas-el-Sc"), N);
+    r += xKV("Generador (kVA):", texto(calc, "peas-el-Gen"), N);
+    return r + xSp(N);
 }
 
 }  // namespace cx::peas

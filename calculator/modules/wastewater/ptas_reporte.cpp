@@ -1,5 +1,6 @@
 #include "ptas_reporte.h"
 
+#include "calculator/exports/xls_markup.h"
 #include "calculator/reports/lectura.h"
 
 namespace cx::ptas {
@@ -51,6 +52,26 @@ std::vector<report::Section> ptasReporte(const Calculadora& calc, report::Target
         break;
     }
     return {b.build()};
+}
+
+}  // namespace cx::ptas
+
+namespace cx::ptas {
+
+std::string bPTAS(const Calculadora& calc)
+{
+    using namespace xls;
+    using report::texto;
+    using report::valor;
+    const int N = 2;
+    std::string r = xSec("Planta de Tratamiento Aguas Servidas (PTAS)", N) + xSp(N);
+    r += xKVt("Tecnologia seleccionada:", report::eleccion(calc, "ptas-tecnologia"), N);
+    r += xKVt("Destino efluente:", report::eleccion(calc, "ptas-destino"), N);
+    r += xKV("N usuarios:", valor(calc, "ptas-n-hab"), N);
+    r += xKV("Dotacion (L/hab/dia):", valor(calc, "ptas-dot"), N);
+    r += xKV("Q medio diario (m3/dia):", texto(calc, "ptas-q-med"), N);
+    r += xKV("DBO5 afluente (mg/L):", texto(calc, "ptas-dbo-afl"), N);
+    return r + xSp(N);
 }
 
 }  // namespace cx::ptas

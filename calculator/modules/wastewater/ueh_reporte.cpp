@@ -1,6 +1,7 @@
 #include "ueh_reporte.h"
 
 #include "calculator/core/materiales.h"
+#include "calculator/exports/xls_markup.h"
 #include "calculator/modules/wastewater/ueh.h"
 #include "common/format.h"
 
@@ -63,6 +64,40 @@ std::vector<report::Section> uehReporte(const Calculadora& calc, report::Target 
     tiles.push_back(tileColector(t.ueh));
     b.tiles(std::move(tiles));
     return {b.build()};
+}
+
+}  // namespace cx::ueh
+
+namespace cx::ueh {
+
+std::string bUEH(const Calculadora& calc)
+{
+    using namespace xls;
+    const int N = 6;
+    const int k = claseIndice(calc);
+    std::string r = xSec(std::string("UEH - Colectores Aguas Servidas  |  ") + CLASES[k] + "  |  NCh 3241", N) + xSp(N);
+    const auto& filas = calc.STATE.ueh;
+    if (filas.empty())
+        return r + xNota("Sin datos", N) + xSp(N);
+    r += fila({xH("N"), xH("Artefacto"), xH("Simbologia"), xH("Cantidad"), xH("UEH / unidad"), xH("Total UEH")});
+    for (std::size_t i = 0; i < filas.size(); ++i) {
+        const UehRow& f = filas[i];
+        const double u = uehPorArtefacto(calc, f, k);
+        const int n = static_cast<int>(i);
+        r += fila({xTx(static_cast<double>(i + 1), n, Alineacion::Centro),
+            xTx(f.nombre.empty() ? (f.simb.empty() ? "—" : f.simb) : f.nombre, n),
+            xTx(f.simb.empty() ? "—" : f.simb, n, Alineacion::Centro), xNm(f.cant, n), xNm(u, n),
+            xCl(plainNumber(f.cant * u))});
+    }
+    const Totales t = totalesUeh(calc, k);
+    r += xTot("TOTAL ARTEFACTOS:", plainNumber(t.artefactos), N);
+    r += xTot("TOTAL UEH:", plainNumber(t.ueh), N);
+    const Colector c = colectorMinimo(t.ueh);
+    const std::string diametro =
+        c.excede ? "> " + std::to_string(c.d) + " mm (excede la tabla)" : std::to_string(c.d) + " mm";
+    r += xRes(
+        "DIAMETRO COLECTOR MINIMO (NCh 3241 - p=2%):", diametro, c.excede ? Veredicto::NoCumple : Veredicto::Cumple, N);
+    return r + xSp(N);
 }
 
 }  // namespace cx::ueh

@@ -1,5 +1,6 @@
 #include "arranque_reporte.h"
 
+#include "calculator/exports/xls_markup.h"
 #include "calculator/modules/water_supply/arranque.h"
 #include "calculator/reports/lectura.h"
 #include "common/format.h"
@@ -121,6 +122,44 @@ std::vector<report::Section> arranqueReporte(const Calculadora& calc, report::Ta
     // In the complete print document the connection closes its page.
     b.pageBreakAfter();
     return {b.build()};
+}
+
+}  // namespace cx::arranque
+
+namespace cx::arranque {
+
+std::string bArranque(const Calculadora& calc)
+{
+    using namespace xls;
+    const int N = 4;
+    std::string r =
+        xSec("Arranque de Agua Potable - Perdida de Carga  |  RIDAA Art.52 - ORD 2898/07 SISS - NCh 2485", N) + xSp(N);
+    r += xKV("C Hazen-Williams:", coeficienteC(calc), N);
+    r += xKV("Diametro interior (mm):", valor(calc, "arr-dn"), N);
+    r += xKV("Longitud real (m):", valor(calc, "arr-lreal"), N);
+    r += xKV("Factor mayoracion accesorios:", factorMayoracion(calc), N);
+    r += xSp(N);
+    r += fila({xH("Parametro"), xH("Valor Arranque"), xH("Parametro"), xH("Valor Medidor")});
+    r += fila({xLb("QMP diseno (L/min)"), xCl(texto(calc, "arr-r-qmp")), xLb("J medidor MAP (mca)"),
+        xCl(texto(calc, "arr-r-Jmap"))});
+    r += fila({xLb("Velocidad (m/s)"), xCl(texto(calc, "arr-r-vel")), xLb("Perdida por cota (mca)"),
+        xCl(texto(calc, "arr-r-hfcot"))});
+    r += fila({xLb("L equivalente (m)"), xCl(texto(calc, "arr-r-leq")), xVacio(), xVacio()});
+    r += fila({xLb("J gradiente (m/m)"), xCl(texto(calc, "arr-r-J")), xVacio(), xVacio()});
+    r += fila({xLb("hf arranque (mca)"), xCl(texto(calc, "arr-r-hfarr")), xVacio(), xVacio()});
+    const bool calculadoTotal = report::calculado(calc, "arr-r-total");
+    const Dictamen d = dictamenDe(calc.fields().text("arr-badge"));
+    r += xRes("PERDIDA TOTAL ARRANQUE + MEDIDOR (mca):", texto(calc, "arr-r-total"),
+        !calculadoTotal ? xls::Veredicto::Ninguno
+            : d.cumple  ? xls::Veredicto::Cumple
+                        : xls::Veredicto::NoCumple,
+        N);
+    if (calculadoTotal) {
+        const char* fondo = d.tono == Tone::Amber ? XS.warnBg : d.cumple ? XS.okBg : XS.errBg;
+        const char* color = d.tono == Tone::Amber ? XS.warnFg : d.cumple ? XS.okFg : XS.errFg;
+        r += fila({xBanda(texto(calc, "arr-badge") + " — Limite SISS ORD 2898/07: maximo 5 mca", N, fondo, color)});
+    }
+    return r + xSp(N);
 }
 
 }  // namespace cx::arranque

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calculator/exports/xls_markup.h"
 #include "calculator/modules/water_supply/bomba.h"
 #include "calculator/modules/water_supply/presurizacion.h"
 #include "calculator/reports/lectura.h"
@@ -242,6 +243,61 @@ std::vector<report::Section> bombaReporte(const Calculadora& calc, report::Targe
     }
     b.pageBreakAfter(target != Target::Print);
     return {b.build()};
+}
+
+}  // namespace cx::bomba
+
+namespace cx::bomba {
+
+std::string bBomba(const Calculadora& calc)
+{
+    using namespace xls;
+    const int N = 4;
+    std::string r = xSec("Dimensionamiento Bomba AP  |  HMT = Hg + hf + P.min", N) + xSp(N);
+    r += xKV("Altura geometrica Hg (m):", report::valor(calc, "bom-hg"), N);
+    r += xKV("Perdidas de carga hf (mca):", report::valor(calc, "bom-hf"), N);
+    r += xKV("Presion minima P.min (mca):", report::valor(calc, "bom-pmin"), N);
+    const Estado& e = estado(const_cast<Calculadora&>(calc));
+    if (!e.ultimo)
+        return r + xNota("Sin datos calculados — calcule primero en el modulo Bomba AP.", N) + xSp(N);
+    const Calculo& c = *e.ultimo;
+    r += xKV("Caudal de diseno Q (L/min):", fixed(c.q, 1), N);
+    r += xKV("Eficiencia bomba (%):", report::valor(calc, "bom-eta", "70"), N);
+    r += xKV("Factor seguridad (%):", report::valor(calc, "bom-fs", "20"), N);
+    r += xSp(N) + fila({xH("Parametro"), xH("Valor"), xH("Parametro"), xH("Valor")});
+    const std::string npsh = fixed(c.npshd, 2);
+    r += fila({xLb("HMT Total (mca)"), xCl(fixed(c.hmt, 2)), xLb("Ph hidraulica (kW)"), xCl(fixed(c.ph, 3))});
+    r += fila({xLb("Pb en eje (kW)"), xCl(fixed(c.pb, 3)), xLb("P. instalada (kW)"), xCl(fixed(c.pinst, 3))});
+    r += fila({xLb("P. instalada (HP)"), xCl(fixed(c.pinst * KW_A_HP, 2)), xLb("NPSH disponible (m)"),
+        c.npshd >= NPSH_MIN_INFORME ? xOK(npsh) : xER(npsh)});
+    r += fila({xLb("Vel. especifica Ns (rpm)"), xCl(ns(c)), xLb("Tipo recomendado"),
+        xTx(report::texto(calc, "bom-tipo-texto"))});
+    if (const BombaCurva* p = bombaDe(e)) {
+        const bool sumergible = std::string(p->tipo) == "sumergible";
+        r += xSp(N) + xSubSec("Bomba Seleccionada del Catalogo", N);
+        r += fila({xLb("Marca / Modelo"), xTx(std::string(p->marca) + " " + p->modelo), xLb("Tipo"),
+            xTx(nombreTipo(p->tipo))});
+        r += fila({xLb("Q nominal (L/min)"), xNm(p->qnom), xLb("H nominal (mca)"), xNm(p->hnom)});
+        r += fila(
+            {xLb("Potencia nominal (kW)"), xNm(p->potnom), xLb("Potencia nominal (HP)"), xNm(p->potnom * KW_A_HP)});
+        r += fila({xLb("NPSHr (m)"), p->npshR > 0 ? xNm(p->npshR) : xTx(sumergible ? "— (sumergible)" : "—"),
+            xLb("Voltaje"), xTx(NOT_COMPUTED)});  // the curves list carries no voltage
+    } else {
+        const std::vector<const BombaCat*> lista = compatibles(c);
+        if (!lista.empty()) {
+            const int M = 8;
+            r += xSp(M) + xSubSec("Bombas Compatibles del Catalogo (top 5)", M);
+            r += fila({xH("Marca"), xH("Modelo"), xH("Tipo"), xH("Q nom (L/min)"), xH("H nom (mca)"),
+                xH("Potencia (kW)"), xH("Eficiencia max (%)"), xH("Voltaje")});
+            int n = 0;
+            for (const BombaCat* b : lista) {
+                r += fila({xTx(b->marca, n), xTx(b->modelo, n), xTx(b->tipo, n), xNm(b->qNom, n), xNm(b->hNom, n),
+                    xNm(b->potKW, n), xNm(b->etaMax, n), xTx(b->voltaje, n)});
+                ++n;
+            }
+        }
+    }
+    return r + xSp(N);
 }
 
 }  // namespace cx::bomba

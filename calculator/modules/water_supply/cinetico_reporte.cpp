@@ -1,5 +1,6 @@
 #include "cinetico_reporte.h"
 
+#include "calculator/exports/xls_markup.h"
 #include "calculator/modules/water_supply/cinetico.h"
 #include "calculator/reports/lectura.h"
 #include "common/format.h"
@@ -128,6 +129,50 @@ std::vector<report::Section> cineticoReporte(const Calculadora& calc, report::Ta
     }
     b.pageBreakAfter(target == Target::Word);
     return {b.build()};
+}
+
+}  // namespace cx::cinetico
+
+namespace cx::cinetico {
+
+std::string bCinetico(const Calculadora& calc)
+{
+    using namespace xls;
+    const int N = 15;
+    std::string r = xSec("Perdidas de Carga - Metodo Cinetico (Darcy-Weisbach + Fittings K)", N) + xSp(N);
+    r += xKV("Presion inicial (mca):", report::valor(calc, "cin-p-inicial", "20"), N);
+    r += xKV("Presion minima (mca):", report::valor(calc, "cin-p-minima", "5"), N);
+    r += xKVt("Formula:", "hf = 0.02 x (L/D) x V^2/(2g) + K x n x V^2/(2g)", N);
+    const std::vector<TramoExportC> tramos = calcTramosExportC(calc);
+    if (tramos.empty())
+        return r + xNota("Sin tramos ingresados", N) + xSp(N);
+    const Cadena c = calcularTramosCompleto(calc);
+    r += xSp(N);
+    std::vector<std::string> titulos;
+    for (const char* t : {"De", "A", "Material", "O int (mm)", "QMP (L/min)", "L real (m)", "Alt (m)", "Vel (m/s)",
+             "hf Darcy", "hf F1", "hf F2", "hf F3", "hf Total", "P.final", "Estado"})
+        titulos.push_back(xH(t));
+    r += fila(titulos);
+    int n = 0;
+    for (const TramoExportC& t : tramos) {
+        const std::string vel = fixed(t.vel, 3), pFin = fixed(t.pFin, 3);
+        std::vector<std::string> f = {xTx(t.de, n), xTx(t.a, n), xTx(t.mat, n), xNm(t.dint, n), xCl(fixed(t.qmpV, 2)),
+            xNm(t.lreal, n), xNm(t.alt, n), t.vel <= VEL_MAX_INFORME ? xOK(vel) : xER(vel), xCl(fixed(t.hfD, 4))};
+        // Three fitting columns, 0 for an empty slot.
+        for (std::size_t k = 0; k < 3; ++k)
+            f.push_back(xCl(k < t.fits.size() ? fixed(t.fits[k].hf, 4) : std::string("0")));
+        f.push_back(xCl(fixed(t.hfTot, 4)));
+        f.push_back(t.pFin >= c.lim.pmin ? xOK(pFin) : xER(pFin));
+        f.push_back(xST(t.estado));
+        r += fila(f);
+        ++n;
+    }
+    r += xTot("PERDIDA TOTAL CINETICA (mca):", fixed(c.perdTotal, 3), N);
+    r += xRes("PRESION MINIMA EN DESTINO (mca):", fixed(c.presFinal, 3),
+        c.presFinal >= c.lim.pmin ? Veredicto::Cumple : Veredicto::NoCumple, N);
+    r += xRes("VELOCIDAD MAXIMA EN RED (m/s):", fixed(c.velMax, 3),
+        c.velMax <= VEL_MAX_INFORME ? Veredicto::Cumple : Veredicto::NoCumple, N);
+    return r + xSp(N);
 }
 
 }  // namespace cx::cinetico

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calculator/exports/xls_markup.h"
 #include "calculator/modules/water_supply/estanque.h"
 #include "calculator/reports/lectura.h"
 #include "common/format.h"
@@ -136,6 +137,46 @@ std::vector<report::Section> estanqueReporte(const Calculadora& calc, report::Ta
             n.fabricante, report::direccionCatalogo(calc, n.fabricante, paginaFabricante(n.fabricante)), n.rango);
     b.pageBreakAfter(word);
     return {b.build()};
+}
+
+}  // namespace cx::estanque
+
+namespace cx::estanque {
+
+std::string bEstanque(const Calculadora& calc)
+{
+    using namespace xls;
+    const int N = 2;
+    std::string r = xSec("Estanque Agua Potable  |  NCh 2794 Of.1999", N) + xSp(N);
+    r += xKV("N usuarios:", report::valor(calc, "est-usuarios"), N);
+    r += xKV("Dotacion (L/hab/dia):", report::valor(calc, "est-dot"), N);
+    r += xKVt("Factor instalacion:", report::eleccion(calc, "est-tipo"), N);
+    const FieldStore& fs = calc.fields();
+    const double usuarios = parseTypedInput(fs.text("est-usuarios")).value_or(0.0);
+    const double dotacion = parseTypedInput(fs.text("est-dot")).value_or(0.0);
+    if (!(usuarios > 0) || !(dotacion > 0))
+        return r + xNota(report::SIN_DATOS_CALCULADOS, N) + xSp(N);
+    const auto f = parseFirstNumber(fs.text("est-tipo"));
+    const Dimensiones d = dimensionar(usuarios, dotacion, f && *f > 0 ? *f : 1.0);
+    const std::string vrec = fixed(d.vrec, 2);
+    r += xTot("CMD (L/dia):", fixed(d.cmd, 0), N);
+    r += xTot("VOLUMEN MINIMO (m3):", fixed(d.vmin, 2), N);
+    r += xRes("VOLUMEN RECOMENDADO +20% (m3):", vrec, Veredicto::Cumple, N);
+    const double litros = std::round(parseFirstNumber(vrec).value_or(0.0) * 1000.0);
+    const std::vector<const Estanque*> tanques = compatibles(litros);
+    if (!tanques.empty()) {
+        const int M = 9;
+        r += xSp(M) + xSubSec("Estanques AP Compatibles (vol. >= " + fixed(litros, 0) + " L)", M);
+        r += fila({xH("Fabricante"), xH("Modelo"), xH("SKU"), xH("Tipo"), xH("Vol. (L)"), xH("Vol. (m3)"),
+            xH("Alto (mm)"), xH("Diam./Ancho (mm)"), xH("Material")});
+        int n = 0;
+        for (const Estanque* e : tanques) {
+            r += fila({xTx(e->marca, n), xTx(e->modelo, n), xTx(e->sku, n), xTx(e->tipo, n), xNm(e->volL, n),
+                xCl(fixed(e->volL / 1000.0, 1)), xNm(e->alto, n), xNm(e->diam, n), xTx(e->material, n)});
+            ++n;
+        }
+    }
+    return r + xSp(N);
 }
 
 }  // namespace cx::estanque

@@ -2,6 +2,7 @@
 
 #include "calculator/core/calculadora.h"
 #include "calculator/core/demanda.h"
+#include "calculator/exports/xls_markup.h"
 #include "common/format.h"
 
 namespace cx::gastos {
@@ -68,6 +69,47 @@ std::vector<report::Section> gastosReporte(const Calculadora& calc, report::Targ
         target);
     b.pageBreakAfter(target != Target::Print);
     return {b.build()};
+}
+
+}  // namespace cx::gastos
+
+namespace cx::gastos {
+
+std::string bGastos(const Calculadora& calc)
+{
+    using namespace xls;
+    const int N = 6;
+    struct Hoja {
+        const char* agua;
+        const std::vector<FixtureRow>* filas;
+    };
+    std::string r;
+    for (const Hoja& h :
+        {Hoja{"Agua Fria (AF)", &calc.STATE.gastos.af}, Hoja{"Agua Caliente (AC)", &calc.STATE.gastos.ac}}) {
+        r += xSec(
+            std::string("Gastos por Artefacto - ") + h.agua + "  |  QMP = 1.7391 x QI elevado a 0.6891 (NCh 2485)", N);
+        r += xSp(N);
+        if (h.filas->empty()) {
+            r += xNota("Sin datos ingresados", N) + xSp(N);
+            continue;
+        }
+        r += fila({xH("N"), xH("Artefacto"), xH("Simbologia"), xH("Cantidad"), xH("QI unitario (L/min)"),
+            xH("QI Total (L/min)")});
+        double qi = 0;
+        int n = 0;
+        for (const FixtureRow& f : *h.filas) {
+            qi += f.cant * f.qi;
+            r += fila({xTx(static_cast<double>(n + 1), n, Alineacion::Centro), xTx(nombreFila(f), n),
+                xTx(f.simb.empty() ? std::string(NOT_COMPUTED) : f.simb, n, Alineacion::Centro), xNm(f.cant, n),
+                xNm(f.qi, n), xCl(plainNumber(f.cant * f.qi))});
+            ++n;
+        }
+        r += xTot("QI TOTAL INSTALACION (L/min):", plainNumber(qi), N);
+        // Always the NCh 2485 curve, whatever the project's country.
+        r += xRes("QMP INSTALACION - NCh 2485 (L/min):", plainNumber(qmpHunter(qi)), Veredicto::Ninguno, N);
+        r += xSp(N);
+    }
+    return r;
 }
 
 }  // namespace cx::gastos

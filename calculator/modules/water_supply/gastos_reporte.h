@@ -14,4 +14,7 @@ std::string nombreFila(const FixtureRow& f);
 
 std::vector<report::Section> gastosReporte(const Calculadora& calc, report::Target target);
 
+// Its rows of the spreadsheet export: both fixture lists with their QI and QMP.
+std::string bGastos(const Calculadora& calc);
+
 }  // namespace cx::gastos

@@ -1,5 +1,6 @@
 #include "medidor_reporte.h"
 
+#include "calculator/exports/xls_markup.h"
 #include "calculator/modules/water_supply/medidor.h"
 #include "calculator/reports/lectura.h"
 #include "common/format.h"
@@ -71,6 +72,38 @@ std::vector<report::Section> medidorReporte(const Calculadora& calc, report::Tar
         b.band("Diámetro Medidor Adoptado (Anexo 4 RIDAA)", texto(calc, "map-result"));
     b.pageBreakAfter(target != Target::Print);
     return {b.build()};
+}
+
+}  // namespace cx::medidor
+
+namespace cx::medidor {
+
+std::string bMAP(const Calculadora& calc)
+{
+    using namespace xls;
+    const int N = 4;
+    std::string r = xSec("Medidor de Agua Potable MAP  |  Art. 52 RIDAA - Anexo 4 RIDAA", N) + xSp(N);
+    const std::vector<Uso> usos = leerUsos(calc.mapUsos);
+    if (!usos.empty()) {
+        r += fila({xH("Tipo de uso"), xH("Dotacion (L/u/d)"), xH("N usuarios"), xH("Total (L/dia)")});
+        int n = 0;
+        for (const Uso& u : usos) {
+            r += fila({xTx(textoUso(u.tipo), n), xNm(u.dotTexto, n), xNm(u.nTexto, n), xCl(plainNumber(totalUso(u)))});
+            ++n;
+        }
+        r += xSp(N);
+    }
+    r += xKV("QI Total instalacion (L/min):", texto(calc, "map-qi-total"), N);
+    r += xKV("CMD (m3/dia):", texto(calc, "map-cmd"), N);
+    r += xKV("QMP (L/min):", texto(calc, "map-qmp-r"), N);
+    std::string adoptado = "MEDIDOR ADOPTADO (Anexo 4 RIDAA): " + texto(calc, "map-result");
+    if (report::calculado(calc, "map-result") && report::calculado(calc, "map-existente")) {
+        const bool insuficiente = calc.fields().text("map-insuficiente") == "1";
+        adoptado += insuficiente ? " (EXISTENTE - INSUFICIENTE, proyectado " : " (EXISTENTE, proyectado ";
+        adoptado += texto(calc, "map-proyectado") + ")";
+    }
+    r += fila({xBanda(adoptado, N, XS.hdr2Bg, XS.hdr2Fg, true, 12)});
+    return r + xSp(N);
 }
 
 }  // namespace cx::medidor

@@ -1,5 +1,6 @@
 #include "perdidas_reporte.h"
 
+#include "calculator/exports/xls_markup.h"
 #include "calculator/modules/water_supply/perdidas.h"
 #include "calculator/reports/lectura.h"
 #include "common/format.h"
@@ -77,6 +78,47 @@ std::vector<report::Section> perdidasReporte(const Calculadora& calc, report::Ta
     }
     b.pageBreakAfter(target != Target::Print);
     return {b.build()};
+}
+
+}  // namespace cx::perdidas
+
+namespace cx::perdidas {
+
+std::string bPerdidas(const Calculadora& calc)
+{
+    using namespace xls;
+    const int N = 17;
+    std::string r =
+        xSec("Perdidas de Carga - Longitud Equivalente (Hazen-Williams)  |  L_eq = L_real x 1.5", N) + xSp(N);
+    r += xKV("Presion inicial (mca):", report::valor(calc, "p-inicial", "20"), N);
+    r += xKV("Presion minima (mca):", report::valor(calc, "p-minima", "5"), N);
+    r += xKVt("Metodo:", "Hazen-Williams - J=(10.67 x Q^1.852)/(C^1.852 x d^4.87)", N);
+    const std::vector<TramoExport> tramos = calcTramosExport(calc);
+    if (tramos.empty())
+        return r + xNota("Sin tramos ingresados", N) + xSp(N);
+    const Cadena c = calcularTramosCompleto(calc);
+    r += xSp(N);
+    std::vector<std::string> titulos;
+    for (const char* t : {"De", "A", "L real (m)", "L eq (m)", "Material", "C H-W", "O int (mm)", "QI (L/min)",
+             "QMP (L/min)", "Alt (m)", "Vel (m/s)", "J (m/m)", "J x Leq", "P.acum", "P.Ini", "P.final", "Estado"})
+        titulos.push_back(xH(t));
+    r += fila(titulos);
+    int n = 0;
+    for (const TramoExport& t : tramos) {
+        const std::string vel = fixed(t.vel, 3), pFin = fixed(t.pFin, 3);
+        r += fila({xTx(t.de, n), xTx(t.a, n), xNm(t.lReal, n), xNm(t.lEquiv, n), xTx(t.mat, n), xNm(t.C, n),
+            xNm(t.dint, n), t.qi != 0 ? xNm(t.qi, n) : xNm("—", n), xCl(fixed(t.qmpV, 2)), xNm(t.alt, n),
+            t.vel <= VEL_MAX_INFORME ? xOK(vel) : xER(vel), xCl(fixed(t.J, 5)), xCl(fixed(t.perd, 4)),
+            xCl(fixed(t.pAcum, 4)), xCl(fixed(t.pIniT, 3)), t.pFin >= c.lim.pmin ? xOK(pFin) : xER(pFin),
+            xST(t.estado)});
+        ++n;
+    }
+    r += xTot("PERDIDA TOTAL ACUMULADA (mca):", fixed(c.perdTotal, 3), N);
+    r += xRes("PRESION MINIMA EN DESTINO (mca):", fixed(c.presFinal, 3),
+        c.presFinal >= c.lim.pmin ? Veredicto::Cumple : Veredicto::NoCumple, N);
+    r += xRes("VELOCIDAD MAXIMA EN RED (m/s):", fixed(c.velMax, 3),
+        c.velMax <= VEL_MAX_INFORME ? Veredicto::Cumple : Veredicto::NoCumple, N);
+    return r + xSp(N);
 }
 
 }  // namespace cx::perdidas

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "calculator/modules/tools/exportar_excel.h"
 #include "calculator/modules/tools/reporte.h"
 #include "calculator/modules/tools/word_exportar.h"
 #include "common/ui/widgets.h"
@@ -96,7 +97,9 @@ void ExportDialog::exportar()
         return;
     }
     accept();
-    if (m_formato == "word")
+    if (m_formato == "excel")
+        m_calc.guard("reporte", [&] { reporte::exportAllXLSX(m_calc, excluidas); });
+    else if (m_formato == "word")
         m_calc.guard("exportModuleWord",
             [this, &excluidas] { reporte::exportModuleWord(m_calc, report::CLAVE_TODO, excluidas); });
     else

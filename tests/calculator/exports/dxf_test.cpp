@@ -2,6 +2,8 @@
 // file's header, and what the user sees when saving.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <locale>
 #include <map>
 #include <sstream>
@@ -265,6 +267,35 @@ TEST_F(ExportDiag, ToastOnlyWhenTheFileWasWritten)
     diagramas::exportDiagDXF(*calc, "diag-nada");
     EXPECT_EQ(calc->toastText(), "Diagrama no encontrado");
     EXPECT_EQ(fake.documents.offers.size(), 2u);
+}
+
+}  // namespace
+}  // namespace cx
+
+namespace cx {
+namespace {
+
+std::string leerArchivo(const std::filesystem::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// The tank's drawing as a CAD program receives it; CX_UPDATE_GOLDEN=1 rewrites the file (then
+// open it with a CAD reader and read the diff).
+TEST_F(ExportDiag, GoldenDrawingOfTheTank)
+{
+    const Result<std::string> dxf = diagramas::archivoDxf(*calc, "diag-estanque");
+    ASSERT_TRUE(dxf.ok()) << dxf.error();
+    const std::filesystem::path ruta = std::filesystem::path(CX_GOLDEN_DIR) / "estanque.dxf";
+    if (std::getenv("CX_UPDATE_GOLDEN")) {
+        std::ofstream(ruta, std::ios::binary) << dxf.value();
+        return;
+    }
+    ASSERT_TRUE(std::filesystem::exists(ruta)) << ruta;
+    EXPECT_EQ(leerArchivo(ruta), dxf.value()) << "difiere de " << ruta << " (CX_UPDATE_GOLDEN=1 lo reescribe)";
 }
 
 }  // namespace

@@ -156,6 +156,30 @@ TEST_F(Informe, ExportSelectionRefusesNothingAndCarriesOnlyWhatIsTicked)
     click(otra, "cxExportCancelar");
 }
 
+// "📊 Excel" of a module and "📊 Excel completo" after the selection offer the spreadsheet file.
+TEST_F(Informe, ExcelButtonsOfferTheSpreadsheet)
+{
+    abrir("estanque");
+    click(view->panel("estanque"), "cxExcel");
+    ASSERT_FALSE(fake.documents.offers.empty());
+    EXPECT_EQ(fake.documents.offers.back().name, "Caudalix_estanque_Edificio_Los_Aromos.xls");
+    EXPECT_EQ(calc->toastText(), "Excel descargado: Caudalix_estanque_Edificio_Los_Aromos.xls");
+
+    abrir("reporte");
+    click(view->panel("reporte"), "btn-reporte-excel-completo");
+    auto* dialogo = view->findChild<ui::ExportDialog*>();
+    ASSERT_NE(dialogo, nullptr);
+    EXPECT_TRUE(dialogo->windowTitle().endsWith("Excel completo"));
+    click(dialogo, "cxMarcarNinguno");
+    dialogo->findChild<QCheckBox*>("sel-gastos")->setChecked(true);
+    click(dialogo, "cxExportAceptar");
+    const std::string& x = fake.documents.offers.back().bytes;
+    EXPECT_EQ(fake.documents.offers.back().name, "Caudalix_all_Edificio_Los_Aromos.xls");
+    EXPECT_NE(x.find("Gastos por Artefacto - Agua Fria (AF)"), std::string::npos);
+    EXPECT_EQ(x.find("Estanque Agua Potable"), std::string::npos);
+    EXPECT_TRUE(view->printOverlay() == nullptr || !view->printOverlay()->isVisible());  // no print document
+}
+
 // "📝 Word" of a module, "📝 Word completo" through the selection, "📋 Resumen ejecutivo" and
 // "📋 Exportar EETT" with its tick boxes: each offers its document and says so once it is saved.
 TEST_F(Informe, WordButtonsOfferTheirDocuments)

@@ -19,3 +19,20 @@ string(FIND "${err}" "Diagrama no encontrado" pos)
 if(NOT rc EQUAL 2 OR pos EQUAL -1 OR EXISTS "${WORK}/nada.dxf")
   message(FATAL_ERROR "un diagrama desconocido no se rechazó (${rc}): ${err}")
 endif()
+
+# The same drawing through `report --format dxf`, beside the project's other documents; without
+# `--diagram` it says what is missing and writes nothing.
+execute_process(COMMAND "${TOOL}" report "${PROYECTO}" --out "${WORK}/informe.dxf" --format dxf --diagram diag-estanque
+  RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "report --format dxf falló (${rc}): ${err}")
+endif()
+file(READ "${WORK}/informe.dxf" informe)
+if(NOT informe STREQUAL dxf)
+  message(FATAL_ERROR "report --format dxf no escribe el mismo dibujo que «📐 DXF»")
+endif()
+execute_process(COMMAND "${TOOL}" report "${PROYECTO}" --out "${WORK}/sin.dxf" RESULT_VARIABLE rc ERROR_VARIABLE err)
+string(FIND "${err}" "--diagram" pos)
+if(NOT rc EQUAL 2 OR pos EQUAL -1 OR EXISTS "${WORK}/sin.dxf")
+  message(FATAL_ERROR "dxf sin --diagram no se rechazó (${rc}): ${err}")
+endif()
