@@ -22,6 +22,13 @@ endif()
 
 # The same drawing through `report --format dxf`, beside the project's other documents; without
 # `--diagram` it says what is missing and writes nothing.
+execute_process(COMMAND "${TOOL}" eval "${SCRIPT}" OUTPUT_VARIABLE salida RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "eval falló (${rc})")
+endif()
+string(JSON proyecto GET "${salida}" snapshot)
+set(PROYECTO "${WORK}/proyecto.json")
+file(WRITE "${PROYECTO}" "${proyecto}")
 execute_process(COMMAND "${TOOL}" report "${PROYECTO}" --out "${WORK}/informe.dxf" --format dxf --diagram diag-estanque
   RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
