@@ -85,7 +85,14 @@ Result<std::vector<Norma>> Biblioteca::cargar()
     using R = Result<std::vector<Norma>>;
     const std::string ruta = rutaCatalogo();
     if (!m_archivos.existe(ruta)) {
-        const std::vector<Norma>& ejemplos = normasEjemplo();
+        std::vector<Norma> ejemplos = normasEjemplo();
+        if (m_pdfDeMuestra && m_archivos.asegurarCarpeta(carpetaPdf()).ok()) {
+            for (Norma& n : ejemplos) {
+                const std::string bytes = m_pdfDeMuestra(n);
+                if (!bytes.empty() && m_archivos.escribirBytes(rutaPdf(n.id), bytes).ok())
+                    n.archivo = rutaPdf(n.id);
+            }
+        }
         guardar(ejemplos);  // a failure leaves the samples for this visit only
         return R::success(ejemplos);
     }

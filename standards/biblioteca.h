@@ -70,6 +70,9 @@ public:
     Biblioteca(ArchivosNormas& archivos, ExtractorTexto& extractor, std::string carpetaDatos, const Clock& reloj,
         std::function<std::uint32_t()> azar);
 
+    // The PDF each sample gets on first use (empty bytes: none). Without it samples have no PDF.
+    void setPdfDeMuestra(std::function<std::string(const Norma&)> fn) { m_pdfDeMuestra = std::move(fn); }
+
     std::string rutaCatalogo() const;
     std::string carpetaPdf() const;
     // Where the entry's own PDF copy lives: "{folder}/normas/{id}.pdf".
@@ -104,6 +107,7 @@ private:
     std::string m_carpeta;
     const Clock& m_reloj;
     std::function<std::uint32_t()> m_azar;
+    std::function<std::string(const Norma&)> m_pdfDeMuestra;
 };
 
 // The address "Abrir en lector del sistema" hands over: the team entry's https address, else the

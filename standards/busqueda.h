@@ -34,6 +34,8 @@ public:
     // entry matches when its title, number and category joined by spaces hold the query (no
     // fragment then), else when its text does (with the fragment around the first hit).
     std::vector<Resultado> buscar(const std::string& consulta);
+    // Forgets the answers kept for the typing (the next query starts from nothing).
+    void olvidarConsultas() { m_recientes.clear(); }
 
 private:
     struct Doc {

@@ -39,7 +39,7 @@ std::string escribir(const QString& titulo, int paginas, const std::function<voi
 
 }  // namespace
 
-std::string pdfDeTexto(const std::string& tituloDocumento, const std::vector<PaginaPdf>& paginas)
+std::string pdfDeTexto(const std::string& tituloDocumento, const std::vector<PaginaPdf>& paginas, double puntos)
 {
     return escribir(QString::fromStdString(tituloDocumento), static_cast<int>(paginas.size()),
         [&](QPainter& p, int i, QRectF area) {
@@ -48,7 +48,7 @@ std::string pdfDeTexto(const std::string& tituloDocumento, const std::vector<Pag
             titulo.setPointSizeF(14);
             titulo.setBold(true);
             QFont cuerpo(QStringLiteral("DejaVu Sans"));
-            cuerpo.setPointSizeF(9.5);
+            cuerpo.setPointSizeF(puntos);
             qreal y = area.top();
             QTextOption opcion;
             opcion.setWrapMode(QTextOption::WordWrap);

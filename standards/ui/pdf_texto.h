@@ -12,8 +12,8 @@ struct PaginaPdf {
 };
 
 // An A4 PDF with one page per item (text that does not fit is cut, never moved on), set in
-// DejaVu Sans, as bytes. Empty when the writer failed.
-std::string pdfDeTexto(const std::string& tituloDocumento, const std::vector<PaginaPdf>& paginas);
+// DejaVu Sans of `puntos` points, as bytes. Empty when the writer failed.
+std::string pdfDeTexto(const std::string& tituloDocumento, const std::vector<PaginaPdf>& paginas, double puntos = 9.5);
 // A PDF whose pages carry only drawings: no text layer at all (a scan, as far as search goes).
 std::string pdfSinTexto(int paginas);
 

@@ -15,6 +15,7 @@
 #include "standards/busqueda.h"
 #include "standards/ui/archivos_host.h"
 #include "standards/ui/extractor_pdf.h"
+#include "standards/ui/muestras_pdf.h"
 #include "standards/ui/pdf_texto.h"
 
 using namespace cx;
@@ -87,6 +88,26 @@ TEST_F(BibliotecaTest, FirstUseSavesTheSamples)
     EXPECT_EQ(idsDe(r.value()), (std::vector<std::string>{"seed-ridaa", "seed-2485", "seed-1105", "seed-nfpa13"}));
     EXPECT_EQ(leer(bib.rutaCatalogo()), catalogoATexto(normasEjemplo()));
     EXPECT_EQ(leer(bib.rutaCatalogo()).substr(0, 9), "[\n  {\n   ");  // two-space indentation
+}
+
+TEST_F(BibliotecaTest, SamplesComeWithTheirOwnPdfs)
+{
+    bib.setPdfDeMuestra(pdfDeMuestra);
+    auto r = bib.cargar();
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(enCarpetaPdf(),
+        (std::vector<std::string>{"seed-1105.pdf", "seed-2485.pdf", "seed-nfpa13.pdf", "seed-ridaa.pdf"}));
+    for (const Norma& n : r.value()) {
+        SCOPED_TRACE(n.id);
+        EXPECT_EQ(n.archivo, bib.rutaPdf(n.id));
+        EXPECT_EQ(n.texto, normasEjemplo()[&n - r.value().data()].texto);  // the key words stay the text
+        const TextoExtraido t = extraerTexto(extractor, leer(n.archivo));
+        // Every key word of the sample can be found in its PDF, so the viewer finds the hit.
+        const std::vector<Norma> pdf = {Norma{.id = n.id, .texto = t.texto}};
+        for (const char* palabra : {"diseño", "cálculo", "pérdida de carga", "rociadores", "cámaras de inspección"})
+            if (n.texto.find(palabra) != std::string::npos)
+                EXPECT_EQ(buscarNormas(pdf, palabra).size(), 1u) << palabra;
+    }
 }
 
 TEST_F(BibliotecaTest, ADamagedCatalogIsNeverReplaced)
