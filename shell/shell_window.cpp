@@ -22,7 +22,9 @@
 #include "calculator/core/links.h"
 #include "calculator/core/pais.h"
 #include "common/ui/widgets.h"
+#include "host/app_context.h"
 #include "module_registry.h"
+#include "standards/ui/normas_screen.h"
 
 namespace cx::shell {
 
@@ -204,7 +206,9 @@ QWidget* ShellWindow::screen(const std::string& id)
     for (const auto& [key, title] : others) {
         if (id != key)
             continue;
-        QWidget* built = id == "perfil" ? new ProfileScreen(*m_profile, m_stack) : placeholderScreen(title);
+        QWidget* built = id == "perfil" ? new ProfileScreen(*m_profile, m_stack)
+            : id == "normas"            ? standardsScreen()
+                                        : placeholderScreen(title);
         built->setObjectName(QString("screen-%1").arg(key));
         built->hide();
         m_stack->addWidget(built);
@@ -212,6 +216,21 @@ QWidget* ShellWindow::screen(const std::string& id)
         return built;
     }
     return nullptr;
+}
+
+QWidget* ShellWindow::standardsScreen()
+{
+    normas::ServiciosNormas s;
+    s.host = &m_bridge.host();
+    s.dialogos = &m_bridge.dialogs();
+    s.plataforma = m_calc.services().platform;
+    s.claves = m_calc.services().secrets;
+    s.preguntas = m_calc.services().prompt;
+    s.reloj = m_calc.services().clock;
+    s.carpetaDatos = m_dataFolder.isEmpty() ? appDataFolder() : m_dataFolder;
+    s.esAdmin = [this] { return m_profile->isAdmin(); };
+    s.aviso = [this](bool ok, const QString& text) { flash(ok, text); };
+    return new normas::NormasScreen(std::move(s), m_stack);
 }
 
 QWidget* ShellWindow::placeholderScreen(const QString& title)

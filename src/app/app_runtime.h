@@ -58,6 +58,7 @@ private:
     std::unique_ptr<shell::KeychainPublishKeys> m_publishKeys;
     std::unique_ptr<MainWindow> m_window;
     FileDialogs* m_dialogs;
+    QString m_dataFolder;  // the standards library's folder when a settings file is given
 };
 
 }  // namespace cx
