@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,6 +155,39 @@ TEST_F(PantallaTest, AddDialogProposesTheTitleAndChecksTheFields)
     EXPECT_EQ(dialogos.lastTitle, "Seleccionar PDF de la norma");
     EXPECT_EQ(titulo->text(), "NORMA-X");
     EXPECT_EQ(d.findChild<QPushButton*>("nmElegirPdf")->text(), "NORMA-X.PDF");
+}
+
+TEST_F(PantallaTest, AddingRunsOffTheInterfaceThreadAndFlagsAScan)
+{
+    admin = true;
+    abrir();
+    const QString escaneo = dir.filePath("Escaneo 2026.pdf");
+    {
+        QFile f(escaneo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(pdfSinTexto(1)));
+    }
+    pantalla->abrirDialogo(nullptr);
+    test::drainEvents();
+    auto* d = ventana.findChild<NormaDialogo*>();
+    ASSERT_NE(d, nullptr);
+    d->elegirArchivo(escaneo.toStdString());
+    d->findChild<QLineEdit*>("nmNumero")->setText("  X 9 ");
+    d->guardar();
+    EXPECT_EQ(d->findChild<QPushButton*>("nmGuardar")->text(), "Procesando…");
+    EXPECT_FALSE(d->findChild<QPushButton*>("nmCancelar")->isEnabled());
+    ASSERT_TRUE(test::waitUntil([&] { return tarjetas().size() == 5u; }));
+    const Norma nueva = pantalla->biblioteca().cargar().value().front();
+    EXPECT_EQ(nueva.titulo, "Escaneo 2026");
+    EXPECT_EQ(nueva.numero, "X 9");
+    ASSERT_FALSE(avisos.empty());
+    EXPECT_FALSE(avisos.back().first);
+    EXPECT_NE(avisos.back().second.indexOf("sin texto buscable"), -1);
+    EXPECT_NE(tarjetas()[0]->findChild<QLabel*>("nmTag", Qt::FindDirectChildrenOnly), nullptr);
+    bool marcada = false;
+    for (QLabel* l : tarjetas()[0]->findChildren<QLabel*>("nmTag"))
+        marcada |= l->text() == "sin texto buscable";
+    EXPECT_TRUE(marcada);
 }
 
 TEST_F(PantallaTest, ViewerOpensAtTheHitAndKeepsItsBounds)
