@@ -4,13 +4,58 @@ namespace cx::normas {
 
 namespace {
 constexpr std::size_t CONSULTAS_GUARDADAS = 48;
+constexpr std::size_t BITS_TRIGRAMAS = 1u << 16;
+
+std::uint16_t claveTrigrama(const char* p)
+{
+    const std::uint32_t v = static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8)
+        | (static_cast<std::uint32_t>(static_cast<unsigned char>(p[2])) << 16);
+    return static_cast<std::uint16_t>((v * 2654435761u) >> 16);
+}
+
+std::vector<std::uint16_t> clavesDe(std::string_view fija)
+{
+    std::vector<std::uint16_t> claves;
+    for (std::size_t i = 0; i + 3 <= fija.size(); ++i)
+        claves.push_back(claveTrigrama(fija.data() + i));
+    return claves;
+}
+}  // namespace
+
+IndiceNormas::Trigramas::Trigramas(std::string_view plegado) : bits(BITS_TRIGRAMAS / 64, 0)
+{
+    for (std::size_t i = 0; i + 3 <= plegado.size(); ++i) {
+        const std::uint16_t k = claveTrigrama(plegado.data() + i);
+        bits[k >> 6] |= std::uint64_t{1} << (k & 63);
+    }
+}
+
+bool IndiceNormas::Trigramas::puedeTener(const std::vector<std::uint16_t>& claves) const
+{
+    for (const std::uint16_t k : claves)
+        if (!(bits[k >> 6] & (std::uint64_t{1} << (k & 63))))
+            return false;
+    return true;
 }
 
 IndiceNormas::IndiceNormas(std::vector<Norma> normas) : m_normas(std::move(normas))
 {
     m_docs.reserve(m_normas.size());
-    for (const Norma& n : m_normas)
-        m_docs.push_back({plegar(n.titulo + " " + n.numero + " " + n.categoria), TextoPlegado(n.texto)});
+    for (const Norma& n : m_normas) {
+        TextoPlegado texto(n.texto);
+        Trigramas trigramas(texto.plegado());
+        m_docs.push_back(
+            {plegar(n.titulo + " " + n.numero + " " + n.categoria), std::move(texto), std::move(trigramas)});
+    }
+}
+
+void IndiceNormas::intercambiar(std::size_t a, std::size_t b)
+{
+    if (a >= m_normas.size() || b >= m_normas.size())
+        return;
+    std::swap(m_normas[a], m_normas[b]);
+    std::swap(m_docs[a], m_docs[b]);
+    m_recientes.clear();
 }
 
 std::vector<Resultado> IndiceNormas::buscar(const std::string& consulta)
@@ -39,6 +84,7 @@ std::vector<Resultado> IndiceNormas::buscar(const std::string& consulta)
     }
 
     std::vector<Estado> estados(m_docs.size());
+    const std::vector<std::uint16_t> claves = clavesDe(aguja.fija());
     if (base && base->aguja.plana() == aguja.plana()) {
         estados = base->estados;
     } else {
@@ -51,6 +97,8 @@ std::vector<Resultado> IndiceNormas::buscar(const std::string& consulta)
                 estados[i] = {1, 0, 0};
                 continue;
             }
+            if (!d.trigramas.puedeTener(claves))
+                continue;
             const std::size_t desde = previo.donde == 2 ? previo.pos : 0;
             if (auto t = aguja.buscar(d.texto.plegado(), desde))
                 estados[i] = {2, t->inicio, t->fin};

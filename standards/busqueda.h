@@ -4,6 +4,7 @@
 // previous answer: only the standards that still matched are looked at again, each from its
 // previous first hit, and the answers of the last queries are kept for the backspace.
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <optional>
@@ -34,13 +35,23 @@ public:
     // entry matches when its title, number and category joined by spaces hold the query (no
     // fragment then), else when its text does (with the fragment around the first hit).
     std::vector<Resultado> buscar(const std::string& consulta);
+    // Swaps two entries (a move in the catalog) without folding anything again.
+    void intercambiar(std::size_t a, std::size_t b);
     // Forgets the answers kept for the typing (the next query starts from nothing).
     void olvidarConsultas() { m_recientes.clear(); }
 
 private:
+    // Which three-byte sequences a folded text holds, hashed into 2^16 bits: a query with a
+    // sequence the text lacks is not looked for in it at all.
+    struct Trigramas {
+        std::vector<std::uint64_t> bits;
+        explicit Trigramas(std::string_view plegado);
+        bool puedeTener(const std::vector<std::uint16_t>& claves) const;
+    };
     struct Doc {
         std::string cabeza;  // folded "titulo numero categoria"
         TextoPlegado texto;
+        Trigramas trigramas;
     };
     // Per entry: 0 no match, 1 in the head, 2 in the text at `pos` (folded offset).
     struct Estado {

@@ -150,14 +150,27 @@ TextoPlegado::TextoPlegado(std::string_view original)
 {
     m_plegado.reserve(original.size());
     std::size_t siguiente = 0;
+    std::string& out = m_plegado;
     for (std::size_t i = 0; i < original.size();) {
         if (i >= siguiente) {
-            m_marcas.emplace_back(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(m_plegado.size()));
+            m_marcas.emplace_back(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(out.size()));
             siguiente = i + PASO_MARCAS;
+        }
+        // Most of a text is ASCII: letters and figures straight through.
+        const auto c = static_cast<unsigned char>(original[i]);
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+            out.push_back(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        if (c >= 'A' && c <= 'Z') {
+            out.push_back(static_cast<char>(c + 32));
+            ++i;
+            continue;
         }
         std::uint32_t cp;
         const std::size_t len = decodificar(original, i, cp);
-        plegarCaracter(original, i, len, cp, m_plegado);
+        plegarCaracter(original, i, len, cp, out);
         i += len;
     }
 }

@@ -53,6 +53,11 @@ public:
     struct Tramo {
         std::size_t inicio = 0, fin = 0;  // folded byte offsets, [inicio, fin)
     };
+    // What any hit holds exactly as typed (the whole query, or a number's anchor).
+    std::string_view fija() const
+    {
+        return m_numero ? std::string_view(m_compacta).substr(m_anclaInicio, m_anclaLargo) : std::string_view(m_plana);
+    }
     // The first hit starting at or after `desde` in a folded text.
     std::optional<Tramo> buscar(std::string_view heno, std::size_t desde = 0) const;
     // The first hit inside a short folded text such as a title (same rule).

@@ -6,8 +6,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <random>
 
 #include "archivos_host.h"
@@ -190,29 +192,45 @@ void NormasScreen::refrescar()
 {
     m_cargando = true;
     mostrar();
-    // The catalog is read after "Cargando…" is painted.
-    QTimer::singleShot(0, this, [this] {
-        auto r = m_biblioteca->cargar();
-        m_errorCatalogo = r.ok() ? QString() : qs(r.error());
-        aplicarCatalogo(r.ok() ? std::move(r.value()) : std::vector<Norma>{});
-        if (!m_s.plataforma)
-            return;
-        const int pedido = ++m_pedidoEquipo;
-        std::weak_ptr<bool> vivo = m_vivo;
-        cargarNormasEquipo(*m_s.plataforma, [this, vivo, pedido](std::vector<Norma> equipo) {
-            if (vivo.expired() || !*vivo.lock() || pedido != m_pedidoEquipo)
-                return;
-            m_equipo = IndiceNormas(std::move(equipo));
-            mostrar();
-        });
+    // Reading the catalog and folding its texts takes a moment with hundreds of standards: off
+    // the interface thread, the newest request winning.
+    const int pedido = ++m_pedidoCatalogo;
+    struct Carga {
+        Result<std::vector<Norma>> catalogo = Result<std::vector<Norma>>::failure("");
+        IndiceNormas indice;
+    };
+    auto carga = std::make_shared<Carga>();
+    Biblioteca* bib = m_biblioteca.get();
+    QThread* hilo = QThread::create([carga, bib] {
+        carga->catalogo = bib->cargar();
+        if (carga->catalogo.ok())
+            carga->indice = IndiceNormas(std::move(carga->catalogo.value()));
     });
+    connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
+    connect(hilo, &QThread::finished, this, [this, carga, pedido] {
+        if (pedido != m_pedidoCatalogo)
+            return;
+        m_errorCatalogo = carga->catalogo.ok() ? QString() : qs(carga->catalogo.error());
+        m_locales = std::move(carga->indice);
+        m_cargando = false;
+        mostrar();
+        cargarEquipo();
+    });
+    hilo->start();
 }
 
-void NormasScreen::aplicarCatalogo(std::vector<Norma> normas)
+void NormasScreen::cargarEquipo()
 {
-    m_locales = IndiceNormas(std::move(normas));
-    m_cargando = false;
-    mostrar();
+    if (!m_s.plataforma)
+        return;
+    const int pedido = ++m_pedidoEquipo;
+    std::weak_ptr<bool> vivo = m_vivo;
+    cargarNormasEquipo(*m_s.plataforma, [this, vivo, pedido](std::vector<Norma> equipo) {
+        if (vivo.expired() || !*vivo.lock() || pedido != m_pedidoEquipo)
+            return;
+        m_equipo = IndiceNormas(std::move(equipo));
+        mostrar();
+    });
 }
 
 void NormasScreen::setBusqueda(const QString& t)
@@ -474,9 +492,15 @@ void NormasScreen::eliminar(const Norma& n)
 
 void NormasScreen::mover(const Norma& n, int paso)
 {
-    auto r = m_biblioteca->mover(n.id, paso);
-    if (r.ok())
-        aplicarCatalogo(std::move(r.value()));
+    const auto& lista = m_locales.normas();
+    const auto it = std::find_if(lista.begin(), lista.end(), [&](const Norma& x) { return x.id == n.id; });
+    const auto i = static_cast<std::size_t>(it - lista.begin());
+    const std::size_t j = paso < 0 ? i - 1 : i + 1;
+    if (it == lista.end() || (paso < 0 && i == 0) || j >= lista.size())
+        return;
+    m_biblioteca->mover(n.id, paso);  // saved at once; the order shown stands even if that fails
+    m_locales.intercambiar(i, j);
+    mostrar();
 }
 
 }  // namespace cx::normas

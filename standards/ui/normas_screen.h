@@ -47,6 +47,7 @@ public:
 
     // Loads the catalog ("Cargando…" meanwhile), then fetches the team standards.
     void refrescar();
+    bool cargando() const { return m_cargando; }
     void setBusqueda(const QString& texto);
     void setCategoria(const QString& categoria);  // "Todas" or one of the seven
     Biblioteca& biblioteca() { return *m_biblioteca; }
@@ -59,7 +60,7 @@ protected:
 
 private:
     void construir();
-    void aplicarCatalogo(std::vector<Norma> normas);
+    void cargarEquipo();
     void mostrar();
     QWidget* tarjeta(const Norma& n, const Resultado& r, bool local, int posicion, int total);
     void publicar(const Norma& n, QPushButton* boton);
@@ -82,6 +83,7 @@ private:
     QString m_categoria = QStringLiteral("Todas");
     int m_limite = 0;  // cards shown of the local list
     int m_pedidoEquipo = 0;
+    int m_pedidoCatalogo = 0;
 
     QLabel* m_conteo = nullptr;
     QWidget* m_accionCabecera = nullptr;

@@ -55,6 +55,7 @@ protected:
     void abrir()
     {
         pantalla->refrescar();
+        ASSERT_TRUE(test::waitUntil([&] { return !pantalla->cargando(); }));
         test::drainEvents();
     }
     std::vector<QWidget*> tarjetas() const
