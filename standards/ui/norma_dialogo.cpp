@@ -188,7 +188,14 @@ void NormaDialogo::guardar()
         emit guardada(r.value().sinTexto);
         accept();
     });
+    m_hilo = hilo;
     hilo->start();
+}
+
+void NormaDialogo::esperar()
+{
+    if (m_hilo)
+        m_hilo->wait();
 }
 
 }  // namespace cx::normas

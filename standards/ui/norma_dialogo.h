@@ -2,6 +2,8 @@
 // "Agregar norma" / "Editar norma": the PDF, the fields and the save, with the text extracted
 // off the interface thread ("Procesando…" meanwhile).
 #include <QDialog>
+#include <QPointer>
+#include <QThread>
 #include <optional>
 #include <string>
 
@@ -28,6 +30,8 @@ public:
     void guardar();
     // While saving, Escape and the window's close do nothing: the work finishes first.
     void reject() override;
+    // Waits for a save still running (before the library it writes to goes away).
+    void esperar();
 
 signals:
     void guardada(bool sinTexto);
@@ -52,6 +56,7 @@ private:
     QPushButton* m_cancelar = nullptr;
     QPushButton* m_guardar = nullptr;
     bool m_guardando = false;
+    QPointer<QThread> m_hilo;
 };
 
 }  // namespace cx::normas

@@ -89,6 +89,11 @@ NormasScreen::NormasScreen(ServiciosNormas servicios, QWidget* parent)
 NormasScreen::~NormasScreen()
 {
     *m_vivo = false;
+    for (NormaDialogo* d : findChildren<NormaDialogo*>())
+        d->esperar();
+    for (const QPointer<QThread>& h : m_hilos)
+        if (h)
+            h->wait();
 }
 
 bool NormasScreen::admin() const
@@ -216,6 +221,9 @@ void NormasScreen::refrescar()
         mostrar();
         cargarEquipo();
     });
+    m_hilos.erase(
+        std::remove_if(m_hilos.begin(), m_hilos.end(), [](const QPointer<QThread>& h) { return !h; }), m_hilos.end());
+    m_hilos.emplace_back(hilo);
     hilo->start();
 }
 
@@ -420,7 +428,8 @@ void NormasScreen::ver(const Norma& n)
 
 void NormasScreen::abrirDialogo(const Norma* editar)
 {
-    auto* d = new NormaDialogo(window(), *m_biblioteca, *m_s.dialogos, editar);
+    // A child of the screen, so that the screen waits for a save still running when it goes.
+    auto* d = new NormaDialogo(this, *m_biblioteca, *m_s.dialogos, editar);
     connect(d, &NormaDialogo::guardada, this, [this](bool sinTexto) {
         if (sinTexto && m_s.aviso)
             m_s.aviso(false,

@@ -2,8 +2,10 @@
 // "Biblioteca de Normas": the local catalog and the team standards, searched as the user types
 // (number, category and the text inside the PDFs), with the administrators' actions and the
 // built-in viewer.
+#include <QPointer>
 #include <QScrollArea>
 #include <QString>
+#include <QThread>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -84,6 +86,7 @@ private:
     int m_limite = 0;  // cards shown of the local list
     int m_pedidoEquipo = 0;
     int m_pedidoCatalogo = 0;
+    std::vector<QPointer<QThread>> m_hilos;  // loads still running use the library
 
     QLabel* m_conteo = nullptr;
     QWidget* m_accionCabecera = nullptr;
