@@ -206,6 +206,18 @@ void NormasScreen::refrescar()
     };
     auto carga = std::make_shared<Carga>();
     Biblioteca* bib = m_biblioteca.get();
+    if (!m_archivos->existe(bib->rutaCatalogo())) {
+        // First use: the samples' PDFs are drawn with the interface's fonts, which only the
+        // interface thread may use. Four short entries: at once.
+        carga->catalogo = bib->cargar();
+        if (carga->catalogo.ok())
+            m_locales = IndiceNormas(std::move(carga->catalogo.value()));
+        m_errorCatalogo = carga->catalogo.ok() ? QString() : qs(carga->catalogo.error());
+        m_cargando = false;
+        mostrar();
+        cargarEquipo();
+        return;
+    }
     QThread* hilo = QThread::create([carga, bib] {
         carga->catalogo = bib->cargar();
         if (carga->catalogo.ok())
