@@ -144,7 +144,9 @@ VisorPdf::VisorPdf(QWidget* ventana, const Norma& norma, const QString& consulta
 
 VisorPdf::~VisorPdf()
 {
-    m_render->setDocument(nullptr);
+    // The renderer and the document read the buffer and its bytes: they go first.
+    delete m_render;
+    delete m_doc;
 }
 
 void VisorPdf::colocar()
