@@ -4,7 +4,7 @@
 //  - every keystroke of queries typed letter by letter and erased again, against one frame
 //    (16 ms), and whole queries searched from nothing;
 //  - the same queries through pdfgrep over the same PDFs.
-// Usage: normas_bench [N] [KB of text per standard] [folder to keep the PDFs in]
+// Usage: normas_bench [N] [KB of text per standard] [folder to keep the PDFs in] [tecleo]
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -118,7 +118,7 @@ struct Extraccion {
 };
 
 // Both extractors over the same files, one after the other.
-Extraccion medirExtraccion(const std::vector<QString>& rutas, std::vector<Norma>* normas)
+Extraccion medirExtraccion(const std::vector<QString>& rutas, std::vector<Norma>* normas, bool conPoppler = true)
 {
     Extraccion e;
     ExtractorPdf extractor;
@@ -141,6 +141,8 @@ Extraccion medirExtraccion(const std::vector<QString>& rutas, std::vector<Norma>
         }
     }
     e.sPrograma = static_cast<double>(t.nsecsElapsed()) / 1e9;
+    if (!conPoppler)
+        return e;
     t.restart();
     for (const QString& r : rutas) {
         QProcess p;
@@ -189,7 +191,7 @@ int main(int argc, char** argv)
     const int n = argc > 1 ? std::atoi(argv[1]) : 500;
     const int kb = argc > 2 ? std::atoi(argv[2]) : 100;
     QTemporaryDir temporal;
-    const QString carpeta = argc > 3 ? QString(argv[3]) : temporal.path();
+    const QString carpeta = argc > 3 && argv[3][0] ? QString(argv[3]) : temporal.path();
     QDir().mkpath(carpeta);
 
     // 1. The library, written as office programs write PDFs (a text run per line).
@@ -217,13 +219,16 @@ int main(int argc, char** argv)
     std::printf("biblioteca: %d PDF generados en %.1f s\n", n, segundos(t));
 
     // 2. Extraction: the program's PDF library against pdftotext, over the same files.
+    // "tecleo" as the fourth argument: only the program's extraction and the typing.
+    const bool soloTecleo = argc > 4 && std::string(argv[4]) == "tecleo";
     std::vector<Norma> normas;
-    const Extraccion lineas = medirExtraccion(rutas, &normas);
+    const Extraccion lineas = medirExtraccion(rutas, &normas, !soloTecleo);
     std::size_t bytesTexto = 0;
     for (const Norma& x : normas)
         bytesTexto += x.texto.size();
     std::printf("texto: %.1f MB\n", static_cast<double>(bytesTexto) / 1e6);
-    informar("un texto por línea", lineas);
+    if (!soloTecleo)
+        informar("un texto por línea", lineas);
     // The program's own PDF writer places every glyph on its own (the hardest case for a reader):
     // a few of those too.
     QTemporaryDir otros;
@@ -239,7 +244,8 @@ int main(int argc, char** argv)
         f.write(bytes.data(), static_cast<qint64>(bytes.size()));
         rutasQt.push_back(ruta);
     }
-    informar("un texto por carácter", medirExtraccion(rutasQt, nullptr));
+    if (!soloTecleo)
+        informar("un texto por carácter", medirExtraccion(rutasQt, nullptr));
 
     // 3. The index, once per catalog load.
     t.restart();
@@ -268,6 +274,8 @@ int main(int argc, char** argv)
     std::printf("tecleo: %zu pulsaciones, mediana %.2f ms, p95 %.2f ms, máximo %.2f ms (un cuadro: 16 ms)\n",
         teclas.ms.size(), teclas.mediana(), teclas.p95(), teclas.maximo());
 
+    if (soloTecleo)
+        return 0;
     // 5. Whole queries from nothing, against pdfgrep over the same PDFs.
     for (const char* q : {"perdida de carga", "sifon invertido", "quebrada que no existe"}) {
         Tiempos frio;

@@ -205,8 +205,17 @@ std::size_t TextoPlegado::aOriginal(std::string_view original, std::size_t pos) 
 Aguja::Aguja(std::string consultaPlegada) : m_plana(std::move(consultaPlegada))
 {
     m_numero = std::any_of(m_plana.begin(), m_plana.end(), esDigito);
-    if (!m_numero)
+    if (!m_numero) {
+        // From 8 bytes on, jumping by the query's length beats a general search (up to 255).
+        const std::size_t m = m_plana.size();
+        if (m >= 8 && m <= 255) {
+            m_saltos = true;
+            m_salto.fill(static_cast<std::uint8_t>(m));
+            for (std::size_t k = 0; k + 1 < m; ++k)
+                m_salto[static_cast<unsigned char>(m_plana[k])] = static_cast<std::uint8_t>(m - 1 - k);
+        }
         return;
+    }
     const std::string& s = m_plana;
     for (std::size_t i = 0; i < s.size();) {
         if (!esSeparador(s[i])) {
@@ -284,11 +293,23 @@ std::optional<Aguja::Tramo> Aguja::buscar(std::string_view heno, std::size_t des
     if (m_plana.empty() || desde > heno.size())
         return std::nullopt;
     if (!m_numero) {
-        const void* p = memmem(heno.data() + desde, heno.size() - desde, m_plana.data(), m_plana.size());
+        const std::size_t m = m_plana.size();
+        if (m_saltos) {
+            const char* a = m_plana.data();
+            const auto ultimo = static_cast<unsigned char>(a[m - 1]);
+            for (std::size_t i = desde; i + m <= heno.size();) {
+                const auto c = static_cast<unsigned char>(heno[i + m - 1]);
+                if (c == ultimo && std::memcmp(heno.data() + i, a, m - 1) == 0)
+                    return Tramo{i, i + m};
+                i += m_salto[c];
+            }
+            return std::nullopt;
+        }
+        const void* p = memmem(heno.data() + desde, heno.size() - desde, m_plana.data(), m);
         if (!p)
             return std::nullopt;
         const auto i = static_cast<std::size_t>(static_cast<const char*>(p) - heno.data());
-        return Tramo{i, i + m_plana.size()};
+        return Tramo{i, i + m};
     }
     const char* ancla = m_compacta.data() + m_anclaInicio;
     for (std::size_t desdeAncla = desde; desdeAncla < heno.size();) {

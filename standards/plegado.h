@@ -4,6 +4,7 @@
 // ligatures read as their letters ("ﬁ" is "fi"), and in a standard's number the blanks, dots and
 // hyphens between letters and figures do not count ("NCh2485" finds "NCh 2485", "DS MOP 50" finds
 // "D.S. MOP 50"), while "2.5" is never "25".
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -72,6 +73,10 @@ private:
     std::string m_compacta;
     bool m_numero = false;
     std::size_t m_anclaInicio = 0, m_anclaLargo = 0;  // the longest run of letters or of figures
+    // How far each byte lets a long query jump ahead (Horspool): a phrase of common words that
+    // no longer matches is looked for over the rest of every text, in steps of its length.
+    std::array<std::uint8_t, 256> m_salto{};
+    bool m_saltos = false;
 };
 
 // The piece of `original` around the hit [inicio, fin) (byte offsets at character starts):

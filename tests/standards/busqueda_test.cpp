@@ -150,7 +150,7 @@ TEST(IndiceNormas, TypingAndBackspaceGiveWhatAFreshSearchGives)
     }
     IndiceNormas indice(normas);
     const char* consultas[] = {"perdida de carga 2485", "nch2485 diseno", "d.s. mop 50 caudal", "2.5 m/s presion",
-        "filtro agua potable nch 1105"};
+        "filtro agua potable nch 1105", "perdida de carga. presion caudal", "diseno caudal de agua potable"};
     for (const char* q : consultas) {
         const std::string s = q;
         std::vector<std::string> pasos;
