@@ -27,6 +27,7 @@
 #include "module_registry.h"
 #include "news/fuente.h"
 #include "news/ui/novedades_screen.h"
+#include "standards/ui/normas_screen.h"
 
 namespace cx::shell {
 
@@ -216,6 +217,8 @@ QWidget* ShellWindow::screen(const std::string& id)
                 m_calc.services().prompt, AppConfig::version().toStdString(), m_stack);
             connect(n, &news::NovedadesScreen::visto, this, [this] { setNewsDot(false); });
             built = n;
+        } else if (id == "normas") {
+            built = standardsScreen();
         } else {
             built = placeholderScreen(title);
         }
@@ -226,6 +229,21 @@ QWidget* ShellWindow::screen(const std::string& id)
         return built;
     }
     return nullptr;
+}
+
+QWidget* ShellWindow::standardsScreen()
+{
+    normas::ServiciosNormas s;
+    s.host = &m_bridge.host();
+    s.dialogos = &m_bridge.dialogs();
+    s.plataforma = m_calc.services().platform;
+    s.claves = m_calc.services().secrets;
+    s.preguntas = m_calc.services().prompt;
+    s.reloj = m_calc.services().clock;
+    s.carpetaDatos = m_dataFolder.isEmpty() ? appDataFolder() : m_dataFolder;
+    s.esAdmin = [this] { return m_profile->isAdmin(); };
+    s.aviso = [this](bool ok, const QString& text) { flash(ok, text); };
+    return new normas::NormasScreen(std::move(s), m_stack);
 }
 
 QWidget* ShellWindow::placeholderScreen(const QString& title)

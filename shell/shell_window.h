@@ -47,6 +47,9 @@ public:
     // Where the administrators' publication key is kept (the system keychain in the program).
     void setPublishKeys(PublishKeyStore* keys) { m_profile->setPublishKeys(keys); }
 
+    // Where the standards library keeps its catalog (the application-data folder by default).
+    void setDataFolder(const QString& folder) { m_dataFolder = folder; }
+
     void saveProject();
     void openProject();
 
@@ -77,6 +80,7 @@ private:
     void takeSearchResult(int row);
     void applyTheme();
     QWidget* placeholderScreen(const QString& title);
+    QWidget* standardsScreen();
     QWidget* screen(const std::string& id);  // built on first use; null for an unknown id
 
     Calculadora& m_calc;
@@ -113,6 +117,7 @@ private:
     QStackedWidget* m_stack = nullptr;
     ui::CalculatorView* m_calcView = nullptr;
     std::map<std::string, QWidget*> m_screens;
+    QString m_dataFolder;
     QLabel* m_flash = nullptr;
     QTimer* m_flashTimer = nullptr;
 };

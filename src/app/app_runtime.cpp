@@ -22,6 +22,10 @@ AppRuntime::AppRuntime(const RuntimeOptions& options)
     m_settings->keepInOwnFile(RECOVERY_KEY,
         options.settingsFile.isEmpty() ? QDir(appDataFolder()).filePath("recuperacion.json")
                                        : options.settingsFile + ".recuperacion.json");
+    // With a given settings file (tests, the headless tool) the standards library keeps its
+    // catalog and PDFs beside it too, never in the user's folder.
+    if (!options.settingsFile.isEmpty())
+        m_dataFolder = options.settingsFile + ".datos";
     m_logger = std::make_unique<FileLogger>(QDir(appDataFolder()).filePath("caudalix.log"));
     m_platform = std::make_unique<QtPlatformClient>(*m_settings, m_logger.get());
     m_dialogs = options.dialogs ? options.dialogs : &m_nativeDialogs;
@@ -69,6 +73,7 @@ MainWindow& AppRuntime::window()
         m_window->setShell(new shell::ShellWindow(*m_calc, *m_bridge, *m_settings, m_window.get()));
         m_publishKeys = std::make_unique<shell::KeychainPublishKeys>(m_secrets);
         m_window->shell()->setPublishKeys(m_publishKeys.get());
+        m_window->shell()->setDataFolder(m_dataFolder);
         // The self-update exists only in builds that name their update endpoint.
         const UpdaterConfig updates = updaterConfigOfBuild();
         if (!updates.endpoint.isEmpty()) {

@@ -60,6 +60,7 @@ private:
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<MainWindow> m_window;
     FileDialogs* m_dialogs;
+    QString m_dataFolder;  // the standards library's folder when a settings file is given
 };
 
 }  // namespace cx

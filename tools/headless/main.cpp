@@ -36,6 +36,7 @@
 #include "host/app_context.h"
 #include "script.h"
 #include "shell/module_registry.h"
+#include "standards/ui/normas_screen.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ int usage()
         "     caudalix-headless shot --out ARCHIVO.png [--screen ID] [--module CLAVE] [--theme light|dark]\n"
         "                            [--size AxB] [--script GUION.json] [--after GUION.json] [--settings ARCHIVO]\n"
         "                            [--print CLAVE | --print-preview CLAVE]\n"
+        "                            [--buscar TEXTO] [--ver-norma ID]   (con --screen normas)\n"
         "     caudalix-headless report PROYECTO.json --out ARCHIVO [--format pdf|html|doc|eett|xls|dxf]\n"
         "                            [--diagram ID-DIAGRAMA]\n"
         "                            [--modules CLAVE,CLAVE] [--settings ARCHIVO]\n"
@@ -306,6 +308,18 @@ int main(int argc, char** argv)
     if (const QString k = argValue(args, "--print-preview"); !k.isEmpty()) {
         settle(50);
         cx::reporte::imprimirPrevia(calc, k.toStdString());
+    }
+    // The standards library: a search typed, a standard opened in the viewer.
+    if (auto* normas = window.findChild<cx::normas::NormasScreen*>()) {
+        settle(50);
+        if (args.contains("--buscar"))
+            normas->setBusqueda(argValue(args, "--buscar"));
+        if (const QString id = argValue(args, "--ver-norma"); !id.isEmpty()) {
+            const auto lista = normas->biblioteca().cargar();
+            for (const cx::normas::Norma& n : lista.ok() ? lista.value() : std::vector<cx::normas::Norma>{})
+                if (n.id == id.toStdString())
+                    normas->ver(n);
+        }
     }
     // Long enough for the start-up work that is deferred (the recovery offer comes at 800 ms).
     settle(900);

@@ -1,0 +1,12 @@
+#pragma once
+// The text layer of a PDF through Qt PDF: each page's text in the library's reading order.
+#include "standards/biblioteca.h"
+
+namespace cx::normas {
+
+class ExtractorPdf : public ExtractorTexto {
+public:
+    Result<std::vector<std::string>> paginas(std::string_view pdf) override;
+};
+
+}  // namespace cx::normas
