@@ -126,7 +126,7 @@ void NormaDialogo::refrescarArchivo()
     if (actual)
         m_actual->setText("Actual: " + qs(nombreDeArchivo(m_editar->archivo)));
     m_ayuda->setText(!m_editar || m_archivo ? "Al guardar se extrae el texto del PDF para el buscador full-text."
-                                            : "Edita los datos; el PDF y el texto de búsqueda se mantienen.");
+                                            : "Edite los datos; el PDF y el texto de búsqueda se mantienen.");
 }
 
 void NormaDialogo::elegir()
@@ -153,9 +153,9 @@ void NormaDialogo::guardar()
         m_error->show();
     };
     if (campos.titulo.empty() || campos.numero.empty())
-        return fallar("Pon al menos título y número.");
+        return fallar("Ponga al menos título y número.");
     if (!m_editar && !m_archivo)
-        return fallar("Selecciona el archivo PDF.");
+        return fallar("Seleccione el archivo PDF.");
     m_error->hide();
     m_guardando = true;
     m_guardar->setText("Procesando…");

@@ -169,7 +169,7 @@ void NormasScreen::construir()
     col->addWidget(chips);
 
     // 4. How to reorder.
-    m_ayudaOrden = new QLabel("Para reordenar con ▲▼, selecciona <b>Todas</b> y limpia la búsqueda.", contenido);
+    m_ayudaOrden = new QLabel("Para reordenar con ▲▼, seleccione <b>Todas</b> y limpie la búsqueda.", contenido);
     m_ayudaOrden->setObjectName("cxHint");
     m_ayudaOrden->setWordWrap(true);
     col->addWidget(m_ayudaOrden);
@@ -275,7 +275,7 @@ void NormasScreen::mostrar()
     m_agregar->setVisible(esAdmin);
     m_soloLectura->setVisible(!esAdmin);
     m_ayudaOrden->setVisible(esAdmin && filtrando);
-    m_conteo->setText(QString("%1 norma(s) · busca por número, categoría o <b>texto dentro del PDF</b>")
+    m_conteo->setText(QString("%1 norma(s) · busque por número, categoría o <b>texto dentro del PDF</b>")
                           .arg(m_cargando ? 0 : static_cast<int>(m_locales.normas().size())));
 
     // Rebuilt whole: the old cards leave the screen at once, so a click can never reach a stale

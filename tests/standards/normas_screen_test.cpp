@@ -145,11 +145,11 @@ TEST_F(PantallaTest, AddDialogProposesTheTitleAndChecksTheFields)
     auto* titulo = d.findChild<QLineEdit*>("nmTitulo");
     auto* error = d.findChild<QLabel*>("cxError");
     d.guardar();
-    EXPECT_EQ(error->text(), "Pon al menos título y número.");
+    EXPECT_EQ(error->text(), "Ponga al menos título y número.");
     d.findChild<QLineEdit*>("nmNumero")->setText("NCh 9");
     titulo->setText("Algo");
     d.guardar();
-    EXPECT_EQ(error->text(), "Selecciona el archivo PDF.");
+    EXPECT_EQ(error->text(), "Seleccione el archivo PDF.");
     titulo->clear();
     dialogos.answer = "/home/usuario/NORMA-X.PDF";
     d.findChild<QPushButton*>("nmElegirPdf")->click();
