@@ -129,7 +129,13 @@ TEST(Simulacion, FourComputersTenThousandEditsLoseNothing)
     std::map<std::string, int> cuenta;
     int reconocidas = 0, rechazadas = 0;
 
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer pass looks for memory faults and runs it twenty-five times slower: a fifth of
+    // the edits there; the plain pass makes every one of them.
+    const int EDICIONES = 2'000;
+#else
     const int EDICIONES = 10'000;
+#endif
     for (int op = 0; op < EDICIONES; ++op) {
         for (int k = int(rnd() % 4); k > 0; --k)
             rep.alAzar(cs);
