@@ -79,7 +79,9 @@ VisorPdf::VisorPdf(QWidget* ventana, const Norma& norma, const QString& consulta
     auto* v = new QVBoxLayout(m_panel);
     v->setContentsMargins(16, 12, 16, 12);
     v->setSpacing(10);
-    auto* titulo = new QLabel(qs(norma.numero + " — " + norma.titulo), m_panel);
+    // "NCh 1105 — Alcantarillado…" already names its number: it is not said twice.
+    const bool conNumero = !norma.numero.empty() && norma.titulo.rfind(norma.numero, 0) == 0;
+    auto* titulo = new QLabel(qs(conNumero ? norma.titulo : norma.numero + " — " + norma.titulo), m_panel);
     titulo->setObjectName("cxCardTitle");
     titulo->setTextFormat(Qt::PlainText);
     titulo->setWordWrap(true);

@@ -207,6 +207,12 @@ TEST_F(PantallaTest, ViewerOpensAtTheHitAndKeepsItsBounds)
     EXPECT_FALSE(v->marcas(2).isEmpty());
     EXPECT_EQ(v->findChild<QLabel*>("nmPagina")->text(), "3 / 3");
     EXPECT_FALSE(v->findChild<QPushButton*>("nmSiguiente")->isEnabled());
+    EXPECT_EQ(v->findChild<QLabel*>("cxCardTitle")->text(), "NCh 2485 — Prueba");
+    Norma conNumero = n;
+    conNumero.titulo = "NCh 2485 — Prueba";  // a title that already names its number
+    QPointer<VisorPdf> w = new VisorPdf(&ventana, conNumero, "", s);
+    EXPECT_EQ(w->findChild<QLabel*>("cxCardTitle")->text(), "NCh 2485 — Prueba");
+    delete w;
 
     QKeyEvent izquierda(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
     QApplication::sendEvent(v, &izquierda);
