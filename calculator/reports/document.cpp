@@ -123,4 +123,15 @@ SectionBuilder& SectionBuilder::pageBreakAfter(bool on)
     return *this;
 }
 
+Tone tonoDeCelda(const std::string& s)
+{
+    if (s.find("✓") != std::string::npos || s == "OK" || s == "Cumple")
+        return Tone::Green;
+    if (s == "Revisar")
+        return Tone::Amber;
+    if (s.find("✗") != std::string::npos || s.find("Falta") != std::string::npos || s == "NO")
+        return Tone::Red;
+    return Tone::Normal;
+}
+
 }  // namespace cx::report

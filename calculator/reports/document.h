@@ -111,6 +111,11 @@ private:
     Section m_section;
 };
 
+// A table cell's colour by what it says, the same in every document: "✓" or exactly "OK" or
+// "Cumple" passes; exactly "Revisar" asks for a look; "✗", "Falta" or exactly "NO" fails. A word
+// inside a name ("NORTE", "TOKIO") says nothing.
+Tone tonoDeCelda(const std::string& texto);
+
 // Empty-state lines, in grey.
 inline constexpr const char* SIN_DATOS_INGRESADOS = "Sin datos ingresados.";
 inline constexpr const char* SIN_TRAMOS = "Sin tramos ingresados.";

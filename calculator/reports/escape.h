@@ -23,4 +23,18 @@ inline std::string escaparHtml(std::string_view s)
     return out;
 }
 
+// Escaped, with each line break of the text (a column title of two lines) as a break in the document.
+inline std::string escaparConSaltos(std::string_view s)
+{
+    std::string out;
+    for (;;) {
+        const std::size_t nl = s.find('\n');
+        out += escaparHtml(s.substr(0, nl));
+        if (nl == std::string_view::npos)
+            return out;
+        out += "<br>";
+        s.remove_prefix(nl + 1);
+    }
+}
+
 }  // namespace cx::report

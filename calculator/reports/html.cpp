@@ -66,33 +66,6 @@ std::string oVacio(const std::string& s)
     return s.empty() ? "—" : s;
 }
 
-// A cell's tone by what it says: "✓" or exactly "OK" or "Cumple" passes; exactly "Revisar" asks for
-// a look; "✗", "Falta" or exactly "NO" fails. A word inside a name ("NORTE", "TOKIO") says nothing.
-Tone tonoCelda(const std::string& s)
-{
-    if (s.find("✓") != std::string::npos || s == "OK" || s == "Cumple")
-        return Tone::Green;
-    if (s == "Revisar")
-        return Tone::Amber;
-    if (s.find("✗") != std::string::npos || s.find("Falta") != std::string::npos || s == "NO")
-        return Tone::Red;
-    return Tone::Normal;
-}
-
-std::string saltosHtml(const std::string& s)
-{
-    std::string out;
-    std::size_t inicio = 0;
-    for (;;) {
-        const std::size_t nl = s.find('\n', inicio);
-        out += e(s.substr(inicio, nl == std::string::npos ? std::string::npos : nl - inicio));
-        if (nl == std::string::npos)
-            return out;
-        out += "<br>";
-        inicio = nl + 1;
-    }
-}
-
 // The maker's page only when it is a web address; anything else is shown as text.
 bool esDireccionWeb(const std::string& s)
 {
@@ -158,7 +131,7 @@ std::string tabla(const Block& b)
     h += "; border-collapse:collapse; margin-bottom:4pt\"><thead><tr>";
     for (const std::string& c : b.columns)
         h += "<th bgcolor=\"" + std::string(P().cabeceraTabla) + "\" style=\"color:#ffffff; font-weight:700\">"
-            + saltosHtml(c) + "</th>";
+            + escaparConSaltos(c) + "</th>";
     h += "</tr></thead>";
     bool alterna = false;
     for (const std::vector<std::string>& fila : b.rows) {
@@ -167,7 +140,7 @@ std::string tabla(const Block& b)
             const std::string celda = i < fila.size() ? oVacio(fila[i]) : "—";
             const bool calculada =
                 std::find(b.computed.begin(), b.computed.end(), static_cast<int>(i)) != b.computed.end();
-            const Tone tono = tonoCelda(celda);
+            const Tone tono = tonoDeCelda(celda);
             const char* fondo = alterna ? P().fondo : P().filaAzul;
             if (calculada)
                 fondo = P().columnaCalculada;

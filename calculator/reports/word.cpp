@@ -79,33 +79,6 @@ std::string s(const char* c)
     return c;
 }
 
-// A line break inside a text (a column title of two lines) as a break in the document.
-std::string conSaltos(const std::string& t)
-{
-    std::string out;
-    std::size_t inicio = 0;
-    for (;;) {
-        const std::size_t nl = t.find('\n', inicio);
-        out += e(t.substr(inicio, nl == std::string::npos ? std::string::npos : nl - inicio));
-        if (nl == std::string::npos)
-            return out;
-        out += "<br>";
-        inicio = nl + 1;
-    }
-}
-
-// A cell's tone by what it says: "OK" or "✓" passes, "✗" or "Falta" fails; "Revisar" asks for a look.
-Tone tonoCelda(const std::string& t)
-{
-    if (t.find("✗") != std::string::npos || t.find("Falta") != std::string::npos || t == "NO")
-        return Tone::Red;
-    if (t.find("OK") != std::string::npos || t.find("✓") != std::string::npos || t == "Cumple")
-        return Tone::Green;
-    if (t == "Revisar")
-        return Tone::Amber;
-    return Tone::Normal;
-}
-
 const std::string SALTO_PAGINA = "<br clear=\"all\" style=\"page-break-before:always\">\n";
 
 std::string celdaBorde()
@@ -148,7 +121,7 @@ std::string tabla(const Block& b)
                     "border-collapse:collapse; margin-bottom:6pt\">\n<tr>";
     for (const std::string& c : b.columns)
         h += "<th bgcolor=\"" + s(NAVY) + "\" style=\"" + celdaBorde() + "; color:#ffffff; font-weight:bold\">"
-            + conSaltos(c) + "</th>";
+            + escaparConSaltos(c) + "</th>";
     h += "</tr>\n";
     bool impar = false;
     for (const std::vector<std::string>& fila : b.rows) {
@@ -157,7 +130,7 @@ std::string tabla(const Block& b)
             const std::string celda = i < fila.size() ? oVacio(fila[i]) : "—";
             const bool calculada =
                 std::find(b.computed.begin(), b.computed.end(), static_cast<int>(i)) != b.computed.end();
-            const Tone tono = tonoCelda(celda);
+            const Tone tono = tonoDeCelda(celda);
             std::string estilo = celdaBorde();
             std::string fondo = impar ? GRIS_FILA : "#ffffff";
             if (tono != Tone::Normal) {
@@ -167,7 +140,7 @@ std::string tabla(const Block& b)
                 fondo = AZUL_CALCULADO;
                 estilo += "; color:" + s(AZUL) + "; font-weight:bold";
             }
-            h += "<td bgcolor=\"" + fondo + "\" style=\"" + estilo + "\">" + conSaltos(celda) + "</td>";
+            h += "<td bgcolor=\"" + fondo + "\" style=\"" + estilo + "\">" + escaparConSaltos(celda) + "</td>";
         }
         h += "</tr>\n";
         impar = !impar;
@@ -193,7 +166,7 @@ std::string linea(const Block& b)
         estilo += "; font-style:italic";
     else if (b.tone != Tone::Normal)
         estilo += "; font-weight:bold";
-    return "<p style=\"" + estilo + "\">" + conSaltos(b.text) + "</p>\n";
+    return "<p style=\"" + estilo + "\">" + escaparConSaltos(b.text) + "</p>\n";
 }
 
 std::string banda(const Block& b)
