@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <random>
 
+#include <time.h>
+
 #include "standards/biblioteca.h"
 #include "standards/busqueda.h"
 #include "standards/ui/extractor_pdf.h"
@@ -162,6 +164,15 @@ void informar(const char* que, const Extraccion& e)
         e.sPoppler / e.sPrograma);
 }
 
+// The time this thread spent on the processor: on a machine busy with other work the wall
+// clock counts the waits for a core too, which a user on a quiet desktop does not see.
+double msCpu()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 double segundos(const QElapsedTimer& t)
 {
     return static_cast<double>(t.nsecsElapsed()) / 1e9;
@@ -255,7 +266,9 @@ int main(int argc, char** argv)
     // 4. Typing: every keystroke, then the backspace down to one letter.
     const char* consultas[] = {"perdida de carga", "nch2485", "camaras de inspeccion", "presion minima de 14",
         "sifon invertido", "quebrada que no existe"};
-    Tiempos teclas;
+    Tiempos teclas, tecladoCpu;
+    std::string peor;
+    double msPeor = 0;
     for (const char* q : consultas) {
         indice.olvidarConsultas();
         const std::string s = q;
@@ -266,13 +279,23 @@ int main(int argc, char** argv)
             pasos.push_back(s.substr(0, k));
         for (const std::string& p : pasos) {
             t.restart();
+            const double cpu0 = msCpu();
             const auto r = indice.buscar(p);
             teclas.ms.push_back(segundos(t) * 1000);
+            tecladoCpu.ms.push_back(msCpu() - cpu0);
+            if (std::getenv("NORMAS_BENCH_PASOS"))
+                std::printf("  %-24s %6.2f ms procesador, %zu resultados\n", p.c_str(), tecladoCpu.ms.back(), r.size());
+            if (teclas.ms.back() > msPeor) {
+                msPeor = teclas.ms.back();
+                peor = p;
+            }
             (void)r;
         }
     }
-    std::printf("tecleo: %zu pulsaciones, mediana %.2f ms, p95 %.2f ms, máximo %.2f ms (un cuadro: 16 ms)\n",
-        teclas.ms.size(), teclas.mediana(), teclas.p95(), teclas.maximo());
+    std::printf("tecleo: %zu pulsaciones, mediana %.2f ms, p95 %.2f ms, máximo %.2f ms en \"%s\" (un cuadro: 16 ms)\n",
+        teclas.ms.size(), teclas.mediana(), teclas.p95(), teclas.maximo(), peor.c_str());
+    std::printf("tecleo, tiempo de procesador: mediana %.2f ms, p95 %.2f ms, máximo %.2f ms\n", tecladoCpu.mediana(),
+        tecladoCpu.p95(), tecladoCpu.maximo());
 
     if (soloTecleo)
         return 0;

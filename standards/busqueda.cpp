@@ -1,5 +1,7 @@
 #include "busqueda.h"
 
+#include <algorithm>
+
 namespace cx::normas {
 
 namespace {
@@ -38,14 +40,72 @@ bool IndiceNormas::Trigramas::puedeTener(const std::vector<std::uint16_t>& clave
     return true;
 }
 
+namespace {
+constexpr std::size_t BLOQUE = 4096;
+// A hit starting in a block may run this far past it: queries up to this length use the blocks.
+constexpr std::size_t ALCANCE = 256;
+constexpr std::size_t PALABRAS_BLOQUE = (1u << 12) / 64;
+}  // namespace
+
+IndiceNormas::Bloques::Bloques(std::string_view plegado)
+{
+    const std::size_t n = (plegado.size() + BLOQUE - 1) / BLOQUE;
+    bits.assign(n * PALABRAS_BLOQUE, 0);
+    for (std::size_t b = 0; b < n; ++b) {
+        std::uint64_t* w = bits.data() + b * PALABRAS_BLOQUE;
+        const std::size_t fin = std::min(plegado.size(), (b + 1) * BLOQUE + ALCANCE);
+        for (std::size_t i = b * BLOQUE; i + 3 <= fin; ++i) {
+            const std::uint16_t k = claveTrigrama(plegado.data() + i) >> 4;
+            w[k >> 6] |= std::uint64_t{1} << (k & 63);
+        }
+    }
+}
+
+std::size_t IndiceNormas::Bloques::cuantos() const
+{
+    return bits.size() / PALABRAS_BLOQUE;
+}
+
+bool IndiceNormas::Bloques::puedeTener(std::size_t bloque, const std::vector<std::uint16_t>& claves) const
+{
+    const std::uint64_t* w = bits.data() + bloque * PALABRAS_BLOQUE;
+    for (const std::uint16_t clave : claves) {
+        const std::uint16_t k = clave >> 4;
+        if (!(w[k >> 6] & (std::uint64_t{1} << (k & 63))))
+            return false;
+    }
+    return true;
+}
+
+std::optional<Aguja::Tramo> IndiceNormas::buscarEn(
+    const Doc& d, const Aguja& aguja, const std::vector<std::uint16_t>& claves, std::size_t desde)
+{
+    const std::string& texto = d.texto.plegado();
+    // A standard's number may be spread over blanks and dots in the text, and a query of one or
+    // two letters has no trigram: those are looked for along the whole text.
+    const std::size_t m = aguja.plana().size();
+    if (aguja.esNumero() || claves.empty() || m > ALCANCE)
+        return aguja.buscar(texto, desde);
+    for (std::size_t b = desde / BLOQUE; b < d.bloques.cuantos(); ++b) {
+        if (!d.bloques.puedeTener(b, claves))
+            continue;
+        // Only the hits that start inside this block: they end before its end + m.
+        const std::size_t hasta = std::min(texto.size(), (b + 1) * BLOQUE + m - 1);
+        if (auto t = aguja.buscar(std::string_view(texto).substr(0, hasta), std::max(desde, b * BLOQUE)))
+            return t;
+    }
+    return std::nullopt;
+}
+
 IndiceNormas::IndiceNormas(std::vector<Norma> normas) : m_normas(std::move(normas))
 {
     m_docs.reserve(m_normas.size());
     for (const Norma& n : m_normas) {
         TextoPlegado texto(n.texto);
         Trigramas trigramas(texto.plegado());
-        m_docs.push_back(
-            {plegar(n.titulo + " " + n.numero + " " + n.categoria), std::move(texto), std::move(trigramas)});
+        Bloques bloques(texto.plegado());
+        m_docs.push_back({plegar(n.titulo + " " + n.numero + " " + n.categoria), std::move(texto), std::move(trigramas),
+            std::move(bloques)});
     }
 }
 
@@ -100,7 +160,7 @@ std::vector<Resultado> IndiceNormas::buscar(const std::string& consulta)
             if (!d.trigramas.puedeTener(claves))
                 continue;
             const std::size_t desde = previo.donde == 2 ? previo.pos : 0;
-            if (auto t = aguja.buscar(d.texto.plegado(), desde))
+            if (auto t = buscarEn(d, aguja, claves, desde))
                 estados[i] = {2, t->inicio, t->fin};
         }
         m_recientes.push_front({aguja, estados});

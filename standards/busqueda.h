@@ -48,11 +48,25 @@ private:
         explicit Trigramas(std::string_view plegado);
         bool puedeTener(const std::vector<std::uint16_t>& claves) const;
     };
+    // The same, per stretch of the text: which trigrams start in each block of BLOQUE bytes
+    // (or in the few bytes after it that a hit starting inside it may reach), in 2^12 bits each.
+    // A long text whose words are common everywhere is then scanned only where all of the
+    // query's trigrams lie close together.
+    struct Bloques {
+        std::vector<std::uint64_t> bits;
+        explicit Bloques(std::string_view plegado);
+        std::size_t cuantos() const;
+        bool puedeTener(std::size_t bloque, const std::vector<std::uint16_t>& claves) const;
+    };
     struct Doc {
         std::string cabeza;  // folded "titulo numero categoria"
         TextoPlegado texto;
         Trigramas trigramas;
+        Bloques bloques;
     };
+    // The first hit at or after `desde` in a text, looked for only in the blocks that can hold it.
+    static std::optional<Aguja::Tramo> buscarEn(
+        const Doc& d, const Aguja& aguja, const std::vector<std::uint16_t>& claves, std::size_t desde);
     // Per entry: 0 no match, 1 in the head, 2 in the text at `pos` (folded offset).
     struct Estado {
         unsigned char donde = 0;

@@ -1,5 +1,7 @@
 #include "plegado.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -205,17 +207,8 @@ std::size_t TextoPlegado::aOriginal(std::string_view original, std::size_t pos) 
 Aguja::Aguja(std::string consultaPlegada) : m_plana(std::move(consultaPlegada))
 {
     m_numero = std::any_of(m_plana.begin(), m_plana.end(), esDigito);
-    if (!m_numero) {
-        // From 8 bytes on, jumping by the query's length beats a general search (up to 255).
-        const std::size_t m = m_plana.size();
-        if (m >= 8 && m <= 255) {
-            m_saltos = true;
-            m_salto.fill(static_cast<std::uint8_t>(m));
-            for (std::size_t k = 0; k + 1 < m; ++k)
-                m_salto[static_cast<unsigned char>(m_plana[k])] = static_cast<std::uint8_t>(m - 1 - k);
-        }
+    if (!m_numero)
         return;
-    }
     const std::string& s = m_plana;
     for (std::size_t i = 0; i < s.size();) {
         if (!esSeparador(s[i])) {
@@ -288,35 +281,91 @@ std::optional<Aguja::Tramo> Aguja::verificar(std::string_view h, std::size_t anc
     return Tramo{inicio, e};
 }
 
+namespace {
+
+// The first place at or after `desde` where `aguja` (two bytes or more) stands in `heno`. Sixteen
+// (or thirty-two) places are tried at once: those whose first and last bytes are the needle's, and
+// only those are compared in full. In a text of common words this keeps the scan at memory speed
+// whatever the query, where a search that jumps on the last byte alone stalls every few steps.
+std::size_t hallarSSE2(std::string_view heno, std::size_t desde, std::string_view aguja)
+{
+    const std::size_t m = aguja.size(), n = heno.size();
+    const char* h = heno.data();
+    const __m128i primero = _mm_set1_epi8(aguja[0]);
+    const __m128i ultimo = _mm_set1_epi8(aguja[m - 1]);
+    std::size_t i = desde;
+    for (; i + m - 1 + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + m - 1));
+        auto mascara = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, primero), _mm_cmpeq_epi8(b, ultimo))));
+        while (mascara) {
+            const auto k = static_cast<std::size_t>(__builtin_ctz(mascara));
+            if (std::memcmp(h + i + k + 1, aguja.data() + 1, m - 2) == 0)
+                return i + k;
+            mascara &= mascara - 1;
+        }
+    }
+    for (; i + m <= n; ++i)
+        if (h[i] == aguja[0] && std::memcmp(h + i + 1, aguja.data() + 1, m - 1) == 0)
+            return i;
+    return std::string_view::npos;
+}
+
+__attribute__((target("avx2"))) std::size_t hallarAVX2(std::string_view heno, std::size_t desde, std::string_view aguja)
+{
+    const std::size_t m = aguja.size(), n = heno.size();
+    const char* h = heno.data();
+    const __m256i primero = _mm256_set1_epi8(aguja[0]);
+    const __m256i ultimo = _mm256_set1_epi8(aguja[m - 1]);
+    std::size_t i = desde;
+    for (; i + m - 1 + 32 <= n; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + i + m - 1));
+        auto mascara = static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(a, primero), _mm256_cmpeq_epi8(b, ultimo))));
+        while (mascara) {
+            const auto k = static_cast<std::size_t>(__builtin_ctz(mascara));
+            if (std::memcmp(h + i + k + 1, aguja.data() + 1, m - 2) == 0)
+                return i + k;
+            mascara &= mascara - 1;
+        }
+    }
+    return hallarSSE2(heno, i, aguja);
+}
+
+std::size_t hallar(std::string_view heno, std::size_t desde, std::string_view aguja)
+{
+    if (aguja.empty() || desde > heno.size() || heno.size() - desde < aguja.size())
+        return std::string_view::npos;
+    if (aguja.size() == 1) {
+        const void* p = std::memchr(heno.data() + desde, aguja[0], heno.size() - desde);
+        return p ? static_cast<std::size_t>(static_cast<const char*>(p) - heno.data()) : std::string_view::npos;
+    }
+    static const bool conAvx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return conAvx2 ? hallarAVX2(heno, desde, aguja) : hallarSSE2(heno, desde, aguja);
+}
+
+}  // namespace
+
 std::optional<Aguja::Tramo> Aguja::buscar(std::string_view heno, std::size_t desde) const
 {
     if (m_plana.empty() || desde > heno.size())
         return std::nullopt;
     if (!m_numero) {
-        const std::size_t m = m_plana.size();
-        if (m_saltos) {
-            const char* a = m_plana.data();
-            const auto ultimo = static_cast<unsigned char>(a[m - 1]);
-            for (std::size_t i = desde; i + m <= heno.size();) {
-                const auto c = static_cast<unsigned char>(heno[i + m - 1]);
-                if (c == ultimo && std::memcmp(heno.data() + i, a, m - 1) == 0)
-                    return Tramo{i, i + m};
-                i += m_salto[c];
-            }
+        const std::size_t i = hallar(heno, desde, m_plana);
+        if (i == std::string_view::npos)
             return std::nullopt;
-        }
-        const void* p = memmem(heno.data() + desde, heno.size() - desde, m_plana.data(), m);
-        if (!p)
-            return std::nullopt;
-        const auto i = static_cast<std::size_t>(static_cast<const char*>(p) - heno.data());
-        return Tramo{i, i + m};
+        return Tramo{i, i + m_plana.size()};
     }
-    const char* ancla = m_compacta.data() + m_anclaInicio;
+    const std::string_view ancla = std::string_view(m_compacta).substr(m_anclaInicio, m_anclaLargo);
     for (std::size_t desdeAncla = desde; desdeAncla < heno.size();) {
-        const void* p = memmem(heno.data() + desdeAncla, heno.size() - desdeAncla, ancla, m_anclaLargo);
-        if (!p)
+        const std::size_t i = hallar(heno, desdeAncla, ancla);
+        if (i == std::string_view::npos)
             return std::nullopt;
-        const auto i = static_cast<std::size_t>(static_cast<const char*>(p) - heno.data());
         if (auto t = verificar(heno, i); t && t->inicio >= desde)
             return t;
         desdeAncla = i + 1;

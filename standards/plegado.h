@@ -73,10 +73,6 @@ private:
     std::string m_compacta;
     bool m_numero = false;
     std::size_t m_anclaInicio = 0, m_anclaLargo = 0;  // the longest run of letters or of figures
-    // How far each byte lets a long query jump ahead (Horspool): a phrase of common words that
-    // no longer matches is looked for over the rest of every text, in steps of its length.
-    std::array<std::uint8_t, 256> m_salto{};
-    bool m_saltos = false;
 };
 
 // The piece of `original` around the hit [inicio, fin) (byte offsets at character starts):

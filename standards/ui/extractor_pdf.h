@@ -1,5 +1,5 @@
 #pragma once
-// The text layer of a PDF through Qt PDF: each page's text in the library's reading order.
+// The text layer of a PDF through Poppler: each page's text in reading order.
 #include "standards/biblioteca.h"
 
 namespace cx::normas {

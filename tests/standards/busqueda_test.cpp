@@ -171,6 +171,53 @@ TEST(IndiceNormas, TypingAndBackspaceGiveWhatAFreshSearchGives)
     }
 }
 
+TEST(IndiceNormas, FindsTheFirstHitWhereverItLies)
+{
+    // Long texts of a few letters (near-misses everywhere, hits across the stretches the index
+    // keeps apart and at the very end), against a plain find over the same text.
+    std::mt19937 rng(2485);
+    std::vector<Norma> normas;
+    for (int d = 0; d < 6; ++d) {
+        std::string t;
+        while (t.size() < 30000) {
+            for (int k = 1 + static_cast<int>(rng() % 6); k > 0; --k)
+                t += static_cast<char>('a' + rng() % 4);
+            t += ' ';
+        }
+        t += "zq";
+        normas.push_back(conTexto("d" + std::to_string(d), "x", "", t));
+    }
+    IndiceNormas indice(normas);
+    for (int q = 0; q < 300; ++q) {
+        const std::string& fuente = normas[rng() % normas.size()].texto;
+        const std::size_t largo = 2 + rng() % 40;
+        std::string aguja = fuente.substr(rng() % (fuente.size() - largo), largo);
+        while (!aguja.empty() && aguja.front() == ' ')
+            aguja.erase(0, 1);
+        while (!aguja.empty() && aguja.back() == ' ')
+            aguja.pop_back();
+        if (q % 50 == 0)
+            aguja = "zq";
+        if (aguja.size() < 2)
+            continue;
+        SCOPED_TRACE(aguja);
+        indice.olvidarConsultas();
+        const auto r = indice.buscar(aguja);
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < normas.size(); ++i) {
+            const std::size_t pos = normas[i].texto.find(aguja);
+            if (pos == std::string::npos)
+                continue;
+            ASSERT_LT(k, r.size());
+            EXPECT_EQ(r[k].indice, i);
+            EXPECT_EQ(r[k].inicio, pos);
+            EXPECT_EQ(r[k].fin, pos + aguja.size());
+            ++k;
+        }
+        EXPECT_EQ(k, r.size());
+    }
+}
+
 TEST(Plegar, FoldsCaseAccentsLigaturesAndBlanks)
 {
     const std::pair<const char*, const char*> casos[] = {
