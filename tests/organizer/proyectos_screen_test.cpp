@@ -118,6 +118,15 @@ TEST_F(Pantalla, ADroppedCardChangesTheStateWithOneHistoryEntryAndTheBellFollows
     EXPECT_TRUE(archivo().contains("Estado → Aprobado"));
     EXPECT_EQ(campana, 2);  // approved: no longer overdue
     EXPECT_EQ(screen->tablero()->tarjeta("seed-2")->parentWidget(), screen->tablero()->columna("Aprobado"));
+
+    // A list that no longer reads is never written over: the drop is refused and the board stays.
+    ASSERT_TRUE(host.saveTextFile(dir.filePath("proyectos.json").toStdString(), "[{\"id\": ").ok());
+    soltar("seed-1", "Entregado");
+    EXPECT_EQ(archivo(), "[{\"id\": ");
+    EXPECT_EQ(texto(registro("seed-1"), "estado"), "En diseño");
+    EXPECT_EQ(screen->tablero()->tarjeta("seed-1")->parentWidget(), screen->tablero()->columna("En diseño"));
+    ASSERT_EQ(avisos.size(), 1u);
+    EXPECT_TRUE(avisos[0].startsWith("No se pudo cambiar el estado: "));
 }
 
 TEST_F(Pantalla, AnEditorWithChangesAsksBeforeAnyWayOfClosingDropsThem)
