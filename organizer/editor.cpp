@@ -79,6 +79,17 @@ void EditorProyecto::quitarTarea(std::size_t i)
         l.erase(i);
 }
 
+void EditorProyecto::ponerEnTarea(std::size_t i, const std::string& campo, const std::string& valor)
+{
+    Json& l = lista("tareas");
+    if (i >= l.size() || !l[i].is_object())
+        return;
+    if (valor.empty() && (campo == "responsableId" || campo == "fecha"))
+        l[i].erase(campo);
+    else
+        l[i][campo] = valor;
+}
+
 bool EditorProyecto::vincularArchivo(const std::string& ruta)
 {
     Json& l = lista("archivos");

@@ -31,6 +31,8 @@ public:
     void quitarItem(std::size_t i);
     Json& agregarTarea(std::int64_t ms, std::mt19937_64& rnd);
     void quitarTarea(std::size_t i);
+    // A task's `texto`, `estado`, `responsableId` or `fecha`; an empty assignee or date is removed.
+    void ponerEnTarea(std::size_t i, const std::string& campo, const std::string& valor);
     // Appends a path not yet linked; false when it already was.
     bool vincularArchivo(const std::string& ruta);
     void quitarArchivo(std::size_t i);

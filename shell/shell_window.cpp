@@ -27,6 +27,8 @@
 #include "module_registry.h"
 #include "news/fuente.h"
 #include "news/ui/novedades_screen.h"
+#include "organizer/ui/piezas.h"
+#include "organizer/ui/proyectos_screen.h"
 #include "standards/ui/normas_screen.h"
 
 namespace cx::shell {
@@ -58,7 +60,7 @@ QString shellSheet(const ui::Theme& t);
 // The calculator's rules, the shell's and the header controls', in one sheet.
 QString windowSheet(const ui::Theme& t)
 {
-    return ui::styleSheet(t) + shellSheet(t) + headerControlsSheet(t);
+    return ui::styleSheet(t) + shellSheet(t) + headerControlsSheet(t) + organizer::hojaOrganizador(t);
 }
 
 QString shellSheet(const ui::Theme& t)
@@ -219,6 +221,8 @@ QWidget* ShellWindow::screen(const std::string& id)
             built = n;
         } else if (id == "normas") {
             built = standardsScreen();
+        } else if (id == "proyectos") {
+            built = new organizer::ProyectosScreen(organizerServices(), m_stack);
         } else {
             built = placeholderScreen(title);
         }
@@ -244,6 +248,41 @@ QWidget* ShellWindow::standardsScreen()
     s.esAdmin = [this] { return m_profile->isAdmin(); };
     s.aviso = [this](bool ok, const QString& text) { flash(ok, text); };
     return new normas::NormasScreen(std::move(s), m_stack);
+}
+
+organizer::ServiciosOrganizador ShellWindow::organizerServices()
+{
+    organizer::ServiciosOrganizador s;
+    s.host = &m_bridge.host();
+    s.dialogos = &m_bridge.dialogs();
+    s.ajustes = &m_settings;
+    s.reloj = m_calc.services().clock;
+    s.programador = m_calc.services().scheduler;
+    s.preguntas = m_calc.services().prompt;
+    s.carpetaLocal = m_dataFolder.isEmpty() ? appDataFolder() : m_dataFolder;
+    s.perfil = [this] {
+        const Perfil p = m_profile->perfil();
+        return std::make_pair(p.nombre, p.email);
+    };
+    s.alertas = [this](int n) { setAlertCount(n); };
+    s.aviso = [this](bool ok, const QString& text) { flash(ok, text); };
+    s.capa = this;
+    // A linked calculation file opens as "Abrir" opens one, on the fixture list of drinking water.
+    s.abrirCalculo = [this](const QString& path) {
+        const BridgeOutcome r = m_bridge.openProjectByPath(path);
+        if (r.kind == BridgeOutcome::Failed) {
+            flash(false, r.error);
+            return;
+        }
+        openModule("gastos", "ap");
+        flash(true, "Proyecto abierto desde: " + r.path);
+    };
+    return s;
+}
+
+void ShellWindow::refreshProjectAlerts()
+{
+    setAlertCount(organizer::contarAlertas(organizerServices()));
 }
 
 QWidget* ShellWindow::placeholderScreen(const QString& title)

@@ -12,6 +12,7 @@
 #include "common/ui/theme.h"
 #include "header_controls.h"
 #include "news/actualizador.h"
+#include "organizer/ui/proyectos_screen.h"
 #include "profile_screen.h"
 
 class QLabel;
@@ -41,6 +42,8 @@ public:
     bool sidebarCollapsed() const { return m_collapsed; }
     void flash(bool ok, const QString& text);
     void setAlertCount(int count);
+    // The bell from a fresh load of the projects list (at start; the organizer keeps it after).
+    void refreshProjectAlerts();
     // The calculator view, built on first use.
     ui::CalculatorView* calculatorView();
     ProfileModel& profile() { return *m_profile; }
@@ -81,6 +84,7 @@ private:
     void applyTheme();
     QWidget* placeholderScreen(const QString& title);
     QWidget* standardsScreen();
+    organizer::ServiciosOrganizador organizerServices();
     QWidget* screen(const std::string& id);  // built on first use; null for an unknown id
 
     Calculadora& m_calc;

@@ -81,6 +81,7 @@ MainWindow& AppRuntime::window()
             m_window->shell()->setUpdater(m_updater.get());
         }
         m_window->shell()->startNews();
+        m_window->shell()->refreshProjectAlerts();
         m_nativeDialogs.setParentWindow(m_window.get());
         m_nativePrompt.setParentWindow(m_window.get());
     }

@@ -55,6 +55,14 @@ TEST(Editor, ChecklistAndLinkedFiles)
     ed.agregarTarea(clock.now, rnd)["estado"] = "hecha";
     ed.agregarTarea(clock.now, rnd);
     EXPECT_EQ(ed.conteoTareas(), "(1/2)");
+    ed.ponerEnTarea(1, "responsableId", "m_ana");
+    ed.ponerEnTarea(1, "estado", "hecha");
+    EXPECT_EQ(ed.copia()["tareas"][1]["responsableId"], "m_ana");
+    EXPECT_EQ(ed.conteoTareas(), "(2/2)");
+    ed.ponerEnTarea(1, "responsableId", "");  // "Sin asignar" removes the assignee
+    EXPECT_FALSE(ed.copia()["tareas"][1].contains("responsableId"));
+    ed.ponerEnTarea(7, "texto", "fuera de la lista");  // no such task: nothing changes
+    EXPECT_EQ(ed.copia()["tareas"].size(), 2u);
 }
 
 TEST(Editor, TextsOfTheDialog)

@@ -14,6 +14,7 @@
 #include "calculator/modules/modules.h"
 #include "fake_services.h"
 #include "host/host_commands.h"
+#include "organizer/ui/proyectos_screen.h"
 #include "shell/bridge.h"
 #include "shell/module_registry.h"
 #include "shell/shell_window.h"
@@ -290,4 +291,15 @@ TEST_F(Shell, ThemeSidebarAndBell)
     EXPECT_TRUE(badge->isVisible());
     shell->setAlertCount(0);
     EXPECT_FALSE(badge->isVisible());
+}
+
+// The bell counts overdue plus upcoming deliveries of a fresh load; "Proyectos" is the organizer.
+TEST_F(Shell, TheBellCountsProjectsDueAndProjectsIsTheOrganizer)
+{
+    QTemporaryDir datos;
+    shell->setDataFolder(datos.path());
+    shell->refreshProjectAlerts();  // a first use's samples: one overdue, two due within 7 days
+    EXPECT_EQ(shell->findChild<QLabel*>("shBadge")->text(), "3");
+    shell->showScreen("proyectos");
+    EXPECT_NE(shell->findChild<organizer::ProyectosScreen*>(), nullptr);
 }

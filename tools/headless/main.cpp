@@ -4,6 +4,7 @@
 //                          [--size WxH] [--script SCRIPT.json] [--after SCRIPT.json] [--settings FILE]
 //                          [--collapsed]
 //                          [--print KEY | --print-preview KEY]
+//                          [--editar PROJECT-ID | --editar nuevo]   (with --screen proyectos)
 //   caudalix-headless report PROJECT.json --out FILE [--format pdf|html|doc|eett|xls|dxf] [--diagram ID]
 //                          [--modules KEY,KEY] [--settings FILE]
 //     opens a project file, computes every module and writes its calculation report (the format
@@ -34,6 +35,7 @@
 #include "common/format.h"
 #include "common/ui/theme.h"
 #include "host/app_context.h"
+#include "organizer/ui/proyectos_screen.h"
 #include "script.h"
 #include "shell/module_registry.h"
 #include "standards/ui/normas_screen.h"
@@ -48,6 +50,7 @@ int usage()
         "                            [--size AxB] [--script GUION.json] [--after GUION.json] [--settings ARCHIVO]\n"
         "                            [--print CLAVE | --print-preview CLAVE]\n"
         "                            [--buscar TEXTO] [--ver-norma ID]   (con --screen normas)\n"
+        "                            [--editar ID-PROYECTO | --editar nuevo]   (con --screen proyectos)\n"
         "     caudalix-headless report PROYECTO.json --out ARCHIVO [--format pdf|html|doc|eett|xls|dxf]\n"
         "                            [--diagram ID-DIAGRAMA]\n"
         "                            [--modules CLAVE,CLAVE] [--settings ARCHIVO]\n"
@@ -319,6 +322,16 @@ int main(int argc, char** argv)
             for (const cx::normas::Norma& n : lista.ok() ? lista.value() : std::vector<cx::normas::Norma>{})
                 if (n.id == id.toStdString())
                     normas->ver(n);
+        }
+    }
+    // The organizer: the editor on a project of the list, or on a new one.
+    if (const QString id = argValue(args, "--editar"); !id.isEmpty()) {
+        settle(50);
+        if (auto* proyectos = window.findChild<cx::organizer::ProyectosScreen*>()) {
+            if (id == "nuevo")
+                proyectos->nuevoProyecto();
+            else
+                proyectos->editar(id.toStdString());
         }
     }
     // Long enough for the start-up work that is deferred (the recovery offer comes at 800 ms).

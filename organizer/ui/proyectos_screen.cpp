@@ -1,0 +1,420 @@
+#include "proyectos_screen.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "common/json_read.h"
+#include "common/ui/flow_layout.h"
+#include "common/ui/widgets.h"
+#include "editor_dialogo.h"
+#include "host/organizer_folder.h"
+#include "organizer/editor.h"
+#include "piezas.h"
+#include "tablero.h"
+
+namespace cx::organizer {
+
+using ui::qs;
+
+namespace {
+
+constexpr int ANCHO_CONTENIDO = 1180;
+constexpr int CHIPS_POR_FRANJA = 4;
+constexpr int MAX_AVATARES_EN_LINEA = 5;
+
+QLabel* etiqueta(const QString& t, const char* nombre, QWidget* padre)
+{
+    auto* l = new QLabel(t, padre);
+    l->setTextFormat(Qt::PlainText);
+    l->setObjectName(nombre);
+    return l;
+}
+
+QString negrita(const std::string& t)
+{
+    return "<b>" + qs(t).toHtmlEscaped() + "</b>";
+}
+
+bool equipoDe(const SettingsStore& ajustes)
+{
+    return !ajustes.get(DATOS_DIR_KEY).value_or("").empty();
+}
+
+// A value of a member as the question shows it.
+QString valorLegible(const Json& v)
+{
+    if (v.is_null())
+        return "(vacío)";
+    if (v.is_string())
+        return v.get<std::string>().empty() ? "(vacío)" : qs(v.get<std::string>());
+    if (v.is_object() && v.contains("texto"))
+        return qs(memberText(v, "texto")) + (v.value("hecho", false) ? " (hecho)" : "");
+    return qs(v.dump());
+}
+
+// Replaces the widget held in a box with a fresh one; the old one goes once control is back
+// in the main loop (one of its buttons may be what asked for this).
+QWidget* renovar(QWidget*& actual, QVBoxLayout* caja, QWidget* padre)
+{
+    if (actual) {
+        actual->hide();
+        actual->deleteLater();
+    }
+    actual = new QWidget(padre);
+    caja->addWidget(actual);
+    return actual;
+}
+
+}  // namespace
+
+std::string carpetaDeDatos(const SettingsStore& ajustes, const QString& carpetaLocal)
+{
+    const std::string compartida = ajustes.get(DATOS_DIR_KEY).value_or("");
+    return compartida.empty() ? carpetaLocal.toStdString() : compartida;
+}
+
+int contarAlertas(const ServiciosOrganizador& s)
+{
+    HostDataFolder carpeta(*s.host, carpetaDeDatos(*s.ajustes, s.carpetaLocal));
+    ProjectStore store(carpeta, *s.reloj, equipoDe(*s.ajustes));
+    const auto r = store.cargar();
+    return r ? alertas(r.value(), *s.reloj).total() : 0;
+}
+
+ProyectosScreen::ProyectosScreen(ServiciosOrganizador servicios, QWidget* parent)
+    : QScrollArea(parent), m_s(std::move(servicios)), m_rnd(std::random_device{}())
+{
+    construir();
+}
+
+ProyectosScreen::~ProyectosScreen()
+{
+    if (m_editor)
+        delete m_editor.data();
+    m_sesion.reset();
+}
+
+EditorDialogo* ProyectosScreen::editor() const
+{
+    return m_editor;
+}
+
+void ProyectosScreen::construir()
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* cuerpo = new QWidget(this);
+    cuerpo->setObjectName("shMain");
+    auto* exterior = new QHBoxLayout(cuerpo);
+    exterior->setContentsMargins(24, 20, 24, 24);
+    auto* contenido = new QWidget(cuerpo);
+    contenido->setMaximumWidth(ANCHO_CONTENIDO);
+    exterior->addWidget(contenido, 1);
+    auto* col = new QVBoxLayout(contenido);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(12);
+
+    // 1–2. Title, badge and count; who is online and the new project.
+    auto* cabecera = new QHBoxLayout();
+    cabecera->setSpacing(12);
+    auto* titulos = new QVBoxLayout();
+    titulos->setSpacing(2);
+    auto* lineaTitulo = new QHBoxLayout();
+    lineaTitulo->setSpacing(10);
+    lineaTitulo->addWidget(etiqueta("Mis Proyectos", "shScreenTitle", contenido));
+    m_badge = etiqueta({}, "orgBadge", contenido);
+    lineaTitulo->addWidget(m_badge, 0, Qt::AlignVCenter);
+    lineaTitulo->addStretch(1);
+    titulos->addLayout(lineaTitulo);
+    m_conteo = etiqueta({}, "orgCount", contenido);
+    titulos->addWidget(m_conteo);
+    cabecera->addLayout(titulos, 1);
+    m_cajaEnLinea = new QVBoxLayout();
+    m_cajaEnLinea->setContentsMargins(0, 0, 0, 0);
+    cabecera->addLayout(m_cajaEnLinea);
+    auto* nuevo = ui::button("Nuevo proyecto", contenido, true);
+    nuevo->setObjectName("orgNuevo");
+    connect(nuevo, &QPushButton::clicked, this, &ProyectosScreen::nuevoProyecto);
+    cabecera->addWidget(nuevo, 0, Qt::AlignVCenter);
+    col->addLayout(cabecera);
+
+    // 3–4. Colleagues' notices and the alert strips.
+    m_cajaAvisos = new QVBoxLayout();
+    m_cajaAvisos->setContentsMargins(0, 0, 0, 0);
+    col->addLayout(m_cajaAvisos);
+    m_cajaFranjas = new QVBoxLayout();
+    m_cajaFranjas->setContentsMargins(0, 0, 0, 0);
+    col->addLayout(m_cajaFranjas);
+
+    // 5. The tabs built so far.
+    auto* pestanas = new QFrame(contenido);
+    pestanas->setObjectName("orgTabs");
+    auto* fila = new QHBoxLayout(pestanas);
+    fila->setContentsMargins(0, 0, 0, 0);
+    auto* tablero = ui::button("Tablero", pestanas);
+    tablero->setObjectName("orgTab");
+    tablero->setCheckable(true);
+    tablero->setChecked(true);
+    fila->addWidget(tablero);
+    fila->addStretch(1);
+    col->addWidget(pestanas);
+
+    // 6. "Cargando…", a list that does not read, the board.
+    m_cargando = etiqueta("Cargando…", "cxHint", contenido);
+    col->addWidget(m_cargando);
+    m_error = etiqueta({}, "cxError", contenido);
+    m_error->setWordWrap(true);
+    m_error->hide();
+    col->addWidget(m_error);
+    m_tableroScroll = new QScrollArea(contenido);
+    m_tableroScroll->setObjectName("orgBoardScroll");
+    m_tableroScroll->setFrameShape(QFrame::NoFrame);
+    m_tableroScroll->setWidgetResizable(true);
+    m_tableroScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_tableroScroll->viewport()->setAutoFillBackground(false);
+    m_tablero = new Tablero(m_tableroScroll);
+    m_tableroScroll->setWidget(m_tablero);
+    connect(m_tablero, &Tablero::abrir, this, [this](const QString& id) { editar(id.toStdString()); });
+    connect(m_tablero, &Tablero::mover, this,
+        [this](const QString& id, const QString& estado) { mover(id.toStdString(), estado.toStdString()); });
+    m_tableroScroll->hide();
+    col->addWidget(m_tableroScroll);
+    col->addStretch(1);
+    setWidget(cuerpo);
+}
+
+std::string ProyectosScreen::autor() const
+{
+    const auto [nombre, email] = m_s.perfil ? m_s.perfil() : std::pair<std::string, std::string>();
+    return !nombre.empty() ? nombre : !email.empty() ? email : "Alguien";
+}
+
+void ProyectosScreen::abrirSesion()
+{
+    m_sesion.reset();
+    m_store.reset();
+    const bool equipo = equipoDe(*m_s.ajustes);
+    m_carpeta = std::make_unique<HostDataFolder>(*m_s.host, carpetaDeDatos(*m_s.ajustes, m_s.carpetaLocal));
+    m_store = std::make_unique<ProjectStore>(*m_carpeta, *m_s.reloj, equipo);
+    const auto [nombre, email] = m_s.perfil ? m_s.perfil() : std::pair<std::string, std::string>();
+    Yo yo{idPresencia(*m_s.ajustes, m_rnd), nombre, email, autor()};
+    m_firmaMostrada.clear();
+    m_sesion = std::make_unique<Sesion>(
+        *m_store, *m_carpeta, equipo, *m_s.reloj, *m_s.programador, std::move(yo), [this] { refrescar(); });
+    m_sesion->abrir();
+}
+
+void ProyectosScreen::showEvent(QShowEvent* e)
+{
+    QScrollArea::showEvent(e);
+    if (!e->spontaneous())
+        abrirSesion();
+    else if (m_sesion)
+        m_sesion->sondear();  // the window shows again
+}
+
+void ProyectosScreen::hideEvent(QHideEvent* e)
+{
+    QScrollArea::hideEvent(e);
+    if (!e->spontaneous() && m_sesion)
+        m_sesion->cerrar();
+}
+
+bool ProyectosScreen::event(QEvent* e)
+{
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() && m_sesion)
+        m_sesion->sondear();  // the window regained focus
+    return QScrollArea::event(e);
+}
+
+void ProyectosScreen::refrescar()
+{
+    const Sesion& s = *m_sesion;
+    const EstadoSync sync = s.estado();
+    m_badge->setText(qs(s.textoEstado()));
+    m_badge->setToolTip(qs(tooltipEstadoSync(sync)));
+    m_badge->setProperty("sync",
+        sync == EstadoSync::Local               ? "local"
+            : sync == EstadoSync::Sincronizando ? "sincronizando"
+                                                : "sincronizado");
+    ui::repolish(m_badge);
+    m_conteo->setText(QString("%1 proyecto(s) · organiza entregas, revisiones y estado").arg(s.lista().size()));
+    m_cargando->setVisible(!s.cargado());
+    m_error->setText(qs(s.error()));
+    m_error->setVisible(!s.error().empty());
+    m_tableroScroll->setVisible(s.cargado());
+    rehacerEnLinea();
+    rehacerAvisos();
+
+    // The board and the strips change with the list, with who is on which project and with the day.
+    // The whole list, not its signature: two changes within one millisecond sign alike.
+    std::string clave = textoLista(s.lista()) + "@" + std::to_string(diaDeHoy(*m_s.reloj));
+    for (const Presencia& p : s.otros())
+        clave += "|" + p.id + ":" + p.proyectoId + ":" + p.nombre + ":" + p.color;
+    if (clave != m_firmaMostrada) {
+        m_firmaMostrada = clave;
+        rehacerFranjas();
+        m_tablero->mostrar(s.lista(), s.otros(), *m_s.reloj);
+        m_tablero->layout()->activate();
+        m_tableroScroll->setFixedHeight(
+            m_tablero->altoNecesario() + m_tableroScroll->horizontalScrollBar()->sizeHint().height() + 4);
+        if (m_editor)
+            m_editor->setPresentes(enProyecto(s.otros(), m_editor->id()));
+    }
+    if (m_s.alertas)
+        m_s.alertas(s.alertasActuales().total());
+}
+
+void ProyectosScreen::rehacerEnLinea()
+{
+    const std::vector<Presencia>& otros = m_sesion->otros();
+    auto* w = renovar(m_enLinea, m_cajaEnLinea, this);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(6);
+    w->setVisible(!otros.empty());
+    if (otros.empty())
+        return;
+    l->addWidget(new Punto("#10b981", 8, w));
+    l->addWidget(filaAvatares(otros, MAX_AVATARES_EN_LINEA, 24, w));
+    l->addWidget(etiqueta("en línea", "orgOnline", w));
+    w->setToolTip(qs(tooltipEnLinea(otros)));
+}
+
+void ProyectosScreen::rehacerAvisos()
+{
+    auto* w = renovar(m_avisos, m_cajaAvisos, this);
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(6);
+    const std::vector<Aviso>& avisos = m_sesion->avisos();
+    w->setVisible(!avisos.empty());
+    for (const Aviso& a : avisos) {
+        auto* marco = new QFrame(w);
+        marco->setObjectName("orgNotice");
+        auto* fila = new QHBoxLayout(marco);
+        fila->setContentsMargins(12, 6, 12, 6);
+        auto* t = new QLabel(negrita(a.autor) + " cambió " + negrita(a.proyecto.empty() ? "Proyecto" : a.proyecto)
+                + " → " + negrita(a.estado),
+            marco);
+        t->setTextFormat(Qt::RichText);  // every piece escaped above
+        t->setWordWrap(true);
+        fila->addWidget(t, 1);
+        l->addWidget(marco);
+    }
+}
+
+void ProyectosScreen::rehacerFranjas()
+{
+    auto* w = renovar(m_franjas, m_cajaFranjas, this);
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(8);
+    const Alertas a = m_sesion->alertasActuales();
+    w->setVisible(a.total() > 0);
+    auto franja = [&](const Lista& lista, const char* tono, const QString& leyenda) {
+        if (lista.empty())
+            return;
+        auto* marco = new QFrame(w);
+        marco->setObjectName("orgStrip");
+        marco->setProperty("tono", tono);
+        auto* flujo = new ui::FlowLayout(marco, 0, 8, 6);
+        flujo->setContentsMargins(12, 8, 12, 8);
+        auto* rotulo = new QLabel(negrita(std::to_string(lista.size())) + leyenda.toHtmlEscaped(), marco);
+        rotulo->setTextFormat(Qt::RichText);
+        flujo->addWidget(rotulo);
+        for (std::size_t i = 0; i < lista.size() && i < CHIPS_POR_FRANJA; ++i) {
+            const std::string nombre = texto(lista[i], "nombre");
+            auto* chip = ui::button(nombre.empty() ? "Sin nombre" : nombre, marco);
+            chip->setObjectName("orgStripChip");
+            connect(chip, &QPushButton::clicked, this, [this, id = idDe(lista[i])] { editar(id); });
+            flujo->addWidget(chip);
+        }
+        if (lista.size() > CHIPS_POR_FRANJA)
+            flujo->addWidget(etiqueta(QString("+%1").arg(lista.size() - CHIPS_POR_FRANJA), "orgCount", marco));
+        l->addWidget(marco);
+    };
+    franja(a.vencidos, "vencido", " entrega(s) vencida(s):");
+    franja(a.proximos, "proximo", " próxima(s) (7 días):");
+}
+
+void ProyectosScreen::mover(const std::string& id, const std::string& estado)
+{
+    if (!m_sesion)
+        return;
+    // A failed write leaves the board as it was; the reason goes to the flash message.
+    if (auto r = m_sesion->moverA(id, estado); !r && m_s.aviso)
+        m_s.aviso(false, qs("No se pudo cambiar el estado: " + r.error()));
+}
+
+void ProyectosScreen::editar(const std::string& id)
+{
+    if (!m_sesion)
+        return;
+    for (const Proyecto& p : m_sesion->lista())
+        if (idDe(p) == id)
+            return abrirEditor(p, false);
+}
+
+void ProyectosScreen::nuevoProyecto()
+{
+    if (m_sesion)
+        abrirEditor(organizer::nuevoProyecto(m_s.reloj->nowMs(), m_rnd), true);
+}
+
+Resolver ProyectosScreen::resolver()
+{
+    if (m_s.elegir)
+        return m_s.elegir;
+    return [this](const Conflicto& c) {
+        QMessageBox caja(QMessageBox::Question, "Cambio de otra persona",
+            QString("«%1» cambió aquí y también lo cambió otra persona mientras usted editaba.\n\n"
+                    "Su valor: %2\nEl de la otra persona: %3\n\n¿Cuál desea conservar?")
+                .arg(qs(c.etiqueta), valorLegible(c.mio), valorLegible(c.suyo)),
+            QMessageBox::NoButton, window());
+        QPushButton* mio = caja.addButton("Conservar el mío", QMessageBox::AcceptRole);
+        caja.addButton("Conservar el de la otra persona", QMessageBox::RejectRole);
+        caja.setDefaultButton(mio);
+        caja.exec();
+        return caja.clickedButton() == mio;
+    };
+}
+
+void ProyectosScreen::abrirEditor(const Proyecto& p, bool nuevo)
+{
+    if (m_editor)
+        return;
+    ContextoEditor ctx;
+    ctx.reloj = m_s.reloj;
+    ctx.preguntas = m_s.preguntas;
+    ctx.dialogos = m_s.dialogos;
+    ctx.autor = autor();
+    ctx.nuevo = nuevo;
+    ctx.guardar = [this](const Proyecto& base, const Proyecto& mio) {
+        return m_store->guardarEdicion(base, mio, resolver());
+    };
+    ctx.eliminar = [this](const std::string& id) { return m_store->eliminar(id, autor()); };
+    m_editor = new EditorDialogo(p, std::move(ctx), m_s.capa ? m_s.capa : window());
+    connect(m_editor, &EditorDialogo::guardado, this, [this](const Lista& l) { m_sesion->adoptarCambio(l); });
+    connect(m_editor, &EditorDialogo::eliminado, this, [this](const Lista& l) { m_sesion->adoptarCambio(l); });
+    connect(m_editor, &EditorDialogo::cerrado, this, [this] {
+        m_editor = nullptr;  // another may open before this one is deleted
+        if (m_sesion)
+            m_sesion->editorAbierto("", "");
+    });
+    connect(m_editor, &EditorDialogo::abrirCalculo, this, [this](const QString& ruta) {
+        if (m_s.abrirCalculo)
+            m_s.abrirCalculo(ruta);
+    });
+    m_editor->setPresentes(enProyecto(m_sesion->otros(), idDe(p)));
+    m_sesion->editorAbierto(idDe(p), texto(p, "nombre"));
+}
+
+}  // namespace cx::organizer
