@@ -265,7 +265,7 @@ std::string wordCotizacion(const Cotizacion& c)
         "p { margin:0 0 4pt 0; }\n"
         "table { border-collapse:collapse; }\n"
         "td, th { font-size:9pt; }\n"
-        "table.items td, table.items th { border:0.75pt solid #94a3b8; padding:3pt 5pt; }\n";
+        "table.items td, table.items th, td.caja { border:0.75pt solid #94a3b8; padding:3pt 5pt; }\n";
     const std::string nombre = c.efectivo.nombre.empty() ? std::string("Caudalix") : c.efectivo.nombre;
     std::string b;
     b += "<table width=\"100%\"><tr><td><span style=\"font-size:20pt; font-weight:bold; color:" + std::string(NAVY)
@@ -300,14 +300,19 @@ std::string wordCotizacion(const Cotizacion& c)
         b += "</tr>\n";
     }
     b += "</table>\n";
-    b += "<table class=\"items\" align=\"right\" style=\"margin-top:6pt;\"><tr><td>Subtotal neto:</td><td "
-         "align=\"right\">"
-        + fmtCLP(c.totales.neto) + "</td></tr>";
+    // The totals at the right: a spacer cell, then label and amount in bordered cells (a table
+    // floated to the right is dropped by some word processors).
+    auto filaTotal = [](const std::string& etiqueta, const std::string& monto, bool destacada) {
+        const std::string fondo = destacada ? " style=\"background:" + std::string(NAVY) + "; color:#ffffff;\"" : "";
+        return "<tr><td width=\"50%\"></td><td class=\"caja\"" + fondo + ">" + (destacada ? "<b>" : "") + etiqueta
+            + (destacada ? "</b>" : "") + "</td><td class=\"caja\" align=\"right\"" + fondo + ">"
+            + (destacada ? "<b>" : "") + monto + (destacada ? "</b>" : "") + "</td></tr>";
+    };
+    b +=
+        "<table width=\"100%\" style=\"margin-top:6pt;\">" + filaTotal("Subtotal neto:", fmtCLP(c.totales.neto), false);
     if (c.conIva)
-        b += "<tr><td>IVA 19%:</td><td align=\"right\">" + fmtCLP(c.totales.iva) + "</td></tr>";
-    b += "<tr style=\"background:" + std::string(NAVY) + "; color:#ffffff;\"><td style=\"color:#ffffff;\"><b>"
-        + etiquetaTotal(c) + "</b></td><td align=\"right\" style=\"color:#ffffff;\"><b>" + fmtCLP(c.totales.total)
-        + "</b></td></tr></table>\n<br clear=\"all\">\n";
+        b += filaTotal("IVA 19%:", fmtCLP(c.totales.iva), false);
+    b += filaTotal(etiquetaTotal(c), fmtCLP(c.totales.total), true) + "</table>\n";
     if (!c.notas.empty())
         b += "<p style=\"margin-top:8pt;\"><b>Alcances / Notas:</b><br>" + eLineas(c.notas) + "</p>\n";
     b += "<p style=\"margin-top:6pt;\"><b>Forma de pago:</b> " + e(c.pago) + "</p>\n<p><b>Validez:</b> " + e(c.validez)
