@@ -3,6 +3,7 @@
 #include "calculator/modules/diagramas.h"
 #include "calculator/modules/tools/presupuesto_documentos.h"
 #include "calculator/modules/tools/reporte.h"
+#include "calculator/ui/report/documento_qt.h"
 #include "calculator/ui/report/export_dialog.h"
 #include "calculator/ui/report/print_overlay.h"
 
@@ -460,7 +461,15 @@ void CalculatorView::syncCotizacion()
         m_printOverlay = new PrintOverlay(m_calc, this);
     const QPageLayout diseno(
         QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(14, 15, 14, 15), QPageLayout::Millimeter);
-    m_printOverlay->mostrarPropio(p.html, diseno, p.imagenes, p.titulo, p.archivo);
+    // The signature prints at most 200 px wide and 70 px high, its full resolution kept.
+    std::map<std::string, QImage> imagenes;
+    for (const auto& [nombre, direccion] : p.imagenes) {
+        QImage img = imagenDeDireccion(direccion);
+        if (nombre == presupuesto::IMG_FIRMA && !img.isNull())
+            img.setDevicePixelRatio(std::max({1.0, img.width() / 200.0, img.height() / 70.0}));
+        imagenes[nombre] = img;
+    }
+    m_printOverlay->mostrarPropio(p.html, diseno, imagenes, p.titulo, p.archivo);
     m_toast->raise();
 }
 

@@ -230,8 +230,7 @@ std::string htmlCotizacion(const Cotizacion& c)
     h += "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" style=\"margin-top:18px;\"><tr><td "
          "width=\"55%\"></td>"
          "<td align=\"center\">";
-    h += c.firma.empty() ? std::string("<br><br><br>")
-                         : "<img src=\"" + std::string(IMG_FIRMA) + "\" height=\"70\"><br>";
+    h += c.firma.empty() ? std::string("<br><br><br>") : "<img src=\"" + std::string(IMG_FIRMA) + "\"><br>";
     h += "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td bgcolor=\"#1f2937\" height=\"1\" "
          "style=\"font-size:1pt;\">&nbsp;</td></tr></table>";
     h += "<b>" + e(oGuion(c.emisorProf.empty() ? c.emisorNombre : c.emisorProf)) + "</b>";

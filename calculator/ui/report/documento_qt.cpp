@@ -72,13 +72,10 @@ std::unique_ptr<QTextDocument> documentoEn(
 
 }  // namespace
 
-std::unique_ptr<QTextDocument> documentoQt(const std::string& html, const QPageLayout& diseno,
-    const std::map<std::string, std::string>& imagenes, QObject* parent)
+std::unique_ptr<QTextDocument> documentoQt(
+    const std::string& html, const QPageLayout& diseno, const std::map<std::string, QImage>& imagenes, QObject* parent)
 {
-    std::map<std::string, QImage> pictures;
-    for (const auto& [nombre, direccion] : imagenes)
-        pictures[nombre] = imagenDeDireccion(direccion);
-    return documentoEn(html, diseno, pictures, parent);
+    return documentoEn(html, diseno, imagenes, parent);
 }
 
 void imprimirEn(QTextDocument& doc, QPagedPaintDevice& device, const QPageLayout& diseno)

@@ -29,9 +29,9 @@ std::unique_ptr<QTextDocument> documentoQt(
     const std::string& html, report::Target target, const report::Emisor& emisor, QObject* parent = nullptr);
 
 // A document of its own page layout (the quotation: A4 portrait), with the product's mark and the
-// pictures it names (name → data address).
+// pictures it names; a picture is as large as its size over its device pixel ratio.
 std::unique_ptr<QTextDocument> documentoQt(const std::string& html, const QPageLayout& diseno,
-    const std::map<std::string, std::string>& imagenes, QObject* parent = nullptr);
+    const std::map<std::string, QImage>& imagenes, QObject* parent = nullptr);
 void imprimirEn(QTextDocument& doc, QPagedPaintDevice& device, const QPageLayout& diseno);
 QByteArray pdfDe(QTextDocument& doc, const QPageLayout& diseno);
 

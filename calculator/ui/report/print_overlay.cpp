@@ -175,7 +175,7 @@ void PrintOverlay::mostrar(const reporte::Impresion& impresion)
 }
 
 void PrintOverlay::mostrarPropio(const std::string& html, const QPageLayout& diseno,
-    const std::map<std::string, std::string>& imagenes, const std::string& titulo, const std::string& archivo)
+    const std::map<std::string, QImage>& imagenes, const std::string& titulo, const std::string& archivo)
 {
     m_propio = Propio{html, diseno, imagenes, titulo, archivo};
     m_exportar->setText("🖨️ Imprimir / Guardar PDF");

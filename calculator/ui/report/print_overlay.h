@@ -3,6 +3,7 @@
 // calculator view with the document's pages, a zoom that never reaches the print, the system
 // print dialog ("⬇ Exportar a PDF"), a PDF written straight to a file ("💾 Guardar PDF") and, for
 // preview documents, the section selector whose unticked sections neither show nor print.
+#include <QImage>
 #include <QPageLayout>
 #include <QWidget>
 #include <map>
@@ -33,9 +34,9 @@ public:
     // Builds the document asked for and shows it over the parent.
     void mostrar(const reporte::Impresion& impresion);
     // A document of a module's own (the quotation): its HTML on its page layout, with the pictures
-    // it names (name → data address), its title and the PDF's file name. No section selector.
+    // it names, its title and the PDF's file name. No section selector.
     void mostrarPropio(const std::string& html, const QPageLayout& diseno,
-        const std::map<std::string, std::string>& imagenes, const std::string& titulo, const std::string& archivo);
+        const std::map<std::string, QImage>& imagenes, const std::string& titulo, const std::string& archivo);
     void cerrar();
 
     // Zoom of the pages on screen, 0.5–2.0 in steps of 0.1; the print is always unscaled.
@@ -74,7 +75,7 @@ private:
     struct Propio {
         std::string html;
         QPageLayout diseno;
-        std::map<std::string, std::string> imagenes;
+        std::map<std::string, QImage> imagenes;
         std::string titulo;
         std::string archivo;
     };
