@@ -281,6 +281,64 @@ std::string tipoImagen(const std::string& b)
     return "";
 }
 
+std::optional<Dimensiones> dimensionesImagen(const std::string& b)
+{
+    auto byte = [&b](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(b[i])); };
+    const std::string tipo = tipoImagen(b);
+    if (tipo == "image/png" && b.size() >= 24)  // IHDR: width and height, big-endian, at 16 and 20
+        return Dimensiones{static_cast<int>(byte(16) << 24 | byte(17) << 16 | byte(18) << 8 | byte(19)),
+            static_cast<int>(byte(20) << 24 | byte(21) << 16 | byte(22) << 8 | byte(23))};
+    if (tipo == "image/gif" && b.size() >= 10)  // logical screen, little-endian, at 6 and 8
+        return Dimensiones{static_cast<int>(byte(6) | byte(7) << 8), static_cast<int>(byte(8) | byte(9) << 8)};
+    if (tipo == "image/jpeg") {
+        // The first start-of-frame segment (SOF0–SOF15 except DHT, JPG and DAC) holds the size.
+        std::size_t i = 2;
+        while (i + 9 < b.size() && byte(i) == 0xFF) {
+            const unsigned marca = byte(i + 1);
+            const std::size_t largo = byte(i + 2) << 8 | byte(i + 3);
+            if (marca >= 0xC0 && marca <= 0xCF && marca != 0xC4 && marca != 0xC8 && marca != 0xCC)
+                return Dimensiones{
+                    static_cast<int>(byte(i + 7) << 8 | byte(i + 8)), static_cast<int>(byte(i + 5) << 8 | byte(i + 6))};
+            i += 2 + largo;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string bytesDeDireccion(const std::string& direccion)
+{
+    const auto coma = direccion.find(',');
+    if (direccion.rfind("data:", 0) != 0 || coma == std::string::npos
+        || direccion.substr(0, coma).find(";base64") == std::string::npos)
+        return "";
+    std::string out;
+    unsigned acumulado = 0;
+    int bits = 0;
+    for (std::size_t i = coma + 1; i < direccion.size(); ++i) {
+        const char c = direccion[i];
+        int v = -1;
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '+')
+            v = 62;
+        else if (c == '/')
+            v = 63;
+        if (v < 0)
+            continue;  // padding, line breaks
+        acumulado = (acumulado << 6 | static_cast<unsigned>(v)) & 0xFFFFFF;
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((acumulado >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+
 std::string hoy(const Calculadora& calc)
 {
     return isoDate(hoyCivil(calc));

@@ -105,6 +105,15 @@ const Estado& estado(const Calculadora& calc);
 inline constexpr std::size_t FIRMA_MAX_BYTES = 500000;
 // The media type of a picture by its first bytes: PNG, JPEG or GIF; empty for anything else.
 std::string tipoImagen(const std::string& bytes);
+// Width and height in pixels of a PNG, GIF or JPEG picture, read from its header; none when they
+// cannot be read.
+struct Dimensiones {
+    int ancho = 0;
+    int alto = 0;
+};
+std::optional<Dimensiones> dimensionesImagen(const std::string& bytes);
+// The bytes of a base64 data address ("data:image/png;base64,…"); empty when it is none.
+std::string bytesDeDireccion(const std::string& direccion);
 
 // ── handlers (the panel's buttons and the table's edits) ──
 void presInit(Calculadora& calc);

@@ -7,6 +7,8 @@
 #include "calculator/reports/word.h"
 #include "common/format.h"
 
+#include <algorithm>
+
 namespace cx::presupuesto {
 
 namespace {
@@ -317,9 +319,15 @@ std::string wordCotizacion(const Cotizacion& c)
     b += "<p style=\"margin-top:6pt;\"><b>Forma de pago:</b> " + e(c.pago) + "</p>\n<p><b>Validez:</b> " + e(c.validez)
         + "</p>\n";
     b += "<table width=\"100%\" style=\"margin-top:18pt;\"><tr><td width=\"55%\"></td><td align=\"center\">";
-    if (!c.firma.empty())
-        b += "<img src=\"" + e(c.firma) + "\" style=\"max-height:70pt; max-width:180pt;\" height=\"70\"><br>";
-    else
+    if (!c.firma.empty()) {
+        // At most 180 pt wide and 70 pt high, its proportions kept.
+        std::string tam = "height:70pt;";
+        if (const auto d = dimensionesImagen(bytesDeDireccion(c.firma)); d && d->ancho > 0 && d->alto > 0) {
+            const double escala = std::min({1.0, 180.0 / d->ancho, 70.0 / d->alto});
+            tam = "width:" + fixed(d->ancho * escala, 1) + "pt; height:" + fixed(d->alto * escala, 1) + "pt;";
+        }
+        b += "<img src=\"" + e(c.firma) + "\" style=\"" + tam + "\"><br>";
+    } else
         b += "<br><br><br>";
     b += "<p style=\"border-top:0.75pt solid #1f2937; padding-top:3pt;\"><b>"
         + e(oGuion(c.emisorProf.empty() ? c.emisorNombre : c.emisorProf)) + "</b>"

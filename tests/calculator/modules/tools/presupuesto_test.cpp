@@ -125,6 +125,25 @@ TEST(TipoImagen, ByContent)
     EXPECT_EQ(tipoImagen("BM......"), "");
 }
 
+// A signature's size from its header, so the Word quotation can fit it in 180 × 70 pt.
+TEST(DimensionesImagen, FromTheHeader)
+{
+    const std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x02\x58\0\0\0\x78", 24);
+    const std::string gif = std::string("GIF89a\x2c\x01\x64\x00", 10);
+    const std::string jpeg =
+        std::string("\xFF\xD8\xFF\xE0\x00\x04..\xFF\xC0\x00\x11\x08\x00\x50\x01\x90\x03", 19) + std::string(20, '\0');
+    const std::pair<std::string, Dimensiones> casos[] = {{png, {600, 120}}, {gif, {300, 100}}, {jpeg, {400, 80}}};
+    for (const auto& [bytes, d] : casos) {
+        const auto leido = dimensionesImagen(bytes);
+        ASSERT_TRUE(leido);
+        EXPECT_EQ(leido->ancho, d.ancho);
+        EXPECT_EQ(leido->alto, d.alto);
+    }
+    EXPECT_FALSE(dimensionesImagen("<svg/>"));
+    EXPECT_EQ(bytesDeDireccion("data:image/gif;base64,R0lGODlh"), "GIF89a");
+    EXPECT_EQ(bytesDeDireccion("https://x/y.png"), "");
+}
+
 // ── the module ──
 
 namespace {
@@ -288,7 +307,7 @@ TEST_F(Presupuesto, LoadRestoresItemsFieldsAndVat)
 
 TEST_F(Presupuesto, SignatureSizeAndKind)
 {
-    const std::string gif = "GIF89a" + std::string(100, '\0');
+    const std::string gif = std::string("GIF89a\x2c\x01\x64\x00", 10) + std::string(100, '\0');
     presCargarFirma(*calc, "GIF89a" + std::string(FIRMA_MAX_BYTES - 5, '\0'));
     EXPECT_EQ(calc->toastText(), "La imagen de firma no debe superar 500 KB");
     EXPECT_FALSE(fake.settings.get(CLAVE_FIRMA));
@@ -297,6 +316,9 @@ TEST_F(Presupuesto, SignatureSizeAndKind)
     presCargarFirma(*calc, gif);
     ASSERT_TRUE(fake.settings.get(CLAVE_FIRMA));
     EXPECT_EQ(fake.settings.get(CLAVE_FIRMA)->rfind("data:image/gif;base64,R0lGODlh", 0), 0u);
+    // The Word quotation fits it in 180 × 70 pt: a GIF of 300 × 100 px prints 180 pt × 60 pt.
+    presAddPreset(*calc, 0);
+    EXPECT_NE(wordCotizacion(cotizacionDe(*calc)).find("style=\"width:180.0pt; height:60.0pt;\""), std::string::npos);
     presQuitarFirma(*calc);
     EXPECT_FALSE(fake.settings.get(CLAVE_FIRMA));
     EXPECT_TRUE(estado(*calc).firma.empty());
