@@ -191,7 +191,7 @@ Lectura leerMonto(const std::string& texto, const char* etiqueta)
     if (!v)
         return {std::nullopt, "\"" + std::string(etiqueta) + "\" no es un número válido"};
     if (*v < 0)
-        return {std::nullopt, "\"" + std::string(etiqueta) + "\" no puede ser negativo: el mínimo es 0"};
+        return {std::nullopt, "\"" + std::string(etiqueta) + "\" no admite valores negativos: el mínimo es 0"};
     return {*v, ""};
 }
 

@@ -145,7 +145,7 @@ TEST_F(PresupuestoPanel, NegativeEntryRefused)
     click("btn-presupuesto-presets");
     click("pres-preset-0");
     escribir("pres-cant-0", "-3");
-    EXPECT_NE(calc->toastText().find("no puede ser negativo"), std::string::npos) << calc->toastText();
+    EXPECT_NE(calc->toastText().find("no admite valores negativos"), std::string::npos) << calc->toastText();
     EXPECT_EQ(find<QLineEdit>("pres-cant-0")->text(), "1");
     EXPECT_EQ(texto("pres-sub-0"), "$ 350.000");
     EXPECT_EQ(texto(pres::CAMPO_TOTAL), "$ 350.000");

@@ -226,7 +226,7 @@ TEST_F(Presupuesto, NegativeEntryRefused)
 {
     presAddPreset(*calc, 0);
     EXPECT_FALSE(presEditarItem(*calc, id(0), "cant", "-2"));
-    EXPECT_NE(calc->toastText().find("no puede ser negativo"), std::string::npos) << calc->toastText();
+    EXPECT_NE(calc->toastText().find("no admite valores negativos"), std::string::npos) << calc->toastText();
     EXPECT_FALSE(presEditarItem(*calc, id(0), "pu", "-350000"));
     EXPECT_EQ(lista()[0].cant, 1);
     EXPECT_EQ(lista()[0].pu, 350000);
