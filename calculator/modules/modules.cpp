@@ -12,6 +12,7 @@
 #include "safety/cubicacion.h"
 #include "safety/nch2485.h"
 #include "safety/rci.h"
+#include "tools/presupuesto.h"
 #include "tools/reporte.h"
 #include "wastewater/fosa.h"
 #include "wastewater/humedal.h"
@@ -47,6 +48,7 @@ std::vector<ModuleDecl> buildModules()
         {"rci", rci::rciModule},
         {"nch2485", nch2485::nch2485Module},
         {"cubicacion", cubicacion::cubicacionModule},
+        {"presupuesto", presupuesto::presupuestoModule},
         {"reporte", reporte::reporteModule},
         {"redap", redap::redapModule},
         {"alcant", alcant::alcantModule},

@@ -1,7 +1,9 @@
 #include "calculator_view.h"
 
 #include "calculator/modules/diagramas.h"
+#include "calculator/modules/tools/presupuesto_documentos.h"
 #include "calculator/modules/tools/reporte.h"
+#include "calculator/ui/report/documento_qt.h"
 #include "calculator/ui/report/export_dialog.h"
 #include "calculator/ui/report/print_overlay.h"
 
@@ -357,6 +359,8 @@ void CalculatorView::onTopic(const std::string& topic)
         m_autoSaved->setVisible(m_calc.autoSavedIndicator());
     else if (topic == reporte::TOPIC_IMPRESION)
         syncImpresion();
+    else if (topic == presupuesto::TOPIC_IMPRESION)
+        syncCotizacion();
     else if (topic == reporte::TOPIC_SELECCION)
         openExportSelection();
 }
@@ -444,6 +448,28 @@ void CalculatorView::syncImpresion()
     if (!m_printOverlay)
         m_printOverlay = new PrintOverlay(m_calc, this);
     m_printOverlay->mostrar(*pedida);
+    m_toast->raise();
+}
+
+// The quotation: A4 portrait with 15 mm × 14 mm margins.
+void CalculatorView::syncCotizacion()
+{
+    const presupuesto::ImpresionCotizacion& p = presupuesto::impresionPendiente(m_calc);
+    if (p.html.empty())
+        return;
+    if (!m_printOverlay)
+        m_printOverlay = new PrintOverlay(m_calc, this);
+    const QPageLayout diseno(
+        QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(14, 15, 14, 15), QPageLayout::Millimeter);
+    // The signature prints at most 200 px wide and 70 px high, its full resolution kept.
+    std::map<std::string, QImage> imagenes;
+    for (const auto& [nombre, direccion] : p.imagenes) {
+        QImage img = imagenDeDireccion(direccion);
+        if (nombre == presupuesto::IMG_FIRMA && !img.isNull())
+            img.setDevicePixelRatio(std::max({1.0, img.width() / 200.0, img.height() / 70.0}));
+        imagenes[nombre] = img;
+    }
+    m_printOverlay->mostrarPropio(p.html, diseno, imagenes, p.titulo, p.archivo);
     m_toast->raise();
 }
 

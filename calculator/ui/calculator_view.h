@@ -66,6 +66,7 @@ private:
     void syncFooter();
     void syncRecovery();
     void syncImpresion();
+    void syncCotizacion();
     void openExportSelection();
     void placeOverlays();
     QWidget* buildHeader();

@@ -49,8 +49,10 @@ QPageLayout disenoPagina(report::Target target)
     return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, margenes, QPageLayout::Millimeter);
 }
 
-std::unique_ptr<QTextDocument> documentoQt(
-    const std::string& html, report::Target target, const report::Emisor& emisor, QObject* parent)
+namespace {
+
+std::unique_ptr<QTextDocument> documentoEn(
+    const std::string& html, const QPageLayout& diseno, const std::map<std::string, QImage>& imagenes, QObject* parent)
 {
     auto doc = std::make_unique<QTextDocument>(parent);
     doc->setDocumentMargin(0);
@@ -59,24 +61,32 @@ std::unique_ptr<QTextDocument> documentoQt(
     base.setStyleStrategy(QFont::PreferNoShaping);
     doc->setDefaultFont(base);
     doc->addResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(report::IMG_LOGO)), logoProducto());
-    const QImage logoEmisor = imagenDeDireccion(emisor.logo);
-    if (!logoEmisor.isNull())
-        doc->addResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(report::IMG_LOGO_EMISOR)), logoEmisor);
-    const QRectF area = disenoPagina(target).paintRect(QPageLayout::Millimeter);
+    for (const auto& [nombre, img] : imagenes)
+        if (!img.isNull())
+            doc->addResource(QTextDocument::ImageResource, QUrl(QString::fromStdString(nombre)), img);
+    const QRectF area = diseno.paintRect(QPageLayout::Millimeter);
     doc->setPageSize(QSizeF(area.width() * PX_POR_MM, area.height() * PX_POR_MM));
     doc->setHtml(QString::fromStdString(html));
     return doc;
 }
 
-void imprimirEn(QTextDocument& doc, QPagedPaintDevice& device, report::Target target)
+}  // namespace
+
+std::unique_ptr<QTextDocument> documentoQt(
+    const std::string& html, const QPageLayout& diseno, const std::map<std::string, QImage>& imagenes, QObject* parent)
 {
-    device.setPageLayout(disenoPagina(target));
+    return documentoEn(html, diseno, imagenes, parent);
+}
+
+void imprimirEn(QTextDocument& doc, QPagedPaintDevice& device, const QPageLayout& diseno)
+{
+    device.setPageLayout(diseno);
     // The document is already in pages of the printable area: Qt scales them to the device
     // unchanged, whatever zoom the screen shows.
     doc.print(&device);
 }
 
-QByteArray pdfDe(QTextDocument& doc, report::Target target)
+QByteArray pdfDe(QTextDocument& doc, const QPageLayout& diseno)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -86,10 +96,26 @@ QByteArray pdfDe(QTextDocument& doc, report::Target target)
         writer.setResolution(1200);
         writer.setCreator(QStringLiteral("Caudalix"));
         writer.setTitle(doc.metaInformation(QTextDocument::DocumentTitle));
-        imprimirEn(doc, writer, target);
+        imprimirEn(doc, writer, diseno);
     }
     buffer.close();
     return bytes;
+}
+
+std::unique_ptr<QTextDocument> documentoQt(
+    const std::string& html, report::Target target, const report::Emisor& emisor, QObject* parent)
+{
+    return documentoEn(html, disenoPagina(target), {{report::IMG_LOGO_EMISOR, imagenDeDireccion(emisor.logo)}}, parent);
+}
+
+void imprimirEn(QTextDocument& doc, QPagedPaintDevice& device, report::Target target)
+{
+    imprimirEn(doc, device, disenoPagina(target));
+}
+
+QByteArray pdfDe(QTextDocument& doc, report::Target target)
+{
+    return pdfDe(doc, disenoPagina(target));
 }
 
 }  // namespace cx::ui

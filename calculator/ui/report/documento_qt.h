@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QTextDocument>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,13 @@ QPageLayout disenoPagina(report::Target target);
 // with the product's mark and the issuer's logo as its pictures.
 std::unique_ptr<QTextDocument> documentoQt(
     const std::string& html, report::Target target, const report::Emisor& emisor, QObject* parent = nullptr);
+
+// A document of its own page layout (the quotation: A4 portrait), with the product's mark and the
+// pictures it names; a picture is as large as its size over its device pixel ratio.
+std::unique_ptr<QTextDocument> documentoQt(const std::string& html, const QPageLayout& diseno,
+    const std::map<std::string, QImage>& imagenes, QObject* parent = nullptr);
+void imprimirEn(QTextDocument& doc, QPagedPaintDevice& device, const QPageLayout& diseno);
+QByteArray pdfDe(QTextDocument& doc, const QPageLayout& diseno);
 
 // Prints the document unscaled on the device (a printer or a PDF writer) with the page layout.
 void imprimirEn(QTextDocument& doc, QPagedPaintDevice& device, report::Target target);

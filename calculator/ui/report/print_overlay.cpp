@@ -66,7 +66,9 @@ PrintOverlay::PrintOverlay(Calculadora& calc, QWidget* parent) : QWidget(parent)
     auto* titulos = new QVBoxLayout();
     titulos->setSpacing(0);
     titulos->addWidget(plainLabel("👁 Vista previa del PDF", "cxCardTitle", barra));
-    titulos->addWidget(plainLabel("Revise el documento y pulse Exportar", "cxHint", barra));
+    m_nota = plainLabel("Revise el documento y pulse Exportar", "cxHint", barra);
+    m_nota->setWordWrap(true);
+    titulos->addWidget(m_nota);
     bl->addLayout(titulos, 1);
     auto* menos = button("−", barra);
     menos->setObjectName("cxZoomMenos");
@@ -80,6 +82,7 @@ PrintOverlay::PrintOverlay(Calculadora& calc, QWidget* parent) : QWidget(parent)
     mas->setToolTip("Acercar");
     connect(mas, &QPushButton::clicked, this, &PrintOverlay::acercar);
     auto* exportar = button("⬇ Exportar a PDF", barra, true);
+    m_exportar = exportar;
     exportar->setObjectName("cxExportarPdf");
     exportar->setToolTip("Abrir el diálogo de impresión del sistema (elija una impresora PDF para guardar)");
     connect(exportar, &QPushButton::clicked, this, &PrintOverlay::exportar);
@@ -157,6 +160,9 @@ void PrintOverlay::paintEvent(QPaintEvent*)
 
 void PrintOverlay::mostrar(const reporte::Impresion& impresion)
 {
+    m_propio.reset();
+    m_exportar->setText("⬇ Exportar a PDF");
+    m_nota->setText("Revise el documento y pulse Exportar");
     m_impresion = impresion;
     m_documento = report::armarDocumento(m_calc, impresion.target, impresion.clave, impresion.excluidas);
     m_zoom = 1.0;
@@ -166,6 +172,29 @@ void PrintOverlay::mostrar(const reporte::Impresion& impresion)
     show();
     raise();
     setFocus();
+}
+
+void PrintOverlay::mostrarPropio(const std::string& html, const QPageLayout& diseno,
+    const std::map<std::string, QImage>& imagenes, const std::string& titulo, const std::string& archivo)
+{
+    m_propio = Propio{html, diseno, imagenes, titulo, archivo};
+    m_exportar->setText("🖨️ Imprimir / Guardar PDF");
+    m_nota->setText("Documento listo: imprímalo o guárdelo en PDF (orientación vertical).");
+    m_zoom = 1.0;
+    for (QCheckBox* c : m_chips)
+        delete c;
+    m_chips.clear();
+    m_selectorBar->hide();
+    reconstruir();
+    ajustarAlPadre();
+    show();
+    raise();
+    setFocus();
+}
+
+QPageLayout PrintOverlay::diseno() const
+{
+    return m_propio ? m_propio->diseno : disenoPagina(m_impresion.target);
 }
 
 void PrintOverlay::cerrar()
@@ -204,6 +233,15 @@ void PrintOverlay::marcarTodas(bool on)
 
 void PrintOverlay::reconstruir()
 {
+    if (m_propio) {
+        auto doc = documentoQt(m_propio->html, m_propio->diseno, m_propio->imagenes);
+        const QMarginsF mm = m_propio->diseno.margins(QPageLayout::Millimeter);
+        m_pagina->setDocumento(doc.get(),
+            QMarginsF(mm.left() * PX_POR_MM, mm.top() * PX_POR_MM, mm.right() * PX_POR_MM, mm.bottom() * PX_POR_MM));
+        m_doc = std::move(doc);
+        aplicarZoom();
+        return;
+    }
     report::OpcionesHtml opciones;
     for (std::size_t i = 0; i < m_chips.size(); ++i)
         if (!m_chips[i]->isChecked())
@@ -220,7 +258,11 @@ void PrintOverlay::reconstruir()
 void PrintOverlay::aplicarZoom()
 {
     m_zoomLabel->setText(QString::number(std::lround(m_zoom * 100)) + " %");
-    m_pagina->setZoom(m_zoom * ESCALA_PANTALLA);
+    // A portrait A4 page at 100 % is 180 mm wide on screen, so it fits beside the sidebar of the
+    // smallest window, as the landscape pages do.
+    const double escala =
+        m_propio ? 180.0 / m_propio->diseno.fullRect(QPageLayout::Millimeter).width() : ESCALA_PANTALLA;
+    m_pagina->setZoom(m_zoom * escala);
 }
 
 void PrintOverlay::acercar()
@@ -237,7 +279,9 @@ void PrintOverlay::alejar()
 
 QByteArray PrintOverlay::pdf()
 {
-    return m_doc ? pdfDe(*m_doc, m_impresion.target) : QByteArray();
+    if (!m_doc)
+        return {};
+    return m_propio ? pdfDe(*m_doc, m_propio->diseno) : pdfDe(*m_doc, m_impresion.target);
 }
 
 void PrintOverlay::guardarPdf()
@@ -247,7 +291,8 @@ void PrintOverlay::guardarPdf()
         return;
     const QByteArray bytes = pdf();
     Calculadora& calc = m_calc;
-    sink->offerDocument(nombreArchivoPdf(m_calc, m_documento), bytes.toStdString(), [&calc](const DocumentResult& r) {
+    const std::string nombre = m_propio ? m_propio->archivo : nombreArchivoPdf(m_calc, m_documento);
+    sink->offerDocument(nombre, bytes.toStdString(), [&calc](const DocumentResult& r) {
         if (r.outcome == DocumentOutcome::Failed) {
             calc.showToast("⚠ No se pudo guardar el PDF: " + r.error);
             return;
@@ -269,14 +314,14 @@ void PrintOverlay::exportar()
     if (!m_doc)
         return;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(disenoPagina(m_impresion.target));
-    printer.setDocName(qs(m_documento.tituloVentana));
+    printer.setPageLayout(diseno());
+    printer.setDocName(qs(m_propio ? m_propio->titulo : m_documento.tituloVentana));
     QPrintDialog dialogo(&printer, this);
     dialogo.setWindowTitle("Imprimir / Guardar PDF");
     if (dialogo.exec() != QDialog::Accepted)
         return;
     // The zoom only scales the screen: the document prints at its own size.
-    imprimirEn(*m_doc, printer, m_impresion.target);
+    imprimirEn(*m_doc, printer, diseno());
 }
 
 }  // namespace cx::ui

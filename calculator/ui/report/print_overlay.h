@@ -3,8 +3,12 @@
 // calculator view with the document's pages, a zoom that never reaches the print, the system
 // print dialog ("⬇ Exportar a PDF"), a PDF written straight to a file ("💾 Guardar PDF") and, for
 // preview documents, the section selector whose unticked sections neither show nor print.
+#include <QImage>
+#include <QPageLayout>
 #include <QWidget>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "calculator/core/calculadora.h"
@@ -12,6 +16,7 @@
 
 class QCheckBox;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QTextDocument;
 
@@ -28,6 +33,10 @@ public:
 
     // Builds the document asked for and shows it over the parent.
     void mostrar(const reporte::Impresion& impresion);
+    // A document of a module's own (the quotation): its HTML on its page layout, with the pictures
+    // it names, its title and the PDF's file name. No section selector.
+    void mostrarPropio(const std::string& html, const QPageLayout& diseno,
+        const std::map<std::string, QImage>& imagenes, const std::string& titulo, const std::string& archivo);
     void cerrar();
 
     // Zoom of the pages on screen, 0.5–2.0 in steps of 0.1; the print is always unscaled.
@@ -62,6 +71,18 @@ private:
     report::Documento m_documento;
     std::unique_ptr<QTextDocument> m_doc;
     double m_zoom = 1.0;
+    // The module's own document while one is shown.
+    struct Propio {
+        std::string html;
+        QPageLayout diseno;
+        std::map<std::string, QImage> imagenes;
+        std::string titulo;
+        std::string archivo;
+    };
+    std::optional<Propio> m_propio;
+    QPageLayout diseno() const;
+    QPushButton* m_exportar = nullptr;
+    QLabel* m_nota = nullptr;
 
     QLabel* m_zoomLabel = nullptr;
     QWidget* m_selectorBar = nullptr;

@@ -9,8 +9,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include "calculator/modules/tools/presupuesto.h"
+#include "calculator/modules/tools/presupuesto_documentos.h"
 #include "calculator/modules/tools/reporte.h"
 #include "calculator/modules/tools/word_exportar.h"
 #include "calculator/modules/water_supply/gastos.h"
@@ -74,6 +77,38 @@ TEST_F(WordLeido, WriterConvertsTheReportAndTheEett)
             std::string("Q.I. = " + qi + " L/min"), std::string("4.0.- RED CONTRA INCENDIO (RCI)"),
             std::string("ESPECIFICACIONES TÉCNICAS"), std::string("3.7.- ARTEFACTOS SANITARIOS Y PIEZAS ESPECIALES")})
         EXPECT_NE(eett.find(t), std::string::npos) << t << "\n" << eett;
+}
+
+// The quotation as Writer reads it: its items and the totals the panel shows.
+TEST_F(WordLeido, WriterReadsTheQuotationsTotals)
+{
+    calc->navGo("presupuesto", "tools");
+    presupuesto::presAddPreset(*calc, 0);
+    presupuesto::presAddPreset(*calc, 9);
+    const auto& items = presupuesto::estado(*calc).items;
+    ASSERT_TRUE(presupuesto::presEditarItem(*calc, items[1].id, "cant", "2,5"));
+    calc->typed(presupuesto::CAMPO_IVA, "1");
+    calc->typed("pres-cli-nombre", "Inmobiliaria Lagos & Cía.");
+    calc->typed(presupuesto::CAMPO_NOTAS, "Incluye dos visitas.\nExcluye derechos municipales.");
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("cx-cotizacion-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "cotizacion.doc", std::ios::binary)
+        << presupuesto::wordCotizacion(presupuesto::cotizacionDe(*calc));
+    ejecutar("soffice -env:UserInstallation=file://" + (dir / "perfil").string()
+        + " --headless --infilter=\"HTML (StarWriter)\" --convert-to txt:Text --outdir \"" + dir.string() + "\" \""
+        + (dir / "cotizacion.doc").string() + "\" 2>&1");
+    std::ifstream leido(dir / "cotizacion.txt", std::ios::binary);
+    const std::string texto((std::istreambuf_iterator<char>(leido)), std::istreambuf_iterator<char>());
+    std::filesystem::remove_all(dir);
+    ASSERT_FALSE(texto.empty()) << "LibreOffice no convirtió la cotización: ejecute scripts/setup";
+
+    for (const std::string& t : {std::string("COTIZACIÓN N° COT-2025-001"), std::string("Inmobiliaria Lagos & Cía."),
+             std::string("Supervisión y visita de obra sanitaria"), std::string("$ 212.500"), std::string("$ 562.500"),
+             std::string("$ 106.875"), std::string("$ 669.375"), std::string("TOTAL (con IVA):"),
+             std::string("Excluye derechos municipales.")})
+        EXPECT_NE(texto.find(t), std::string::npos) << t << "\n" << texto;
 }
 
 }  // namespace
