@@ -358,6 +358,8 @@ QWidget* HomeScreen::tarjetaReciente(const Reciente& r, QWidget* parent)
     l->addLayout(top);
     if (!r.path.empty())
         l->addWidget(new LineaRecortada(qs("📍 " + r.path), "inRuta", card));
+    else
+        l->addWidget(ui::plainLabel("Sin archivo asociado: abre la calculadora", "inRuta", card));
     if (r.perdido) {
         auto* row = new QHBoxLayout();
         row->addWidget(ui::plainLabel("⚠ No se encontró el archivo", "inPerdido", card), 1);
@@ -367,6 +369,7 @@ QWidget* HomeScreen::tarjetaReciente(const Reciente& r, QWidget* parent)
         row->addWidget(remove);
         l->addLayout(row);
     }
+    l->addStretch(1);  // beside a taller card of its row, the texts stay at the top
     connect(card, &CardButton::clicked, this, [this, r] { abrirReciente(r); });
     return card;
 }
