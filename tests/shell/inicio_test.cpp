@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -501,4 +502,30 @@ TEST_F(Inicio, WithTheTourDoneTheNoticeShowsAtOnce)
     for (QDialog* d : shell->findChildren<QDialog*>("nvAvisoActualizado"))
         shown = shown || d->isVisible();
     EXPECT_TRUE(shown);
+}
+
+TEST_F(Inicio, FitsTheNarrowestWindowWithLongNamesAndPaths)
+{
+    Json largo = Json::array();
+    const std::string carpeta = dir.path().toStdString()
+        + "/Proyectos sanitarios 2026/Región Metropolitana/Comuna de "
+          "Ñuñoa/Edificios en altura/";
+    for (int i = 0; i < 8; ++i)
+        largo.push_back(
+            {{"nombre", "Edificio habitacional de veinticuatro pisos con dos subterráneos, etapa " + std::to_string(i)},
+                {"fecha", "2026-12-16T13:30:00.000Z"}, {"path", carpeta + "proyecto-" + std::to_string(i) + ".json"}});
+    fake.settings.values[RECENT_KEY] = largo.dump();
+    abrirShell();
+    for (const QSize size : {QSize(1024, 640), QSize(1280, 800), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        shell->resize(size);
+        QApplication::processEvents();
+        auto* home = shell->findChild<HomeScreen*>();
+        ASSERT_TRUE(home);
+        EXPECT_LE(home->widget()->minimumSizeHint().width(), home->viewport()->width());
+        EXPECT_FALSE(home->horizontalScrollBar()->isVisible());
+        // Every missing file still offers its way out.
+        for (QPushButton* b : home->findChildren<QPushButton*>("inQuitar"))
+            EXPECT_GE(b->width(), b->sizeHint().width());
+    }
 }
