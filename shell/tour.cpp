@@ -2,10 +2,11 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -90,6 +91,25 @@ TourOverlay::TourOverlay(EstadoTour& estado, QWidget* parent) : QWidget(parent),
     bottom->addWidget(m_derecho);
     inner->addLayout(bottom);
     l->addLayout(inner);
+
+    // Escape is the close button; Left and Right move one card, whichever button has the focus.
+    auto atajo = [this](Qt::Key key, auto fn) {
+        auto* s = new QShortcut(QKeySequence(key), this);
+        s->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(s, &QShortcut::activated, this, fn);
+    };
+    atajo(Qt::Key_Escape, [this] {
+        m_estado.cerrar();
+        despues();
+    });
+    atajo(Qt::Key_Right, [this] {
+        if (!m_estado.ultima())
+            irA(m_estado.posicion() + 1);
+    });
+    atajo(Qt::Key_Left, [this] {
+        if (!m_estado.primera())
+            irA(m_estado.posicion() - 1);
+    });
     hide();
 }
 
@@ -154,26 +174,6 @@ bool TourOverlay::eventFilter(QObject* watched, QEvent* event)
         m_tarjeta->move((width() - m_tarjeta->width()) / 2, std::max(0, (height() - m_tarjeta->height()) / 2));
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TourOverlay::keyPressEvent(QKeyEvent* event)
-{
-    // Escape is the close button; Left and Right are the two buttons.
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        m_estado.cerrar();
-        despues();
-        return;
-    case Qt::Key_Right:
-        if (!m_estado.ultima())
-            irA(m_estado.posicion() + 1);
-        return;
-    case Qt::Key_Left:
-        if (!m_estado.primera())
-            irA(m_estado.posicion() - 1);
-        return;
-    default: QWidget::keyPressEvent(event);
-    }
 }
 
 void TourOverlay::mousePressEvent(QMouseEvent* event)

@@ -529,3 +529,26 @@ TEST_F(Inicio, FitsTheNarrowestWindowWithLongNamesAndPaths)
             EXPECT_GE(b->width(), b->sizeHint().width());
     }
 }
+
+TEST_F(Inicio, TheTourTakesTheKeyboard)
+{
+    // As at start: the tour opens before the window shows, and has the keyboard once it does.
+    shell = std::make_unique<ShellWindow>(*calc, *bridge, fake.settings);
+    shell->setDataFolder(dir.filePath("datos"));
+    shell->startTour();
+    shell->resize(1280, 800);
+    shell->show();
+    QApplication::setActiveWindow(shell.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.get()));
+    auto* derecho = shell->findChild<QPushButton*>("trDerecho");
+    ASSERT_TRUE(derecho && derecho->hasFocus());
+    QTest::keyClick(derecho, Qt::Key_Right);
+    QTest::keyClick(derecho, Qt::Key_Right);
+    EXPECT_EQ(shell->tour().posicion(), 2);
+    QTest::keyClick(derecho, Qt::Key_Left);
+    EXPECT_EQ(shell->tour().posicion(), 1);
+    QTest::keyClick(derecho, Qt::Key_Escape);  // as the close button
+    EXPECT_FALSE(shell->tour().abierto());
+    EXPECT_FALSE(derecho->isVisible());
+    EXPECT_EQ(fake.settings.values[TOUR_DONE_KEY], "1");
+}
