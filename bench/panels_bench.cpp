@@ -27,6 +27,7 @@ int child(int argc, char** argv, const char* key)
     QTemporaryDir tmp;
     cx::RuntimeOptions options;
     options.settingsFile = tmp.filePath("settings.ini");
+    options.welcomeTour = false;
     cx::AppRuntime runtime(options);
     cx::MainWindow& window = runtime.window();
     window.show();

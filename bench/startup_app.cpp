@@ -17,6 +17,7 @@ int main(int argc, char** argv)
     QTemporaryDir tmp;
     cx::RuntimeOptions options;
     options.settingsFile = tmp.filePath("settings.ini");
+    options.welcomeTour = false;
     cx::AppRuntime runtime(options);
     cx::MainWindow& window = runtime.window();
     new cx::bench::FirstFrame(&window);

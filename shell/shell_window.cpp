@@ -23,6 +23,8 @@
 #include "calculator/core/links.h"
 #include "calculator/core/pais.h"
 #include "common/ui/widgets.h"
+#include "help_screen.h"
+#include "home_screen.h"
 #include "host/app_context.h"
 #include "module_registry.h"
 #include "news/fuente.h"
@@ -30,6 +32,7 @@
 #include "organizer/ui/piezas.h"
 #include "organizer/ui/proyectos_screen.h"
 #include "standards/ui/normas_screen.h"
+#include "tour.h"
 
 namespace cx::shell {
 
@@ -57,10 +60,12 @@ QIcon dot(const QString& colour, int size = 10)
 
 QString shellSheet(const ui::Theme& t);
 
-// The calculator's rules, the shell's and the header controls', in one sheet.
+// The calculator's rules, the shell's, the header controls' and those of home, help and the tour,
+// in one sheet.
 QString windowSheet(const ui::Theme& t)
 {
-    return ui::styleSheet(t) + shellSheet(t) + headerControlsSheet(t) + organizer::hojaOrganizador(t);
+    return ui::styleSheet(t) + shellSheet(t) + headerControlsSheet(t) + organizer::hojaOrganizador(t)
+        + inicioSheet(t);
 }
 
 QString shellSheet(const ui::Theme& t)
@@ -132,7 +137,7 @@ QPushButton* sideButton(const QString& text, const char* name, QWidget* parent)
 }  // namespace
 
 ShellWindow::ShellWindow(Calculadora& calc, CalculatorBridge& bridge, SettingsStore& settings, QWidget* parent)
-    : QWidget(parent), m_calc(calc), m_bridge(bridge), m_settings(settings)
+    : QWidget(parent), m_calc(calc), m_bridge(bridge), m_settings(settings), m_tour(settings)
 {
     setObjectName("shRoot");
     m_profile = new ProfileModel(
@@ -223,6 +228,10 @@ QWidget* ShellWindow::screen(const std::string& id)
             built = standardsScreen();
         } else if (id == "proyectos") {
             built = new organizer::ProyectosScreen(organizerServices(), m_stack);
+        } else if (id == "inicio") {
+            built = homeScreen();
+        } else if (id == "ayuda") {
+            built = helpScreen();
         } else {
             built = placeholderScreen(title);
         }
@@ -283,6 +292,27 @@ organizer::ServiciosOrganizador ShellWindow::organizerServices()
 void ShellWindow::refreshProjectAlerts()
 {
     setAlertCount(organizer::contarAlertas(organizerServices()));
+}
+
+QWidget* ShellWindow::homeScreen()
+{
+    AccionesInicio a;
+    a.abrirModulo = [this](const std::string& tab, const std::string& group) { openModule(tab, group); };
+    a.mostrarPantalla = [this](const std::string& id) { showScreen(id); };
+    a.abrirProyecto = [this](const QString& path) { return m_bridge.openProjectByPath(path); };
+    a.aviso = [this](bool ok, const QString& text) { flash(ok, text); };
+    return new HomeScreen(m_settings, m_calc.services().clock, *m_profile, std::move(a), m_stack);
+}
+
+QWidget* ShellWindow::helpScreen()
+{
+    AccionesAyuda a;
+    a.abrirTour = [this] { openTour(); };
+    UserPrompt* prompt = m_calc.services().prompt;
+    a.abrirDireccion = [prompt](const std::string& address) { return prompt && prompt->openAddress(address); };
+    a.aviso = [this](bool ok, const QString& text) { flash(ok, text); };
+    const std::string tutoriales = m_settings.get(TUTORIAL_BASE_KEY).value_or(TUTORIAL_BASE_DEFAULT);
+    return new HelpScreen(AppConfig::version().toStdString(), tutoriales, std::move(a), m_stack);
 }
 
 QWidget* ShellWindow::placeholderScreen(const QString& title)
@@ -781,9 +811,33 @@ void ShellWindow::startNews()
                 return;
             if (feed)
                 self->setNewsDot(news::hayNovedades(*feed, version, self->m_settings));
-            if (subida)
-                news::mostrarAvisoActualizado(self, *subida, feed ? news::entradaDe(*feed, *subida) : nullptr);
+            if (!subida)
+                return;
+            const news::Version* entrada = feed ? news::entradaDe(*feed, *subida) : nullptr;
+            std::optional<news::Version> copia;
+            if (entrada)
+                copia = *entrada;
+            // Never over the welcome tour: the notice waits until it is closed.
+            self->m_tour.alCerrar([self, version = *subida, copia] {
+                if (self)
+                    news::mostrarAvisoActualizado(self, version, copia ? &*copia : nullptr);
+            });
         });
+}
+
+void ShellWindow::startTour()
+{
+    if (m_tour.pendiente())
+        openTour();
+}
+
+void ShellWindow::openTour(int card)
+{
+    if (!m_tourOverlay)
+        m_tourOverlay = new TourOverlay(m_tour, this);
+    m_tourOverlay->abrir();
+    if (card > 0)
+        m_tourOverlay->irA(card);
 }
 
 void ShellWindow::setNewsDot(bool on)

@@ -11,6 +11,7 @@
 #include "calculator/ui/calculator_view.h"
 #include "common/ui/theme.h"
 #include "header_controls.h"
+#include "inicio.h"
 #include "news/actualizador.h"
 #include "organizer/ui/proyectos_screen.h"
 #include "profile_screen.h"
@@ -25,6 +26,8 @@ class QTimer;
 class QVBoxLayout;
 
 namespace cx::shell {
+
+class TourOverlay;
 
 class ShellWindow : public QWidget {
     Q_OBJECT
@@ -64,6 +67,13 @@ public:
     void setNewsDot(bool on);
     bool newsDot() const { return m_newsDot; }
 
+    // At start: the welcome tour when it has not been completed. The "updated" notice waits
+    // until the tour is closed.
+    void startTour();
+    // Opens the tour at its first card (the help screen), or at a given one.
+    void openTour(int card = 0);
+    const EstadoTour& tour() const { return m_tour; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -85,6 +95,8 @@ private:
     QWidget* placeholderScreen(const QString& title);
     QWidget* standardsScreen();
     organizer::ServiciosOrganizador organizerServices();
+    QWidget* homeScreen();
+    QWidget* helpScreen();
     QWidget* screen(const std::string& id);  // built on first use; null for an unknown id
 
     Calculadora& m_calc;
@@ -99,6 +111,8 @@ private:
     int m_alerts = 0;
     bool m_newsDot = false;
     news::Actualizador* m_updater = nullptr;
+    EstadoTour m_tour;
+    TourOverlay* m_tourOverlay = nullptr;
 
     QFrame* m_sidebar = nullptr;
     QScrollArea* m_sidebarScroll = nullptr;

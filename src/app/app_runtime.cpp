@@ -14,6 +14,7 @@ namespace cx {
 
 AppRuntime::AppRuntime(const RuntimeOptions& options)
 {
+    m_welcomeTour = options.welcomeTour;
     m_settings = options.settingsFile.isEmpty() ? std::make_unique<QtSettingsStore>()
                                                 : std::make_unique<QtSettingsStore>(options.settingsFile);
     // The recovery copy of the open project is rewritten after every change: a file of its own
@@ -80,6 +81,9 @@ MainWindow& AppRuntime::window()
             m_updater = std::make_unique<Updater>(updates);
             m_window->shell()->setUpdater(m_updater.get());
         }
+        // The tour first: an "updated" notice waits until it is closed.
+        if (m_welcomeTour)
+            m_window->shell()->startTour();
         m_window->shell()->startNews();
         m_window->shell()->refreshProjectAlerts();
         m_nativeDialogs.setParentWindow(m_window.get());

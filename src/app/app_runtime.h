@@ -27,6 +27,7 @@ struct RuntimeOptions {
     FileDialogs* dialogs = nullptr;  // null: the native dialogs
     UserPrompt* prompt = nullptr;    // null: native message boxes
     bool startCalculator = true;
+    bool welcomeTour = true;  // the tour at start when not completed (off for pictures and timings)
 };
 
 class AppRuntime {
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<shell::CalculatorBridge> m_bridge;
     std::unique_ptr<shell::KeychainPublishKeys> m_publishKeys;
     std::unique_ptr<Updater> m_updater;
+    bool m_welcomeTour = true;
     std::unique_ptr<MainWindow> m_window;
     FileDialogs* m_dialogs;
     QString m_dataFolder;  // the standards library's folder when a settings file is given

@@ -2,7 +2,7 @@
 //   caudalix-headless eval SCRIPT.json [--settings FILE]
 //   caudalix-headless shot --out FILE.png [--screen ID] [--module KEY] [--theme light|dark]
 //                          [--size WxH] [--script SCRIPT.json] [--after SCRIPT.json] [--settings FILE]
-//                          [--collapsed]
+//                          [--collapsed] [--tour N]
 //                          [--print KEY | --print-preview KEY]
 //                          [--editar PROJECT-ID | --editar nuevo]   (with --screen proyectos)
 //   caudalix-headless report PROJECT.json --out FILE [--format pdf|html|doc|eett|xls|dxf] [--diagram ID]
@@ -51,6 +51,7 @@ int usage()
         "                            [--print CLAVE | --print-preview CLAVE]\n"
         "                            [--buscar TEXTO] [--ver-norma ID]   (con --screen normas)\n"
         "                            [--editar ID-PROYECTO | --editar nuevo]   (con --screen proyectos)\n"
+        "                            [--tour N]   (el tour de bienvenida abierto en su tarjeta N, de 1 a 5)\n"
         "     caudalix-headless report PROYECTO.json --out ARCHIVO [--format pdf|html|doc|eett|xls|dxf]\n"
         "                            [--diagram ID-DIAGRAMA]\n"
         "                            [--modules CLAVE,CLAVE] [--settings ARCHIVO]\n"
@@ -239,6 +240,8 @@ int main(int argc, char** argv)
     }
     cx::RuntimeOptions options;
     options.settingsFile = settingsFile;
+    // The welcome tour only when a picture asks for it (--tour), never over other pictures.
+    options.welcomeTour = false;
     cx::AppRuntime runtime(options);
     cx::Calculadora& calc = runtime.calc();
 
@@ -333,6 +336,15 @@ int main(int argc, char** argv)
             else
                 proyectos->editar(id.toStdString());
         }
+    }
+    if (args.contains("--tour")) {
+        bool ok = false;
+        const int card = argValue(args, "--tour").toInt(&ok);
+        if (!ok || card < 1 || card > static_cast<int>(cx::shell::TOUR.size())) {
+            std::fprintf(stderr, "Tarjeta del tour inválida (de 1 a %zu)\n", cx::shell::TOUR.size());
+            return 2;
+        }
+        shell->openTour(card - 1);
     }
     // Long enough for the start-up work that is deferred (the recovery offer comes at 800 ms).
     settle(900);
