@@ -23,6 +23,7 @@
 #include "calculator/core/links.h"
 #include "calculator/core/pais.h"
 #include "common/ui/widgets.h"
+#include "error_banner.h"
 #include "host/app_context.h"
 #include "module_registry.h"
 #include "news/fuente.h"
@@ -58,7 +59,7 @@ QString shellSheet(const ui::Theme& t);
 // The calculator's rules, the shell's and the header controls', in one sheet.
 QString windowSheet(const ui::Theme& t)
 {
-    return ui::styleSheet(t) + shellSheet(t) + headerControlsSheet(t);
+    return ui::styleSheet(t) + shellSheet(t) + headerControlsSheet(t) + bannersSheet(t);
 }
 
 QString shellSheet(const ui::Theme& t)
@@ -153,6 +154,9 @@ ShellWindow::ShellWindow(Calculadora& calc, CalculatorBridge& bridge, SettingsSt
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     col->addWidget(buildHeader());
+    m_banners = new QVBoxLayout();
+    m_banners->setSpacing(0);
+    col->addLayout(m_banners);
 
     // The screens, the calculator among them, are built the first time they are shown.
     m_stack = new QStackedWidget(column);
@@ -812,6 +816,11 @@ void ShellWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (m_flash->isVisible())
         m_flash->move((width() - m_flash->width()) / 2, height() - m_flash->height() - 28);
+}
+
+void ShellWindow::addBanner(QWidget* banner)
+{
+    m_banners->addWidget(banner);
 }
 
 void ShellWindow::saveProject()
