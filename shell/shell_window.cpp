@@ -56,7 +56,7 @@ QIcon dot(const QString& colour, int size = 10)
 
 QString shellSheet(const ui::Theme& t);
 
-// The calculator's rules, the shell's and the header controls', in one sheet.
+// The calculator's rules, the shell's, the header controls' and the banners', in one sheet.
 QString windowSheet(const ui::Theme& t)
 {
     return ui::styleSheet(t) + shellSheet(t) + headerControlsSheet(t) + bannersSheet(t);
