@@ -122,6 +122,8 @@ BridgeOutcome CalculatorBridge::saveProject()
     // The file is saved: a recent list that cannot be stored does not make it a failure.
     if (!pushRecent(snap->second, path->toStdString()))
         m_calc.log("No se pudo actualizar la lista de proyectos recientes");
+    if (m_projectFile)
+        m_projectFile(true);
     r.kind = BridgeOutcome::Done;
     r.path = *path;
     return r;
@@ -162,6 +164,8 @@ BridgeOutcome CalculatorBridge::openProjectByPath(const QString& path)
     }
     if (!pushRecent(nombre.empty() ? "Proyecto" : nombre, path.toStdString()))
         m_calc.log("No se pudo actualizar la lista de proyectos recientes");
+    if (m_projectFile)
+        m_projectFile(false);
     r.kind = BridgeOutcome::Done;
     r.path = path;
     return r;

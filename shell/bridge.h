@@ -3,6 +3,7 @@
 // through native dialogs and the recent-projects list. The shell reaches the calculator only
 // through navGo, buildSnapshot, applySnapshot and cxSetPais.
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,9 @@ public:
     // Records a project in the recent list; false when the list could not be stored.
     bool pushRecent(const std::string& nombre, const std::string& path);
 
+    // Told after a project file was written (true) or opened (false) through the bridge.
+    void setProjectFileListener(std::function<void(bool saved)> fn) { m_projectFile = std::move(fn); }
+
     FileDialogs& dialogs() { return m_dialogs; }
     HostCommands& host() { return m_host; }
 
@@ -49,6 +53,7 @@ private:
     SettingsStore& m_settings;
     FileDialogs& m_dialogs;
     HostCommands& m_host;
+    std::function<void(bool)> m_projectFile;
 };
 
 }  // namespace cx::shell

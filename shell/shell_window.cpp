@@ -25,6 +25,7 @@
 #include "common/ui/widgets.h"
 #include "help_screen.h"
 #include "home_screen.h"
+#include "error_banner.h"
 #include "host/app_context.h"
 #include "module_registry.h"
 #include "news/fuente.h"
@@ -60,12 +61,12 @@ QIcon dot(const QString& colour, int size = 10)
 
 QString shellSheet(const ui::Theme& t);
 
-// The calculator's rules, the shell's, the header controls' and those of home, help and the tour,
-// in one sheet.
+// The calculator's rules, the shell's, the header controls', the organizer's, those of home, help
+// and the tour, and the banners', in one sheet.
 QString windowSheet(const ui::Theme& t)
 {
     return ui::styleSheet(t) + shellSheet(t) + headerControlsSheet(t) + organizer::hojaOrganizador(t)
-        + inicioSheet(t);
+        + inicioSheet(t) + bannersSheet(t);
 }
 
 QString shellSheet(const ui::Theme& t)
@@ -160,6 +161,9 @@ ShellWindow::ShellWindow(Calculadora& calc, CalculatorBridge& bridge, SettingsSt
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     col->addWidget(buildHeader());
+    m_banners = new QVBoxLayout();
+    m_banners->setSpacing(0);
+    col->addLayout(m_banners);
 
     // The screens, the calculator among them, are built the first time they are shown.
     m_stack = new QStackedWidget(column);
@@ -905,6 +909,11 @@ void ShellWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (m_flash->isVisible())
         m_flash->move((width() - m_flash->width()) / 2, height() - m_flash->height() - 28);
+}
+
+void ShellWindow::addBanner(QWidget* banner)
+{
+    m_banners->addWidget(banner);
 }
 
 void ShellWindow::saveProject()

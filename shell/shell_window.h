@@ -58,6 +58,8 @@ public:
 
     void saveProject();
     void openProject();
+    // A banner under the header (error report, recovery), shown and hidden by its owner.
+    void addBanner(QWidget* banner);
 
     // The host's updater, for "Novedades" (none: the feed alone tells of new versions).
     void setUpdater(news::Actualizador* updater) { m_updater = updater; }
@@ -136,6 +138,7 @@ private:
     ui::CalculatorView* m_calcView = nullptr;
     std::map<std::string, QWidget*> m_screens;
     QString m_dataFolder;
+    QVBoxLayout* m_banners = nullptr;
     QLabel* m_flash = nullptr;
     QTimer* m_flashTimer = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "calculator/core/guard_listener.h"
 #include "calculator/core/links.h"
 #include "common/format.h"
 #include "project_file.h"
@@ -295,6 +296,17 @@ void Calculadora::showToast(const std::string& msg)
     notify(topics::TOAST);
 }
 
+static GuardListener& guardListener()
+{
+    static GuardListener listener;
+    return listener;
+}
+
+void setGuardListener(GuardListener listener)
+{
+    guardListener() = std::move(listener);
+}
+
 void Calculadora::guard(const std::string& where, const std::function<void()>& fn)
 {
     std::string message;
@@ -308,6 +320,13 @@ void Calculadora::guard(const std::string& where, const std::function<void()>& f
     }
     log("Error en " + where + ": " + message);
     showToast("Error: " + utf8Prefix(message, 60));
+    if (const GuardListener& listener = guardListener()) {
+        try {
+            listener(message, where);
+        } catch (...) {
+            // A failing listener must not turn one error into two.
+        }
+    }
 }
 
 // ── clear ──

@@ -1,13 +1,17 @@
 #include "app_runtime.h"
 
 #include <QDir>
+#include <QFile>
+#include <utility>
 
 #include "calculator/core/project_file.h"
 #include "calculator/modules/modules.h"
 #include "common/ui/theme.h"
 #include "host/app_context.h"
+#include "host/error_capture.h"
 #include "main_window.h"
 #include "shell/perfil.h"
+#include "shell/safety_nets.h"
 #include "shell/startup.h"
 
 namespace cx {
@@ -27,7 +31,19 @@ AppRuntime::AppRuntime(const RuntimeOptions& options)
     // catalog and PDFs beside it too, never in the user's folder.
     if (!options.settingsFile.isEmpty())
         m_dataFolder = options.settingsFile + ".datos";
-    m_logger = std::make_unique<FileLogger>(QDir(appDataFolder()).filePath("caudalix.log"));
+    m_appData = options.settingsFile.isEmpty() ? appDataFolder() : options.settingsFile + ".datos";
+    QDir().mkpath(m_appData);
+    // No secret reaches the log or an error report: the settings values named as keys or
+    // passwords are known before anything can log them (the publication key among them, before
+    // it moves to the keychain).
+    for (const std::string& key : m_settings->keys())
+        if (shell::Ocultador::claveSecreta(key))
+            if (auto value = m_settings->get(key))
+                m_ocultador.agregar(*value);
+    m_logger = std::make_unique<FileLogger>(QDir(m_appData).filePath("caudalix.log"));
+    m_logger->setFilter([this](const std::string& line) { return m_ocultador.limpiar(line); });
+    routeQtMessagesTo(m_logger.get());
+    m_crashMarker = installCrashHandler(QFile::encodeName(QDir(m_appData).filePath("cx-fallo.txt")).toStdString());
     m_platform = std::make_unique<QtPlatformClient>(*m_settings, m_logger.get());
     m_dialogs = options.dialogs ? options.dialogs : &m_nativeDialogs;
     m_documents = std::make_unique<DocumentSaver>(*m_dialogs, m_logger.get());
@@ -63,6 +79,8 @@ AppRuntime::AppRuntime(const RuntimeOptions& options)
 
 AppRuntime::~AppRuntime()
 {
+    routeQtMessagesTo(nullptr);
+    m_safety.reset();
     m_window.reset();
     m_calc.reset();
 }
@@ -73,7 +91,8 @@ MainWindow& AppRuntime::window()
         m_window = std::make_unique<MainWindow>();
         m_window->setShell(new shell::ShellWindow(*m_calc, *m_bridge, *m_settings, m_window.get()));
         m_publishKeys = std::make_unique<shell::KeychainPublishKeys>(m_secrets);
-        m_window->shell()->setPublishKeys(m_publishKeys.get());
+        m_hiddenKeys = std::make_unique<shell::HiddenPublishKeys>(*m_publishKeys, m_ocultador);
+        m_window->shell()->setPublishKeys(m_hiddenKeys.get());
         m_window->shell()->setDataFolder(m_dataFolder);
         // The self-update exists only in builds that name their update endpoint.
         const UpdaterConfig updates = updaterConfigOfBuild();
@@ -86,6 +105,12 @@ MainWindow& AppRuntime::window()
             m_window->shell()->startTour();
         m_window->shell()->startNews();
         m_window->shell()->refreshProjectAlerts();
+        shell::SafetyNetsSetup nets;
+        nets.dataFolder = m_appData;
+        nets.crashMarker = std::exchange(m_crashMarker, std::string());
+        nets.ocultador = &m_ocultador;
+        m_safety = std::make_unique<shell::SafetyNets>(
+            *m_calc, *m_bridge, *m_settings, *m_window->shell(), m_window.get(), std::move(nets));
         m_nativeDialogs.setParentWindow(m_window.get());
         m_nativePrompt.setParentWindow(m_window.get());
     }

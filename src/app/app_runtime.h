@@ -14,12 +14,15 @@
 #include "platform/platform_client.h"
 #include "platform/secret_store.h"
 #include "shell/bridge.h"
+#include "shell/errores.h"
 
 namespace cx {
 
 class MainWindow;
 namespace shell {
 class KeychainPublishKeys;
+class HiddenPublishKeys;
+class SafetyNets;
 }
 
 struct RuntimeOptions {
@@ -40,6 +43,11 @@ public:
     QtScheduler& scheduler() { return m_scheduler; }
     QtPlatformClient& platform() { return *m_platform; }
     shell::CalculatorBridge& bridge() { return *m_bridge; }
+    // The error reports and the autosave, once the window exists.
+    shell::SafetyNets* safetyNets() { return m_safety.get(); }
+    // The application-data folder of this run (beside a given settings file for tests and the
+    // headless tool): the diagnostic log, the autosave copy and the crash marker.
+    const QString& appData() const { return m_appData; }
     // The main window, created on first use.
     MainWindow& window();
 
@@ -58,6 +66,11 @@ private:
     HostCommands m_host;
     std::unique_ptr<shell::CalculatorBridge> m_bridge;
     std::unique_ptr<shell::KeychainPublishKeys> m_publishKeys;
+    std::unique_ptr<shell::HiddenPublishKeys> m_hiddenKeys;
+    shell::Ocultador m_ocultador;
+    std::string m_crashMarker;
+    QString m_appData;
+    std::unique_ptr<shell::SafetyNets> m_safety;
     std::unique_ptr<Updater> m_updater;
     bool m_welcomeTour = true;
     std::unique_ptr<MainWindow> m_window;

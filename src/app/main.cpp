@@ -4,11 +4,13 @@
 
 #include "app_runtime.h"
 #include "host/app_context.h"
+#include "host/error_capture.h"
 #include "main_window.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // What an event handler throws is caught and offered as an error report, never lost.
+    cx::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(cx::AppConfig::productName());
     QApplication::setOrganizationName(cx::AppConfig::organization());
     QApplication::setApplicationVersion(cx::AppConfig::version());

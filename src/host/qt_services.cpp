@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "app_context.h"
+#include "error_capture.h"
 #include "host_commands.h"
 
 namespace cx {
@@ -40,6 +41,14 @@ static QString settingsKey(const std::string& key)
 void QtSettingsStore::keepInOwnFile(const std::string& key, const QString& path)
 {
     m_ownFiles[key] = path;
+}
+
+std::vector<std::string> QtSettingsStore::keys() const
+{
+    std::vector<std::string> out;
+    for (const QString& k : m_settings->allKeys())
+        out.push_back(k.toStdString());
+    return out;
 }
 
 std::optional<std::string> QtSettingsStore::get(const std::string& key) const
@@ -113,7 +122,13 @@ Scheduler::TimerId QtScheduler::schedule(int delayMs, std::function<void()> fn)
             return;
         it->second->deleteLater();
         m_timers.erase(it);
-        fn();
+        // Deferred work that fails goes to the error reports as a failed asynchronous task.
+        try {
+            fn();
+        } catch (...) {
+            if (!reportCurrentException("en una tarea diferida", "promise"))
+                throw;
+        }
     });
     m_timers[id] = t;
     t->start(delayMs);
@@ -137,7 +152,7 @@ void FileLogger::log(const std::string& message)
     if (!f.open(QIODevice::Append | QIODevice::Text))
         return;
     const QByteArray line = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + "  "
-        + QByteArray::fromStdString(message) + "\n";
+        + QByteArray::fromStdString(m_filter ? m_filter(message) : message) + "\n";
     f.write(line);
 }
 
@@ -155,7 +170,7 @@ void QtUserPrompt::confirm(const std::string& question, std::function<void(bool)
 bool QtUserPrompt::openAddress(const std::string& address)
 {
     const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != "https" && url.scheme() != "http"))
+    if (!url.isValid() || (url.scheme() != "https" && url.scheme() != "http" && url.scheme() != "mailto"))
         return false;
     return QDesktopServices::openUrl(url);
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "common/services.h"
 
@@ -22,6 +23,8 @@ public:
     bool set(const std::string& key, const std::string& value) override;
     bool remove(const std::string& key) override;
     QString fileName() const { return m_settings->fileName(); }
+    // Every key the settings file holds (the entries kept in files of their own aside).
+    std::vector<std::string> keys() const;
 
     // Keeps one entry in a file of its own, written whole (temporary file, then rename), instead
     // of the settings file: a large entry rewritten often (the project's recovery copy) would
@@ -58,12 +61,15 @@ class FileLogger : public Logger {
 public:
     explicit FileLogger(QString path) : m_path(std::move(path)) {}
     void log(const std::string& message) override;
+    // Every line passes through it before it is written (the shell hides secrets with it).
+    void setFilter(std::function<std::string(const std::string&)> filter) { m_filter = std::move(filter); }
 
 private:
     QString m_path;
+    std::function<std::string(const std::string&)> m_filter;
 };
 
-// Questions in a native message box; addresses through the system handler.
+// Questions in a native message box; web and mail addresses through the system handler.
 class QtUserPrompt : public UserPrompt {
 public:
     explicit QtUserPrompt(QWidget* parentWindow = nullptr) : m_parent(parentWindow) {}

@@ -10,6 +10,12 @@
 //     opens a project file, computes every module and writes its calculation report (the format
 //     given, else the one of the file's extension).
 //   caudalix-headless dxf DIAGRAM-ID --out FILE.dxf   the drawing of an overlay (diag-bomba, …) as DXF
+//   caudalix-headless sesion [--settings FILE] [--script SCRIPT.json] [--recuperar] [--enviar]
+//                            [--out FILE.png [--size WxH]] [--esperar]
+//     the whole window as the program starts it: prints what the shell offered at start (the
+//     recovery and the error banner), then "Recuperar" and "Enviar reporte" when asked, the
+//     script's steps, and the project's snapshot. --esperar keeps it running afterwards (until
+//     it is killed).
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -18,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -36,8 +43,10 @@
 #include "common/ui/theme.h"
 #include "host/app_context.h"
 #include "organizer/ui/proyectos_screen.h"
+#include "host/error_capture.h"
 #include "script.h"
 #include "shell/module_registry.h"
+#include "shell/safety_nets.h"
 #include "standards/ui/normas_screen.h"
 
 namespace {
@@ -55,7 +64,9 @@ int usage()
         "     caudalix-headless report PROYECTO.json --out ARCHIVO [--format pdf|html|doc|eett|xls|dxf]\n"
         "                            [--diagram ID-DIAGRAMA]\n"
         "                            [--modules CLAVE,CLAVE] [--settings ARCHIVO]\n"
-        "     caudalix-headless dxf ID-DIAGRAMA --out ARCHIVO.dxf\n");
+        "     caudalix-headless dxf ID-DIAGRAMA --out ARCHIVO.dxf\n"
+        "     caudalix-headless sesion [--settings ARCHIVO] [--script GUION.json] [--recuperar] [--enviar]\n"
+        "                            [--out ARCHIVO.png [--size AxB]] [--esperar]\n");
     return 2;
 }
 
@@ -181,12 +192,72 @@ void settle(int ms)
     loop.exec();
 }
 
+// `sesion`: the window as the program starts it, its two banners, then the user's work.
+int runSession(cx::AppRuntime& runtime, const cx::headless::Script& script, const QStringList& args)
+{
+    cx::MainWindow& window = runtime.window();
+    window.resize(cx::AppConfig::width, cx::AppConfig::height);
+    window.show();
+    settle(100);
+    cx::shell::SafetyNets& nets = *runtime.safetyNets();
+    const cx::shell::OfertaRecuperacion oferta = nets.autoguardado().oferta();
+    const cx::shell::ReporteErrores& reportes = nets.reportes();
+    cx::Json out = cx::Json::object();
+    out["oferta"] = {{"visible", oferta.visible}, {"nombre", oferta.nombre}, {"edad", oferta.edad}};
+    out["error"] = {{"visible", reportes.estado() != cx::shell::ReporteErrores::Estado::Oculto},
+        {"mensaje", reportes.registro().mensaje}, {"origen", reportes.registro().origen}};
+    if (args.contains("--recuperar")) {
+        bool listo = false, aplicado = false;
+        nets.autoguardado().recuperar([&](bool ok) {
+            listo = true;
+            aplicado = ok;
+        });
+        for (int i = 0; i < 50 && !listo; ++i)
+            settle(100);
+        out["recuperado"] = aplicado;
+    }
+    std::string error;
+    if (!cx::headless::runSteps(runtime.calc(), script, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    // "Enviar reporte" pressed on the error banner, and the window as it then looks.
+    if (args.contains("--enviar")) {
+        nets.reportes().enviar();
+        for (int i = 0; i < 100 && nets.reportes().estado() == cx::shell::ReporteErrores::Estado::Enviando; ++i)
+            settle(100);
+        out["envio"] = nets.reportes().texto();
+    }
+    if (const QString png = argValue(args, "--out"); !png.isEmpty()) {
+        if (const QString size = argValue(args, "--size"); size.split('x').size() == 2)
+            window.resize(size.split('x')[0].toInt(), size.split('x')[1].toInt());
+        settle(300);
+        if (!window.grab().save(png, "PNG")) {
+            std::fprintf(stderr, "No se pudo escribir %s\n", png.toUtf8().constData());
+            return 1;
+        }
+    }
+    out["snapshot"] = cx::buildSnapshot(runtime.calc());
+    out["copia"] = nets.autosavePath().toStdString();
+    std::printf("%s\n", out.dump().c_str());
+    std::fflush(stdout);
+    if (args.contains("--esperar"))
+        return QApplication::exec();
+    // Hidden test switch: a fault once the work is in the copy, for the crash handler.
+    if (args.contains("--fallar")) {
+        for (int i = 0; i < 100 && !QFile::exists(nets.autosavePath()); ++i)
+            settle(100);
+        std::raise(SIGSEGV);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    cx::GuardedApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2)
         return usage();
@@ -212,6 +283,8 @@ int main(int argc, char** argv)
         scriptPath = argValue(args, "--script");
         if (argValue(args, "--out").isEmpty())
             return usage();
+    } else if (command == "sesion") {
+        scriptPath = argValue(args, "--script");
     } else {
         return usage();
     }
@@ -244,6 +317,9 @@ int main(int argc, char** argv)
     options.welcomeTour = false;
     cx::AppRuntime runtime(options);
     cx::Calculadora& calc = runtime.calc();
+
+    if (command == "sesion")
+        return runSession(runtime, script, args);
 
     std::string error;
     if (!cx::headless::runSteps(calc, script, error)) {
