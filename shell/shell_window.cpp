@@ -1,5 +1,7 @@
 #include "shell_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QEvent>
@@ -23,9 +25,9 @@
 #include "calculator/core/links.h"
 #include "calculator/core/pais.h"
 #include "common/ui/widgets.h"
+#include "error_banner.h"
 #include "help_screen.h"
 #include "home_screen.h"
-#include "error_banner.h"
 #include "host/app_context.h"
 #include "module_registry.h"
 #include "news/fuente.h"
@@ -65,8 +67,8 @@ QString shellSheet(const ui::Theme& t);
 // and the tour, and the banners', in one sheet.
 QString windowSheet(const ui::Theme& t)
 {
-    return ui::styleSheet(t) + shellSheet(t) + headerControlsSheet(t) + organizer::hojaOrganizador(t)
-        + inicioSheet(t) + bannersSheet(t);
+    return ui::styleSheet(t) + shellSheet(t) + headerControlsSheet(t) + organizer::hojaOrganizador(t) + inicioSheet(t)
+        + bannersSheet(t);
 }
 
 QString shellSheet(const ui::Theme& t)
@@ -552,6 +554,8 @@ QWidget* ShellWindow::buildHeader()
     auto* badge = new QLabel(m_bell);
     badge->setObjectName("shBadge");
     badge->hide();
+    // The badge sits on the bell's top right corner whatever width the header gives the bell.
+    m_bell->installEventFilter(this);
     connect(m_bell, &QPushButton::clicked, this, [this] { showScreen("proyectos"); });
     l->addWidget(m_bell);
 
@@ -614,7 +618,7 @@ void ShellWindow::refreshHeader()
     label->setText(QString::fromStdString(badge));
     label->setVisible(!badge.empty());
     label->adjustSize();
-    label->move(m_bell->width() - label->width() - 2, 1);
+    placeBadge();
     m_bell->setProperty("alert", !badge.empty());
     m_bell->style()->unpolish(m_bell);
     m_bell->style()->polish(m_bell);
@@ -750,8 +754,19 @@ void ShellWindow::takeSearchResult(int row)
     openModule(tab, group);
 }
 
+void ShellWindow::placeBadge()
+{
+    if (auto* label = m_bell->findChild<QLabel*>("shBadge"))
+        label->move(std::max(0, m_bell->width() - label->width() - 2), 1);
+}
+
 bool ShellWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_bell) {
+        if (event->type() == QEvent::Resize)
+            placeBadge();
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == m_header) {
         if (event->type() == QEvent::Resize && m_user)
             fitHeader();

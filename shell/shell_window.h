@@ -81,6 +81,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeBadge();
     QWidget* buildSidebar();
     QWidget* buildHeader();
     void rebuildSidebar();
