@@ -12,6 +12,7 @@
 #include "safety/cubicacion.h"
 #include "safety/nch2485.h"
 #include "safety/rci.h"
+#include "tools/checklist.h"
 #include "tools/reporte.h"
 #include "wastewater/fosa.h"
 #include "wastewater/humedal.h"
@@ -50,6 +51,7 @@ std::vector<ModuleDecl> buildModules()
         {"reporte", reporte::reporteModule},
         {"redap", redap::redapModule},
         {"alcant", alcant::alcantModule},
+        {"checklist", checklist::checklistModule},
     };
     std::vector<ModuleDecl> out;
     for (const ModuleInfo& info : MODULES()) {

@@ -586,6 +586,11 @@ TEST_F(Secciones, EveryBuiltModuleDeclaresItsSections)
         if (!m.available)
             continue;
         ++built;
+        // The document checklist writes its own cover sheet and adds nothing to the reports.
+        if (m.key == "checklist") {
+            EXPECT_FALSE(m.report);
+            continue;
+        }
         ASSERT_TRUE(m.report) << m.key;
         // The report panel gives the preview its executive summary and nothing else.
         if (m.key == "reporte") {
@@ -602,5 +607,5 @@ TEST_F(Secciones, EveryBuiltModuleDeclaresItsSections)
         for (Target t : {Target::Print, Target::Word})
             EXPECT_FALSE(m.report(*calc, t).empty()) << m.key;
     }
-    EXPECT_EQ(built, 20);
+    EXPECT_EQ(built, 21);
 }
