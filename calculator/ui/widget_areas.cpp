@@ -2,6 +2,7 @@
 #include "calculator/ui/blocks/widget_kinds.h"
 #include "calculator/ui/rainwater/alluvias_chart.h"
 #include "calculator/ui/report/report_widgets.h"
+#include "calculator/ui/tools/checklist_widgets.h"
 #include "calculator/ui/wastewater/peas_widgets.h"
 #include "calculator/ui/wastewater/ptas_widgets.h"
 #include "calculator/ui/water_supply/equipos_widgets.h"
@@ -20,6 +21,7 @@ void registerWidgetAreas()
         registerPtasWidgets();
         registerAlluviasWidgets();
         registerPeasWidgets();
+        registerChecklistWidgets();
         return true;
     }();
     (void)done;
