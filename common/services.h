@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "json.h"
 #include "result.h"
@@ -21,6 +22,15 @@ public:
     virtual std::optional<std::string> get(const std::string& key) const = 0;
     virtual bool set(const std::string& key, const std::string& value) = 0;
     virtual bool remove(const std::string& key) = 0;
+    // Every stored key that starts with `prefix`, in no particular order; none from a store that
+    // cannot list its keys.
+    virtual std::vector<std::string> keysWithPrefix(const std::string& /*prefix*/) const { return {}; }
+    // The length of a stored value; a store that keeps large values apart tells it without reading them.
+    virtual std::optional<std::size_t> valueSize(const std::string& key) const
+    {
+        const auto v = get(key);
+        return v ? std::optional<std::size_t>(v->size()) : std::nullopt;
+    }
 };
 
 class Clock {

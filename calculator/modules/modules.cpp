@@ -13,6 +13,7 @@
 #include "safety/nch2485.h"
 #include "safety/rci.h"
 #include "tools/presupuesto.h"
+#include "tools/checklist.h"
 #include "tools/reporte.h"
 #include "wastewater/fosa.h"
 #include "wastewater/humedal.h"
@@ -52,6 +53,7 @@ std::vector<ModuleDecl> buildModules()
         {"reporte", reporte::reporteModule},
         {"redap", redap::redapModule},
         {"alcant", alcant::alcantModule},
+        {"checklist", checklist::checklistModule},
     };
     std::vector<ModuleDecl> out;
     for (const ModuleInfo& info : MODULES()) {

@@ -3,6 +3,7 @@
 #include "calculator/ui/rainwater/alluvias_chart.h"
 #include "calculator/ui/report/report_widgets.h"
 #include "calculator/ui/tools/presupuesto_widgets.h"
+#include "calculator/ui/tools/checklist_widgets.h"
 #include "calculator/ui/wastewater/peas_widgets.h"
 #include "calculator/ui/wastewater/ptas_widgets.h"
 #include "calculator/ui/water_supply/equipos_widgets.h"
@@ -22,6 +23,7 @@ void registerWidgetAreas()
         registerAlluviasWidgets();
         registerPeasWidgets();
         registerPresupuestoWidgets();
+        registerChecklistWidgets();
         return true;
     }();
     (void)done;

@@ -27,6 +27,10 @@ AppRuntime::AppRuntime(const RuntimeOptions& options)
     m_settings->keepInOwnFile(RECOVERY_KEY,
         options.settingsFile.isEmpty() ? QDir(appDataFolder()).filePath("recuperacion.json")
                                        : options.settingsFile + ".recuperacion.json");
+    // The document checklist's entries (attached PDFs in base64 among them) in files of their own.
+    m_settings->keepPrefixInOwnFolder("cx_chk_",
+        options.settingsFile.isEmpty() ? QDir(appDataFolder()).filePath("checklist")
+                                       : options.settingsFile + ".checklist");
     // With a given settings file (tests, the headless tool) the standards library keeps its
     // catalog and PDFs beside it too, never in the user's folder.
     if (!options.settingsFile.isEmpty())

@@ -12,6 +12,8 @@
 #include <QTimeZone>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <set>
 
 #include "app_context.h"
 #include "error_capture.h"
@@ -51,10 +53,34 @@ std::vector<std::string> QtSettingsStore::keys() const
     return out;
 }
 
+void QtSettingsStore::keepPrefixInOwnFolder(const std::string& prefix, const QString& folder)
+{
+    m_ownFolders[prefix] = folder;
+}
+
+// Only keys of letters, digits, "_" and "-" name a file of their own, so a key never reaches
+// outside its folder.
+static bool keyIsFileName(const std::string& key)
+{
+    return !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+}
+
+std::optional<QString> QtSettingsStore::ownPath(const std::string& key) const
+{
+    if (auto own = m_ownFiles.find(key); own != m_ownFiles.end())
+        return own->second;
+    for (const auto& [prefix, folder] : m_ownFolders)
+        if (key.starts_with(prefix) && keyIsFileName(key))
+            return QDir(folder).filePath(QString::fromStdString(key));
+    return std::nullopt;
+}
+
 std::optional<std::string> QtSettingsStore::get(const std::string& key) const
 {
-    if (auto own = m_ownFiles.find(key); own != m_ownFiles.end()) {
-        const auto text = HostCommands().readTextFile(QFile::encodeName(own->second).toStdString());
+    if (auto own = ownPath(key)) {
+        const auto text = HostCommands().readTextFile(QFile::encodeName(*own).toStdString());
         if (text.ok())
             return text.value();
     }
@@ -66,12 +92,12 @@ std::optional<std::string> QtSettingsStore::get(const std::string& key) const
 
 bool QtSettingsStore::set(const std::string& key, const std::string& value)
 {
-    if (auto own = m_ownFiles.find(key); own != m_ownFiles.end()) {
-        const QString folder = QFileInfo(own->second).absolutePath();
+    if (auto own = ownPath(key)) {
+        const QString folder = QFileInfo(*own).absolutePath();
         HostCommands host;
         if (!host.ensureDir(QFile::encodeName(folder).toStdString()).ok())
             return false;
-        if (!host.saveTextFile(QFile::encodeName(own->second).toStdString(), value).ok())
+        if (!host.saveTextFile(QFile::encodeName(*own).toStdString(), value).ok())
             return false;
         if (m_settings->contains(settingsKey(key))) {
             m_settings->remove(settingsKey(key));
@@ -86,13 +112,41 @@ bool QtSettingsStore::set(const std::string& key, const std::string& value)
 
 bool QtSettingsStore::remove(const std::string& key)
 {
-    if (auto own = m_ownFiles.find(key); own != m_ownFiles.end()) {
-        if (!HostCommands().deleteFile(QFile::encodeName(own->second).toStdString()).ok())
+    if (auto own = ownPath(key)) {
+        if (!HostCommands().deleteFile(QFile::encodeName(*own).toStdString()).ok())
             return false;
     }
     m_settings->remove(settingsKey(key));
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
+}
+
+std::vector<std::string> QtSettingsStore::keysWithPrefix(const std::string& prefix) const
+{
+    std::set<std::string> keys;
+    for (const QString& k : m_settings->allKeys())
+        if (k.toStdString().starts_with(prefix))
+            keys.insert(k.toStdString());
+    for (const auto& [key, path] : m_ownFiles)
+        if (key.starts_with(prefix) && QFileInfo::exists(path))
+            keys.insert(key);
+    for (const auto& [folderPrefix, folder] : m_ownFolders) {
+        if (!folderPrefix.starts_with(prefix) && !prefix.starts_with(folderPrefix))
+            continue;
+        for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+            const std::string key = name.toStdString();
+            if (key.starts_with(prefix) && key.starts_with(folderPrefix) && keyIsFileName(key))
+                keys.insert(key);
+        }
+    }
+    return {keys.begin(), keys.end()};
+}
+
+std::optional<std::size_t> QtSettingsStore::valueSize(const std::string& key) const
+{
+    if (auto own = ownPath(key); own && QFileInfo::exists(*own))
+        return static_cast<std::size_t>(QFileInfo(*own).size());
+    return SettingsStore::valueSize(key);
 }
 
 std::int64_t SystemClock::nowMs() const

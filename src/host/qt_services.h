@@ -31,10 +31,18 @@ public:
     // otherwise make every change rewrite the whole settings file. A value an older version left
     // in the settings file is read until the entry is next written, then removed from there.
     void keepInOwnFile(const std::string& key, const QString& path);
+    // Keeps every entry whose key starts with `prefix` (and is made of letters, digits, "_" and
+    // "-") in a file of its own named by the key inside `folder`, written whole: large values
+    // (the checklist's attached PDFs) never enter the settings file.
+    void keepPrefixInOwnFolder(const std::string& prefix, const QString& folder);
+    std::vector<std::string> keysWithPrefix(const std::string& prefix) const override;
+    std::optional<std::size_t> valueSize(const std::string& key) const override;
 
 private:
+    std::optional<QString> ownPath(const std::string& key) const;
     std::unique_ptr<QSettings> m_settings;
     std::map<std::string, QString> m_ownFiles;
+    std::map<std::string, QString> m_ownFolders;  // key prefix → folder
 };
 
 class SystemClock : public Clock {

@@ -80,7 +80,7 @@ VisorPdf::VisorPdf(QWidget* ventana, const Norma& norma, const QString& consulta
     v->setContentsMargins(16, 12, 16, 12);
     v->setSpacing(10);
     // "NCh 1105 — Alcantarillado…" already names its number: it is not said twice.
-    const bool conNumero = !norma.numero.empty() && norma.titulo.rfind(norma.numero, 0) == 0;
+    const bool conNumero = norma.numero.empty() || norma.titulo.rfind(norma.numero, 0) == 0;
     auto* titulo = new QLabel(qs(conNumero ? norma.titulo : norma.numero + " — " + norma.titulo), m_panel);
     titulo->setObjectName("cxCardTitle");
     titulo->setTextFormat(Qt::PlainText);
@@ -106,6 +106,8 @@ VisorPdf::VisorPdf(QWidget* ventana, const Norma& norma, const QString& consulta
     m_acercar = control("Acercar", "nmAcercar", m_panel);
     connect(m_acercar, &QPushButton::clicked, this, [this] { acercar(); });
     auto* externo = control("Abrir en lector del sistema", "nmLectorSistema", m_panel);
+    // A document kept in memory has no file nor address for the system's reader.
+    externo->setVisible(!norma.url.empty() || !norma.archivo.empty());
     connect(externo, &QPushButton::clicked, this, [this] { abrirExterno(); });
     auto* cerrar = control("Cerrar", "nmCerrar", m_panel);
     connect(cerrar, &QPushButton::clicked, this, &QWidget::close);
@@ -230,6 +232,15 @@ void VisorPdf::abrir()
     cargarBytes(QByteArray::fromStdString(bytes.value()));
 }
 
+void VisorPdf::abrirBytes(const QByteArray& bytes)
+{
+    colocar();
+    show();
+    raise();
+    setFocus();
+    cargarBytes(bytes);
+}
+
 bool VisorPdf::cargarBytes(const QByteArray& bytes)
 {
     m_bytes = bytes;
@@ -299,7 +310,7 @@ void VisorPdf::fallar()
     m_area->hide();
     m_estado->setText("No se pudo abrir el PDF.");
     m_estado->show();
-    m_externo->show();
+    m_externo->setVisible(!m_norma.url.empty() || !m_norma.archivo.empty());
     actualizarControles();
 }
 

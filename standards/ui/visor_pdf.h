@@ -29,6 +29,8 @@ public:
 
     // Shows it and loads the PDF (its address, else its file).
     void abrir();
+    // Shows it with a document already in memory (an attachment kept by the program).
+    void abrirBytes(const QByteArray& bytes);
     // Opens a document from its bytes (what the loading does once it has them).
     bool cargarBytes(const QByteArray& bytes);
 

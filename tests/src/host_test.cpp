@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -168,4 +169,35 @@ TEST(SettingsStore, AnEntryInAFileOfItsOwn)
     ASSERT_TRUE(store.remove("caudalix_proyecto_v1"));
     EXPECT_FALSE(QFileInfo::exists(own));
     EXPECT_EQ(store.get("caudalix_proyecto_v1"), std::nullopt);
+}
+
+// Entries under a key prefix each get a file named by the key in their folder: listed with the
+// settings' own keys, measured without being read, removed with their file; a key that could not
+// name a file stays in the settings file.
+TEST(SettingsStore, EntriesOfAPrefixInAFolder)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("ajustes.ini");
+    const QString carpeta = dir.filePath("checklist");
+    QtSettingsStore store(ini);
+    store.keepPrefixInOwnFolder("cx_chk_", carpeta);
+    const std::string pdf(3 * 1024 * 1024, 'A');
+    ASSERT_TRUE(store.set("cx_chk_casa_pdf_cdv", pdf));
+    ASSERT_TRUE(store.set("cx_chk_casa", "{}"));
+    ASSERT_TRUE(store.set("cx_chk_../fuera", "x"));
+    ASSERT_TRUE(store.set("cx_theme", "dark"));
+    EXPECT_TRUE(QFileInfo::exists(carpeta + "/cx_chk_casa_pdf_cdv"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("fuera")));
+    EXPECT_LT(QFileInfo(ini).size(), 1024);
+    EXPECT_EQ(store.get("cx_chk_casa_pdf_cdv"), pdf);
+    EXPECT_EQ(store.valueSize("cx_chk_casa_pdf_cdv"), pdf.size());
+
+    auto claves = store.keysWithPrefix("cx_chk_");
+    std::sort(claves.begin(), claves.end());
+    EXPECT_EQ(claves, (std::vector<std::string>{"cx_chk_.._fuera", "cx_chk_casa", "cx_chk_casa_pdf_cdv"}));
+    EXPECT_EQ(store.keysWithPrefix("cx_chk_casa_pdf_"), std::vector<std::string>{"cx_chk_casa_pdf_cdv"});
+
+    ASSERT_TRUE(store.remove("cx_chk_casa_pdf_cdv"));
+    EXPECT_FALSE(QFileInfo::exists(carpeta + "/cx_chk_casa_pdf_cdv"));
+    EXPECT_EQ(store.get("cx_chk_casa_pdf_cdv"), std::nullopt);
 }

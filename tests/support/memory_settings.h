@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/services.h"
 
@@ -32,6 +33,14 @@ public:
             return false;
         values.erase(key);
         return true;
+    }
+
+    std::vector<std::string> keysWithPrefix(const std::string& prefix) const override
+    {
+        std::vector<std::string> out;
+        for (auto it = values.lower_bound(prefix); it != values.end() && it->first.starts_with(prefix); ++it)
+            out.push_back(it->first);
+        return out;
     }
 
     std::map<std::string, std::string> values;

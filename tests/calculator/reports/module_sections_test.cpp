@@ -586,8 +586,9 @@ TEST_F(Secciones, EveryBuiltModuleDeclaresItsSections)
         if (!m.available)
             continue;
         ++built;
-        // The quotation is a document of its own, apart from the calculation: no sections.
-        if (m.key == "presupuesto") {
+        // The quotation and the document checklist are documents of their own, apart from the
+        // calculation (a quotation, a cover sheet): no sections.
+        if (m.key == "presupuesto" || m.key == "checklist") {
             EXPECT_FALSE(m.report);
             continue;
         }
@@ -607,5 +608,5 @@ TEST_F(Secciones, EveryBuiltModuleDeclaresItsSections)
         for (Target t : {Target::Print, Target::Word})
             EXPECT_FALSE(m.report(*calc, t).empty()) << m.key;
     }
-    EXPECT_EQ(built, 21);
+    EXPECT_EQ(built, 22);
 }

@@ -14,6 +14,7 @@
 
 #include "calculator/modules/tools/presupuesto.h"
 #include "calculator/modules/tools/presupuesto_documentos.h"
+#include "calculator/modules/tools/checklist.h"
 #include "calculator/modules/tools/reporte.h"
 #include "calculator/modules/tools/word_exportar.h"
 #include "calculator/modules/water_supply/gastos.h"
@@ -109,6 +110,37 @@ TEST_F(WordLeido, WriterReadsTheQuotationsTotals)
              std::string("$ 106.875"), std::string("$ 669.375"), std::string("TOTAL (con IVA):"),
              std::string("Excluye derechos municipales.")})
         EXPECT_NE(texto.find(t), std::string::npos) << t << "\n" << texto;
+}
+
+// The checklist's cover sheet as Writer reads it: converted to text, its data and summary line.
+TEST_F(WordLeido, WriterReadsTheChecklistCoverSheet)
+{
+    calc->typed("rep-proyecto", "Edificio Ñuñoa 2");
+    calc->typed("rep-sanitaria", "Aguas Andinas");
+    checklist::chkToggleTemplate(*calc, "seremi_particular");
+    checklist::chkSetEstado(*calc, "cdv", "entregado");
+    checklist::chkSetEstado(*calc, "cip", "listo");
+    checklist::chkSetEstado(*calc, "no_fact", "proceso");
+    checklist::chkSetFechaEmision(*calc, "cdv", "2025-12-01");
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("cx-caratula-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "caratula.doc", std::ios::binary) << checklist::caratulaWord(*calc);
+    ejecutar("soffice -env:UserInstallation=file://" + (dir / "perfil").string()
+        + " --headless --infilter=\"HTML (StarWriter)\" --convert-to txt:Text --outdir \"" + dir.string() + "\" \""
+        + (dir / "caratula.doc").string() + "\" 2>&1");
+    std::ifstream leido(dir / "caratula.txt", std::ios::binary);
+    std::stringstream texto;
+    texto << leido.rdbuf();
+    const std::string t = texto.str();
+    std::filesystem::remove_all(dir);
+    ASSERT_FALSE(t.empty()) << "LibreOffice no convirtió la carátula: ejecute scripts/setup";
+    for (const std::string& s : {std::string("CARÁTULA DE ENTREGA DE ANTECEDENTES"), std::string("EDIFICIO ÑUÑOA 2"),
+             std::string("Aguas Andinas"), std::string("ÍNDICE DE ANTECEDENTES ENTREGADOS"), std::string("✓ ENTREGADO"),
+             std::string("01-12-2025"),
+             std::string("📊 RESUMEN: 23 documentos · 1 entregados · 1 listos para entrega · 21 pendientes")})
+        EXPECT_NE(t.find(s), std::string::npos) << s << "\n" << t;
 }
 
 }  // namespace
