@@ -102,6 +102,9 @@ struct Celda {
     std::string texto;
     int columnas = 1;
     bool negrita = false;
+    std::string fondo;  // the row's zebra colour when empty
+    std::string color;  // the text's own colour when empty
+    bool derecha = false;
 };
 
 std::string cuadro(const std::vector<std::string>& columnas, const std::vector<std::vector<Celda>>& filas)
@@ -119,8 +122,10 @@ std::string cuadro(const std::vector<std::string>& columnas, const std::vector<s
             h += "<td";
             if (c.columnas > 1)
                 h += " colspan=\"" + std::to_string(c.columnas) + "\"";
-            h += " bgcolor=\"" + s(impar ? GRIS_FILA : "#ffffff") + "\" style=\"" + celda()
-                + (c.negrita ? "; font-weight:bold" : "") + "\">" + e(c.texto) + "</td>";
+            const std::string fondo = c.fondo.empty() ? s(impar ? GRIS_FILA : "#ffffff") : c.fondo;
+            h += " bgcolor=\"" + fondo + "\" style=\"" + celda() + (c.fondo.empty() ? "" : "; background:" + fondo)
+                + (c.negrita ? "; font-weight:bold" : "") + (c.color.empty() ? "" : "; color:" + c.color)
+                + (c.derecha ? "; text-align:right" : "") + "\">" + e(c.texto) + "</td>";
         }
         h += "</tr>\n";
         impar = !impar;
@@ -427,6 +432,27 @@ std::string especificaciones()
     return h;
 }
 
+std::string presupuestoApu(const PresupuestoEETT& pr)
+{
+    std::vector<std::vector<Celda>> filas;
+    int n = 0;
+    for (const FilaApu& f : pr.filas)
+        filas.push_back({{std::to_string(++n)}, {f.descripcion}, {f.unidad}, {f.cantidad, 1, false, "", "", true},
+            {f.precio, 1, false, "", "", true}, {f.total, 1, false, "", "", true}});
+    filas.push_back({{"TOTAL NETO (CLP):", 5, true, "", "", true}, {pr.neto, 1, true, "", "", true}});
+    filas.push_back({{"IVA (19%):", 5, true, "", "", true}, {pr.iva, 1, true, "", "", true}});
+    filas.push_back(
+        {{"TOTAL CON IVA (CLP):", 5, true, NAVY, "#ffffff", true}, {pr.total, 1, true, NAVY, "#ffffff", true}});
+    std::string h = SALTO_PAGINA + h1("PRESUPUESTO — ANÁLISIS DE PRECIOS UNITARIOS (APU)");
+    h += pt("El presupuesto de las obras y servicios del proyecto se detalla por partida, con su unidad, cantidad y "
+            "precio unitario neto en pesos chilenos:");
+    h += cuadro({"N°", "Descripción de Partida", "Unidad", "Cantidad", "Precio Unit.", "Total"}, filas);
+    h += "<p style=\"font-size:9pt; color:" + s(GRIS)
+        + "\">Los precios corresponden a un análisis preliminar y deberán confirmarse al momento de la "
+          "contratación.</p>\n";
+    return h;
+}
+
 std::string cierre(const DatosEETT& d)
 {
     const Emisor& em = d.emisor;
@@ -512,6 +538,8 @@ std::string eettDocumento(const DatosEETT& d)
     if (d.incluirRci)
         cuerpo += incendio(siguiente);
     cuerpo += especificaciones();
+    if (d.incluirApu && d.presupuesto)
+        cuerpo += presupuestoApu(*d.presupuesto);
     cuerpo += cierre(d);
     return marcoWord("EETT - " + d.proyecto, ESTILOS, cuerpo);
 }

@@ -36,6 +36,16 @@ struct AguasLluviasEETT {
     std::string ciudad, periodo, intensidad, area, caudal;
 };
 
+// The budget (APU) section: the quotation's priced lines, each figure already rounded and written
+// as the quotation shows it, so both documents give the same amounts.
+struct FilaApu {
+    std::string descripcion, unidad, cantidad, precio, total;
+};
+struct PresupuestoEETT {
+    std::vector<FilaApu> filas;
+    std::string neto, iva, total;
+};
+
 struct DatosEETT {
     std::string tipo;  // key of `TIPO_DATA`
     // Project card, each with its stand-in already applied when not filled in.
@@ -60,6 +70,9 @@ struct DatosEETT {
     bool incluirAguasLluvias = false;
     std::optional<AguasLluviasEETT> aguasLluvias;  // only when its design flow was calculated
     bool incluirRci = false;
+
+    bool incluirApu = false;
+    std::optional<PresupuestoEETT> presupuesto;  // only when priced lines with a description exist
 };
 
 std::string eettDocumento(const DatosEETT& d);

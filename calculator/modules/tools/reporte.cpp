@@ -294,7 +294,7 @@ ModuleDecl reporteModule()
         FieldDecl{.id = "rep-fecha", .label = "Fecha", .kind = FieldKind::Line},
     };
     // Ticked ("1") or not (""); the tick boxes of the EETT's optional sections draw them.
-    for (const char* id : {INC_AALLUVIAS, INC_RCI})
+    for (const char* id : {INC_AALLUVIAS, INC_RCI, INC_APU})
         proyecto.fields.push_back(FieldDecl{.id = id, .kind = FieldKind::Line, .hidden = true});
     proyecto.children.push_back(typedBlock(WidgetBlock{INCLUIR_EETT}));
     proyecto.buttons = {{"🔄 Generar informe", "Reconstruir el resumen con los cálculos actuales", "generar"},

@@ -20,6 +20,7 @@ inline constexpr WidgetKind INCLUIR_EETT{"rep-inc"};    // "Incluir en EETT": th
 // The EETT's optional sections, "1" when ticked.
 inline constexpr const char* INC_AALLUVIAS = "rep-inc-aalluvias";
 inline constexpr const char* INC_RCI = "rep-inc-rci";
+inline constexpr const char* INC_APU = "rep-inc-apu";
 
 // The viewer's block: hidden until "👁 Previsualizar PDF".
 inline constexpr const char* BLOQUE_VISOR = "pdf-viewer-panel";

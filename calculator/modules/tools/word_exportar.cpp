@@ -6,6 +6,8 @@
 #include "calculator/core/links.h"
 #include "calculator/core/pais.h"
 #include "calculator/core/project_file.h"
+#include "calculator/modules/tools/presupuesto.h"
+#include "calculator/modules/tools/reporte.h"
 #include "calculator/modules/wastewater/ueh.h"
 #include "calculator/modules/water_supply/arranque.h"
 #include "calculator/modules/water_supply/gastos_reporte.h"
@@ -93,6 +95,28 @@ std::string fechaHora(const Calculadora& calc)
     return shortNumericDateEsCl(civilFromMs(ms, offset)) + " " + hh + ":" + mm;
 }
 
+// The quotation's priced lines for the budget section: the list being edited, else the one the
+// settings keep (the panel may not have been opened in this session). A line without a description
+// is left out, a missing unit reads "UN"; the amounts follow the quotation's own rounding.
+std::optional<report::PresupuestoEETT> presupuestoEETT(const Calculadora& calc)
+{
+    std::vector<presupuesto::Item> items = presupuesto::estado(calc).items;
+    if (items.empty() && calc.services().settings)
+        items = presupuesto::itemsDeJson(calc.services().settings->get(presupuesto::CLAVE_ITEMS).value_or(""));
+    std::erase_if(items, [](const presupuesto::Item& i) { return trim(i.desc).empty(); });
+    if (items.empty())
+        return std::nullopt;
+    const presupuesto::Totales t = presupuesto::presTotales(items, true);
+    report::PresupuestoEETT pr;
+    for (std::size_t k = 0; k < items.size(); ++k)
+        pr.filas.push_back({trim(items[k].desc), trim(items[k].unidad).empty() ? "UN" : items[k].unidad,
+            plainNumber(items[k].cant), presupuesto::fmtCLP(t.precios[k]), presupuesto::fmtCLP(t.lineas[k])});
+    pr.neto = presupuesto::fmtCLP(t.neto);
+    pr.iva = presupuesto::fmtCLP(t.iva);
+    pr.total = presupuesto::fmtCLP(t.total);
+    return pr;
+}
+
 }  // namespace
 
 report::DatosEETT datosEETT(const Calculadora& calc)
@@ -138,6 +162,9 @@ report::DatosEETT datosEETT(const Calculadora& calc)
 
     d.incluirAguasLluvias = calc.fields().text("rep-inc-aalluvias") == "1";
     d.incluirRci = calc.fields().text("rep-inc-rci") == "1";
+    d.incluirApu = calc.fields().text(reporte::INC_APU) == "1";
+    if (d.incluirApu)
+        d.presupuesto = presupuestoEETT(calc);
     if (existe(calc, "alluvias") && report::calculado(calc, "al-m-Q"))
         d.aguasLluvias = report::AguasLluviasEETT{report::texto(calc, "al-m-ciudad"), report::texto(calc, "al-m-T"),
             report::texto(calc, "al-m-Ides"), report::valor(calc, "al-area") + " m²", report::texto(calc, "al-m-Q")};

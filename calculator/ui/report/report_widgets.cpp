@@ -674,6 +674,7 @@ public:
         const std::pair<const char*, const char*> casillas[] = {
             {reporte::INC_AALLUVIAS, "Aguas Lluvias"},
             {reporte::INC_RCI, "RCI"},
+            {reporte::INC_APU, "Presupuesto APU"},
         };
         for (const auto& [id, texto] : casillas) {
             auto* c = new QCheckBox(QString::fromUtf8(texto), this);

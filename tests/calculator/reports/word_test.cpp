@@ -10,6 +10,7 @@
 
 #include "calculator/core/pais.h"
 #include "calculator/modules/rainwater/alluvias.h"
+#include "calculator/modules/tools/presupuesto.h"
 #include "calculator/modules/tools/reporte.h"
 #include "calculator/modules/tools/word_exportar.h"
 #include "calculator/modules/water_supply/gastos.h"
@@ -233,6 +234,42 @@ TEST_F(DocumentosWord, EettNumbersTheOptionalSections)
         for (const std::string& t : c.ausentes)
             EXPECT_FALSE(tiene(doc, t)) << t << " (lluvias " << c.lluvias << ", rci " << c.rci << ")";
     }
+}
+
+// "Presupuesto APU": the quotation's priced lines with the quotation's own amounts, after the
+// specifications; nothing when unticked or when no line has a description.
+TEST_F(DocumentosWord, EettBudgetSectionFromTheQuotation)
+{
+    proyectoPequeno();
+    const std::string titulo = "PRESUPUESTO — ANÁLISIS DE PRECIOS UNITARIOS (APU)";
+    calc->typed(reporte::INC_APU, "1");
+    EXPECT_FALSE(tiene(eett(), titulo)) << "sin partidas";
+
+    presupuesto::presAddItem(*calc);  // no description: left out
+    EXPECT_FALSE(tiene(eett(), titulo)) << "solo una partida sin descripción";
+    presupuesto::presAddPreset(*calc, 0);
+    presupuesto::presAddPreset(*calc, 9);
+    ASSERT_TRUE(presupuesto::presEditarItem(*calc, presupuesto::estado(*calc).items[2].id, "cant", "2.5"));
+
+    const auto comprobar = [&](const char* caso) {
+        const std::string doc = eett();
+        const std::size_t en = doc.find(titulo);
+        ASSERT_NE(en, std::string::npos) << caso;
+        EXPECT_GT(en, doc.find("ESPECIFICACIONES TÉCNICAS")) << caso;
+        const std::string seccion = doc.substr(en);
+        for (const std::string t : {"Supervisión y visita de obra sanitaria", "$ 350.000", "$ 85.000", "$ 212.500",
+                 "TOTAL NETO (CLP):", "$ 562.500", "IVA (19%):", "$ 106.875", "TOTAL CON IVA (CLP):", "$ 669.375"})
+            EXPECT_TRUE(tiene(seccion, t)) << t << " (" << caso << ")";
+        // Two numbered lines only: the one without a description is not counted.
+        EXPECT_FALSE(tiene(seccion, ">3</td>")) << caso;
+    };
+    comprobar("lista en edición");
+    // The panel not opened in this session: the list the settings keep.
+    presupuesto::estado(*calc).items.clear();
+    comprobar("lista guardada");
+
+    calc->typed(reporte::INC_APU, "");
+    EXPECT_FALSE(tiene(eett(), titulo)) << "sin marcar";
 }
 
 TEST_F(DocumentosWord, EettByProjectType)
