@@ -122,6 +122,9 @@ TEST_F(WindowSizes, EveryBuiltPanelFitsTheWindow)
             QList<QPushButton*> acciones;
             if (m->toolbar.calcular)
                 acciones = {panel->findChild<QPushButton*>("cxCalcular")};
+            else if (m->key == "checklist")  // its actions stand in its own card
+                acciones =
+                    panel->findChildren<QPushButton*>(QRegularExpression("^chk-(marcar-listos|resetear|caratula)$"));
             else
                 acciones = panel->findChildren<QPushButton*>(
                     QRegularExpression(QString::fromStdString("^btn-" + m->key + "-")));
