@@ -220,7 +220,7 @@ QFrame#cxResult[level="red"] QLabel { color: %LEVELTEXT%; }
 QLabel#cxResultUnit { color: %TEXT3%; font-size: 12px; font-weight: 600; }
 
 /* inputs */
-QLineEdit, QComboBox, QDoubleSpinBox, QSpinBox { background: %SURFACE%; border: 1px solid %BORDER2%;
+QLineEdit, QComboBox, QDoubleSpinBox, QSpinBox, QDateEdit { background: %SURFACE%; border: 1px solid %BORDER2%;
   border-radius: 8px; padding: 5px 8px; min-height: 20px; selection-background-color: %ACCENT%; }
 QLineEdit:focus, QComboBox:focus { border-color: %ACCENT%; }
 QComboBox { padding-right: 26px; }

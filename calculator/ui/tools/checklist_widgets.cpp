@@ -410,6 +410,8 @@ QWidget* ChecklistPanel::tarjetaDocumento(const std::string& id, int posicion, Q
     for (const EstadoDoc& e : CHK_ESTADOS())
         eleccion->addItem(QString::fromUtf8(e.icon) + " " + QString::fromUtf8(e.label), QString::fromUtf8(e.key));
     eleccion->setCurrentIndex(eleccion->findData(qs(en.estado)));
+    // Wide enough for the longest state ("✅ Entregado", "🟡 En proceso") beside its arrow.
+    eleccion->setMinimumWidth(165);
     connect(eleccion, &QComboBox::activated, this, [this, id, eleccion](int i) {
         const std::string k = eleccion->itemData(i).toString().toStdString();
         m_calc.guard("checklist", [this, id, k] { chkSetEstado(m_calc, id, k); });
@@ -441,10 +443,10 @@ QWidget* ChecklistPanel::tarjetaDocumento(const std::string& id, int posicion, Q
         };
         connect(fecha, &QDateEdit::editingFinished, this, fijar);
         connect(fecha->calendarWidget(), &QCalendarWidget::clicked, this, fijar);
-        // An empty date opens its calendar at today, not at the earliest date.
-        const QDate hoy = QDate(hoyLocal(m_calc).year, hoyLocal(m_calc).month, hoyLocal(m_calc).day);
+        // An empty date opens its calendar on today's month, not at the earliest date; only the
+        // page moves, so the field keeps saying "Sin fecha" until the user picks a day.
         if (!guardada.isValid())
-            fecha->calendarWidget()->setSelectedDate(hoy);
+            fecha->calendarWidget()->setCurrentPage(hoyLocal(m_calc).year, hoyLocal(m_calc).month);
         ff->addWidget(fecha);
         if (guardada.isValid()) {
             auto* quitar = button("✕", card);
