@@ -27,6 +27,7 @@
 #include "calculator/ui/blocks/widget_kinds.h"
 #include "calculator/ui/report/documento_qt.h"
 #include "calculator/ui/report/pagina_view.h"
+#include "calculator/ui/suscripcion.h"
 #include "common/ui/flow_layout.h"
 #include "common/ui/theme.h"
 #include "common/ui/widgets.h"
@@ -44,22 +45,6 @@ ElegirLogo& elegirLogo()
     };
     return elegir;
 }
-
-// A card's subscription to the calculator's topics, dropped with the widget.
-class Suscripcion {
-public:
-    Suscripcion(Calculadora& calc, std::function<void(const std::string&)> f) : m_calc(calc)
-    {
-        m_token = calc.subscribe(std::move(f));
-    }
-    ~Suscripcion() { m_calc.unsubscribe(m_token); }
-    Suscripcion(const Suscripcion&) = delete;
-    Suscripcion& operator=(const Suscripcion&) = delete;
-
-private:
-    Calculadora& m_calc;
-    int m_token = 0;
-};
 
 QPixmap pixmapDeDireccion(const std::string& direccion, int alto)
 {

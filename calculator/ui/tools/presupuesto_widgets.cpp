@@ -18,6 +18,7 @@
 #include "calculator/modules/tools/presupuesto.h"
 #include "calculator/ui/blocks/widget_kinds.h"
 #include "calculator/ui/report/documento_qt.h"
+#include "calculator/ui/suscripcion.h"
 #include "common/format.h"
 #include "common/typed_input.h"
 #include "common/ui/flow_layout.h"
@@ -38,22 +39,6 @@ ElegirFirma& elegirFirma()
     };
     return elegir;
 }
-
-// A widget's subscription to the calculator's topics, dropped with the widget.
-class Suscripcion {
-public:
-    Suscripcion(Calculadora& calc, std::function<void(const std::string&)> f) : m_calc(calc)
-    {
-        m_token = calc.subscribe(std::move(f));
-    }
-    ~Suscripcion() { m_calc.unsubscribe(m_token); }
-    Suscripcion(const Suscripcion&) = delete;
-    Suscripcion& operator=(const Suscripcion&) = delete;
-
-private:
-    Calculadora& m_calc;
-    int m_token = 0;
-};
 
 // ── the typical-items strip ──
 
