@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "common/ui/theme.h"
@@ -289,9 +290,10 @@ void CeldaDia::mouseReleaseEvent(QMouseEvent* e)
 CalendarioPestana::CalendarioPestana(QWidget* parent) : QWidget(parent)
 {
     setObjectName("orgCalendario");
-    auto* fila = new QHBoxLayout(this);
+    auto* fila = new QBoxLayout(QBoxLayout::LeftToRight, this);
     fila->setContentsMargins(0, 0, 0, 0);
     fila->setSpacing(16);
+    m_fila = fila;
 
     // The month: its title and the steps, the grid, the legend.
     auto* izquierda = new QVBoxLayout();
@@ -344,6 +346,7 @@ CalendarioPestana::CalendarioPestana(QWidget* parent) : QWidget(parent)
     auto* panel = new QFrame(this);
     panel->setObjectName("cxCard");
     panel->setFixedWidth(ANCHO_PANEL_PROXIMAS);
+    m_panel = panel;
     auto* colPanel = new QVBoxLayout(panel);
     colPanel->setContentsMargins(14, 14, 14, 14);
     colPanel->setSpacing(8);
@@ -354,6 +357,22 @@ CalendarioPestana::CalendarioPestana(QWidget* parent) : QWidget(parent)
     colPanel->addLayout(m_cajaFilas);
     colPanel->addStretch(1);
     fila->addWidget(panel, 0, Qt::AlignTop);
+}
+
+void CalendarioPestana::resizeEvent(QResizeEvent* e)
+{
+    // Too narrow for seven readable days and the panel beside them: the panel goes under the month.
+    const bool angosto = e->size().width() < ANCHO_MIN_LADO_A_LADO;
+    if (angosto != (m_fila->direction() == QBoxLayout::TopToBottom)) {
+        m_fila->setDirection(angosto ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        if (angosto) {
+            m_panel->setMinimumWidth(0);
+            m_panel->setMaximumWidth(QWIDGETSIZE_MAX);
+        } else {
+            m_panel->setFixedWidth(ANCHO_PANEL_PROXIMAS);
+        }
+    }
+    QWidget::resizeEvent(e);
 }
 
 void CalendarioPestana::mostrar(const Lista& lista, const Clock& clock)

@@ -9,6 +9,7 @@
 #include "common/services.h"
 #include "organizer/calendario.h"
 
+class QBoxLayout;
 class QGridLayout;
 class QLabel;
 class QVBoxLayout;
@@ -16,6 +17,8 @@ class QVBoxLayout;
 namespace cx::organizer {
 
 inline constexpr int ANCHO_PANEL_PROXIMAS = 280;
+// Seven days of at least 80 and the panel beside them; narrower, the panel goes under the month.
+inline constexpr int ANCHO_MIN_LADO_A_LADO = 7 * 80 + 16 + ANCHO_PANEL_PROXIMAS;
 
 // One event of a day: a tinted pill with its icon and the project's name.
 class EventoDia : public QWidget {
@@ -80,6 +83,9 @@ signals:
     void abrir(const QString& id);
     void nuevo(const QString& fechaEntrega);
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void rehacerMes();
     void rehacerProximas();
@@ -88,6 +94,8 @@ private:
     const Clock* m_clock = nullptr;
     Mes m_mes;
     bool m_mesPuesto = false;
+    QBoxLayout* m_fila;
+    QFrame* m_panel;
     QLabel* m_titulo;
     QWidget* m_rejilla = nullptr;
     QVBoxLayout* m_cajaRejilla;

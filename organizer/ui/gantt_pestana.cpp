@@ -221,6 +221,7 @@ void GanttLienzo::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const Pista pi = pista();
     const int abajo = ALTO_CABECERA + int(m_gantt.filas.size()) * ALTO_FILA_GANTT;
+    p.fillRect(rect(), t.surface);
     QFont f = font();
 
     // Header: the label column's title, month marks with their grid lines, cut labels.
