@@ -255,12 +255,18 @@ void GanttLienzo::paintEvent(QPaintEvent*)
         p.setPen(t.text2);
         p.drawText(QRectF(mx + 4, 2, 80, 18), Qt::AlignLeft | Qt::AlignVCenter, qs(m.etiqueta));
     }
+    // Every cut gets its line; a label that would run into the previous one is left out.
+    double finEtiqueta = -1e9;
     for (const Marca& c : m_cortes) {
         const double cx = x(c.posicion);
         p.setPen(QPen(corteVisible(t), 1.2, Qt::DashLine));
         p.drawLine(QPointF(cx, 20), QPointF(cx, abajo));
+        const QString etiqueta = qs(c.etiqueta);
+        if (cx + 3 < finEtiqueta)
+            continue;
         p.setPen(t.dark ? COLOR_CORTE.lighter(200) : COLOR_CORTE);
-        p.drawText(QRectF(cx + 3, 20, 60, 18), Qt::AlignLeft | Qt::AlignVCenter, qs(c.etiqueta));
+        p.drawText(QRectF(cx + 3, 20, 60, 18), Qt::AlignLeft | Qt::AlignVCenter, etiqueta);
+        finEtiqueta = cx + 3 + p.fontMetrics().horizontalAdvance(etiqueta) + 6;
     }
 
     // Bars and diamonds.

@@ -100,6 +100,14 @@ TEST_F(Pestanas, AClickOnAFreeSpotOfADayStartsANewProjectDueThatDayOfTheShownMon
     cerrarEditor();
     clic(cal->findChild<QPushButton*>("orgMesHoy"));
     EXPECT_EQ(cal->mes(), (Mes{2025, 12}));
+
+    // Too narrow for the side list beside the month: it goes under it.
+    auto* panel = cal->findChild<QLabel*>("orgSection");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_LT(panel->mapTo(cal, QPoint()).y(), cal->celda("2025-12-01")->mapTo(cal, QPoint()).y());
+    ventana->resize(700, 800);
+    asentar();
+    EXPECT_GT(panel->mapTo(cal, QPoint()).y(), cal->celda("2025-12-31")->mapTo(cal, QPoint()).y());
 }
 
 TEST_F(Pestanas, AClickOnAnEventOrAListedDeliveryOpensThatProject)
