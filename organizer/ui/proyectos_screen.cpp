@@ -8,11 +8,14 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "calendario_pestana.h"
 #include "common/json_read.h"
 #include "common/ui/flow_layout.h"
 #include "common/ui/widgets.h"
 #include "editor_dialogo.h"
+#include "gantt_pestana.h"
 #include "host/organizer_folder.h"
 #include "organizer/editor.h"
 #include "piezas.h"
@@ -153,17 +156,12 @@ void ProyectosScreen::construir()
     m_cajaFranjas->setContentsMargins(0, 0, 0, 0);
     col->addLayout(m_cajaFranjas);
 
-    // 5. The tabs built so far.
+    // 5. The tabs, in their order; each adds its button below with its content.
     auto* pestanas = new QFrame(contenido);
     pestanas->setObjectName("orgTabs");
-    auto* fila = new QHBoxLayout(pestanas);
-    fila->setContentsMargins(0, 0, 0, 0);
-    auto* tablero = ui::button("Tablero", pestanas);
-    tablero->setObjectName("orgTab");
-    tablero->setCheckable(true);
-    tablero->setChecked(true);
-    fila->addWidget(tablero);
-    fila->addStretch(1);
+    m_filaPestanas = new QHBoxLayout(pestanas);
+    m_filaPestanas->setContentsMargins(0, 0, 0, 0);
+    m_filaPestanas->addStretch(1);
     col->addWidget(pestanas);
 
     // 6. "Cargando…", a list that does not read, the board.
@@ -184,10 +182,56 @@ void ProyectosScreen::construir()
     connect(m_tablero, &Tablero::abrir, this, [this](const QString& id) { editar(id.toStdString()); });
     connect(m_tablero, &Tablero::mover, this,
         [this](const QString& id, const QString& estado) { mover(id.toStdString(), estado.toStdString()); });
-    m_tableroScroll->hide();
     col->addWidget(m_tableroScroll);
+    agregarPestana("Tablero", m_tableroScroll);
+
+    m_calendario = new CalendarioPestana(contenido);
+    connect(m_calendario, &CalendarioPestana::abrir, this, [this](const QString& id) { editar(id.toStdString()); });
+    connect(m_calendario, &CalendarioPestana::nuevo, this,
+        [this](const QString& fecha) { nuevoProyectoConEntrega(fecha.toStdString()); });
+    col->addWidget(m_calendario);
+    agregarPestana("Calendario", m_calendario);
+
+    m_gantt = new GanttPestana(contenido);
+    connect(m_gantt, &GanttPestana::abrir, this, [this](const QString& id) { editar(id.toStdString()); });
+    col->addWidget(m_gantt);
+    agregarPestana("Gantt", m_gantt);
+
     col->addStretch(1);
     setWidget(cuerpo);
+}
+
+void ProyectosScreen::agregarPestana(const QString& nombre, QWidget* contenido)
+{
+    auto* boton = ui::button(nombre.toStdString(), m_filaPestanas->parentWidget());
+    boton->setObjectName("orgTab");
+    boton->setCheckable(true);
+    boton->setChecked(nombre == m_pestanaActual);
+    connect(boton, &QPushButton::clicked, this, [this, nombre] { abrirPestana(nombre); });
+    m_filaPestanas->insertWidget(m_filaPestanas->count() - 1, boton);
+    contenido->hide();
+    m_pestanas.push_back({nombre, boton, contenido});
+}
+
+bool ProyectosScreen::abrirPestana(const QString& nombre)
+{
+    const bool hay =
+        std::any_of(m_pestanas.begin(), m_pestanas.end(), [&](const Pestana& p) { return p.nombre == nombre; });
+    if (hay) {
+        m_pestanaActual = nombre;
+        mostrarContenido();
+    }
+    return hay;
+}
+
+// The current tab's content once the first load is done; "Cargando…" before.
+void ProyectosScreen::mostrarContenido()
+{
+    const bool cargado = m_sesion && m_sesion->cargado();
+    for (const Pestana& p : m_pestanas) {
+        p.boton->setChecked(p.nombre == m_pestanaActual);
+        p.contenido->setVisible(cargado && p.nombre == m_pestanaActual);
+    }
 }
 
 std::string ProyectosScreen::autor() const
@@ -249,7 +293,7 @@ void ProyectosScreen::refrescar()
     m_cargando->setVisible(!s.cargado());
     m_error->setText(qs(s.error()));
     m_error->setVisible(!s.error().empty());
-    m_tableroScroll->setVisible(s.cargado());
+    mostrarContenido();
     rehacerEnLinea();
     rehacerAvisos();
 
@@ -265,6 +309,8 @@ void ProyectosScreen::refrescar()
         m_tablero->layout()->activate();
         m_tableroScroll->setFixedHeight(
             m_tablero->altoNecesario() + m_tableroScroll->horizontalScrollBar()->sizeHint().height() + 4);
+        m_calendario->mostrar(s.lista(), *m_s.reloj);
+        m_gantt->mostrar(s.lista(), *m_s.reloj);
         if (m_editor)
             m_editor->setPresentes(enProyecto(s.otros(), m_editor->id()));
     }
@@ -367,6 +413,12 @@ void ProyectosScreen::nuevoProyecto()
 {
     if (m_sesion)
         abrirEditor(organizer::nuevoProyecto(m_s.reloj->nowMs(), m_rnd), true);
+}
+
+void ProyectosScreen::nuevoProyectoConEntrega(const std::string& fechaEntrega)
+{
+    if (m_sesion)
+        abrirEditor(organizer::nuevoProyecto(m_s.reloj->nowMs(), m_rnd, {{"fechaEntrega", fechaEntrega}}), true);
 }
 
 Resolver ProyectosScreen::resolver()

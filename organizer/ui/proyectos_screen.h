@@ -11,11 +11,13 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/services.h"
 #include "organizer/fusion.h"
 #include "organizer/sesion.h"
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -28,7 +30,9 @@ class HostDataFolder;
 
 namespace cx::organizer {
 
+class CalendarioPestana;
 class EditorDialogo;
+class GanttPestana;
 class Tablero;
 
 // What the screen needs from the program.
@@ -62,8 +66,15 @@ public:
     // The editor on a stored record (by id) or on a new one.
     void editar(const std::string& id);
     void nuevoProyecto();
+    // A new project due on a date (a click on a day of the calendar).
+    void nuevoProyectoConEntrega(const std::string& fechaEntrega);
+    // Shows the tab of that name ("Tablero", "Calendario", …); false when there is none.
+    bool abrirPestana(const QString& nombre);
+    QString pestanaActual() const { return m_pestanaActual; }
     EditorDialogo* editor() const;
     Tablero* tablero() const { return m_tablero; }
+    CalendarioPestana* calendario() const { return m_calendario; }
+    GanttPestana* gantt() const { return m_gantt; }
     const Sesion* sesion() const { return m_sesion.get(); }
     // A card dropped onto another column (what the board's drop does).
     void mover(const std::string& id, const std::string& estado);
@@ -75,6 +86,9 @@ protected:
 
 private:
     void construir();
+    // A tab: its button in the bar and the content it shows once the list loaded.
+    void agregarPestana(const QString& nombre, QWidget* contenido);
+    void mostrarContenido();
     void abrirSesion();
     void refrescar();
     void rehacerAvisos();
@@ -102,6 +116,16 @@ private:
     QLabel* m_error = nullptr;
     QScrollArea* m_tableroScroll = nullptr;
     Tablero* m_tablero = nullptr;
+    CalendarioPestana* m_calendario = nullptr;
+    GanttPestana* m_gantt = nullptr;
+    QHBoxLayout* m_filaPestanas = nullptr;
+    struct Pestana {
+        QString nombre;
+        QPushButton* boton;
+        QWidget* contenido;
+    };
+    std::vector<Pestana> m_pestanas;
+    QString m_pestanaActual = "Tablero";
     QPointer<EditorDialogo> m_editor;
     std::string m_firmaMostrada;
     std::int64_t m_diaMostrado = 0;
