@@ -8,12 +8,17 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "common/json_read.h"
 #include "common/ui/flow_layout.h"
 #include "common/ui/widgets.h"
+#include "curva_s_tab.h"
 #include "editor_dialogo.h"
+#include "equipo_tab.h"
+#include "host/file_dialogs.h"
 #include "host/organizer_folder.h"
+#include "metricas_tab.h"
 #include "organizer/editor.h"
 #include "piezas.h"
 #include "tablero.h"
@@ -97,6 +102,10 @@ ProyectosScreen::~ProyectosScreen()
 {
     if (m_editor)
         delete m_editor.data();
+    m_cerrando = true;  // nothing is redrawn or told any more
+    if (m_equipo)
+        m_equipo->escribirAhora();
+    m_equipo.reset();
     m_sesion.reset();
 }
 
@@ -153,17 +162,11 @@ void ProyectosScreen::construir()
     m_cajaFranjas->setContentsMargins(0, 0, 0, 0);
     col->addLayout(m_cajaFranjas);
 
-    // 5. The tabs built so far.
+    // 5. The tabs (their pages are made below).
     auto* pestanas = new QFrame(contenido);
     pestanas->setObjectName("orgTabs");
     auto* fila = new QHBoxLayout(pestanas);
     fila->setContentsMargins(0, 0, 0, 0);
-    auto* tablero = ui::button("Tablero", pestanas);
-    tablero->setObjectName("orgTab");
-    tablero->setCheckable(true);
-    tablero->setChecked(true);
-    fila->addWidget(tablero);
-    fila->addStretch(1);
     col->addWidget(pestanas);
 
     // 6. "Cargando…", a list that does not read, the board.
@@ -186,8 +189,96 @@ void ProyectosScreen::construir()
         [this](const QString& id, const QString& estado) { mover(id.toStdString(), estado.toStdString()); });
     m_tableroScroll->hide();
     col->addWidget(m_tableroScroll);
+    agregarPestana(fila, "Tablero", m_tableroScroll);
+
+    m_curvaS = new CurvaSTab(contenido);
+    col->addWidget(m_curvaS);
+    agregarPestana(fila, "Curva S", m_curvaS);
+    m_metricas = new MetricasTab(contenido);
+    col->addWidget(m_metricas);
+    agregarPestana(fila, "Métricas", m_metricas);
+    m_equipoTab = new EquipoTab(contenido);
+    col->addWidget(m_equipoTab);
+    agregarPestana(fila, "Equipo", m_equipoTab);
+    connect(m_equipoTab, &EquipoTab::abrir, this, [this](const QString& id) { editar(id.toStdString()); });
+    connect(m_equipoTab, &EquipoTab::elegirCarpeta, this, &ProyectosScreen::elegirCarpeta);
+    connect(m_equipoTab, &EquipoTab::usarLocal, this, &ProyectosScreen::usarLocal);
+    fila->addStretch(1);
+    mostrarPaginas();
+
     col->addStretch(1);
     setWidget(cuerpo);
+}
+
+QPushButton* ProyectosScreen::agregarPestana(QHBoxLayout* fila, const QString& nombre, QWidget* pagina)
+{
+    auto* b = ui::button(nombre.toStdString(), fila->parentWidget());
+    b->setObjectName("orgTab");
+    b->setCheckable(true);
+    connect(b, &QPushButton::clicked, this, [this, nombre] { mostrarPestana(nombre); });
+    fila->addWidget(b);
+    m_pestanas.emplace_back(b, pagina);
+    return b;
+}
+
+void ProyectosScreen::mostrarPestana(const QString& nombre)
+{
+    const bool conocida =
+        std::any_of(m_pestanas.begin(), m_pestanas.end(), [&](const auto& p) { return p.first->text() == nombre; });
+    if (!conocida)
+        return;
+    m_pestana = nombre;
+    if (nombre == "Equipo" && m_equipo)
+        m_equipo->leer();  // the members as colleagues left them
+    mostrarPaginas();
+}
+
+void ProyectosScreen::mostrarPaginas()
+{
+    const bool cargado = m_sesion && m_sesion->cargado();
+    for (const auto& [boton, pagina] : m_pestanas) {
+        const bool esta = boton->text() == m_pestana;
+        boton->setChecked(esta);
+        // The folder's card stays reachable when the list does not read: it is the way out.
+        pagina->setVisible(esta && (cargado || pagina == m_equipoTab));
+    }
+}
+
+void ProyectosScreen::elegirCarpeta()
+{
+    if (!m_s.dialogos)
+        return;
+    const auto carpeta = m_s.dialogos->chooseFolder("Carpeta compartida del equipo (Drive / OneDrive)");
+    if (!carpeta || carpeta->isEmpty())
+        return;  // cancelled: nothing changes
+    cambiarCarpeta(carpeta->toStdString());
+}
+
+void ProyectosScreen::usarLocal()
+{
+    cambiarCarpeta("");
+}
+
+void ProyectosScreen::cambiarCarpeta(const std::string& carpeta)
+{
+    if (m_equipo)
+        m_equipo->escribirAhora();  // a failure stays told; the change belonged to the old folder
+    m_s.ajustes->set(DATOS_DIR_KEY, carpeta);
+    abrirSesion();
+}
+
+void ProyectosScreen::alCambiarEquipo()
+{
+    if (m_cerrando)
+        return;
+    // A hidden screen (the write on leaving it) is redrawn when it shows again.
+    if (m_equipoTab && isVisible())
+        m_equipoTab->refrescarMiembros();
+    // A write that failed is told even when another tab is in front.
+    const std::string& error = m_equipo ? m_equipo->error() : std::string();
+    if (!error.empty() && error != m_errorEquipo && m_s.aviso)
+        m_s.aviso(false, qs(error));
+    m_errorEquipo = error;
 }
 
 std::string ProyectosScreen::autor() const
@@ -198,10 +289,18 @@ std::string ProyectosScreen::autor() const
 
 void ProyectosScreen::abrirSesion()
 {
+    if (m_equipo)
+        m_equipo->escribirAhora();
+    m_equipo.reset();
     m_sesion.reset();
     m_store.reset();
     const bool equipo = equipoDe(*m_s.ajustes);
     m_carpeta = std::make_unique<HostDataFolder>(*m_s.host, carpetaDeDatos(*m_s.ajustes, m_s.carpetaLocal));
+    m_equipo = std::make_unique<Equipo>(*m_carpeta, *m_s.programador, [this] { alCambiarEquipo(); });
+    m_errorEquipo.clear();
+    m_equipoTab->setCarpeta(qs(m_s.ajustes->get(DATOS_DIR_KEY).value_or("")));
+    m_equipoTab->setEquipo(m_equipo.get());
+    m_equipo->leer();
     m_store = std::make_unique<ProjectStore>(*m_carpeta, *m_s.reloj, equipo);
     const auto [nombre, email] = m_s.perfil ? m_s.perfil() : std::pair<std::string, std::string>();
     Yo yo{idPresencia(*m_s.ajustes, m_rnd), nombre, email, autor()};
@@ -225,6 +324,8 @@ void ProyectosScreen::hideEvent(QHideEvent* e)
     QScrollArea::hideEvent(e);
     if (!e->spontaneous() && m_sesion)
         m_sesion->cerrar();
+    if (!e->spontaneous() && m_equipo)
+        m_equipo->escribirAhora();
 }
 
 bool ProyectosScreen::event(QEvent* e)
@@ -249,7 +350,7 @@ void ProyectosScreen::refrescar()
     m_cargando->setVisible(!s.cargado());
     m_error->setText(qs(s.error()));
     m_error->setVisible(!s.error().empty());
-    m_tableroScroll->setVisible(s.cargado());
+    mostrarPaginas();
     rehacerEnLinea();
     rehacerAvisos();
 
@@ -267,6 +368,9 @@ void ProyectosScreen::refrescar()
             m_tablero->altoNecesario() + m_tableroScroll->horizontalScrollBar()->sizeHint().height() + 4);
         if (m_editor)
             m_editor->setPresentes(enProyecto(s.otros(), m_editor->id()));
+        m_curvaS->mostrar(s.lista(), *m_s.reloj);
+        m_metricas->mostrar(s.lista(), *m_s.reloj);
+        m_equipoTab->mostrarTareas(s.lista());
     }
     if (m_s.alertas)
         m_s.alertas(s.alertasActuales().total());
@@ -397,6 +501,10 @@ void ProyectosScreen::abrirEditor(const Proyecto& p, bool nuevo)
     ctx.dialogos = m_s.dialogos;
     ctx.autor = autor();
     ctx.nuevo = nuevo;
+    if (m_equipo) {
+        m_equipo->leer();  // the assignees offered are the team as it is now
+        ctx.miembros = m_equipo->miembros();
+    }
     ctx.guardar = [this](const Proyecto& base, const Proyecto& mio) {
         return m_store->guardarEdicion(base, mio, resolver());
     };

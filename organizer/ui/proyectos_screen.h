@@ -11,11 +11,13 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/services.h"
 #include "organizer/fusion.h"
 #include "organizer/sesion.h"
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -28,7 +30,11 @@ class HostDataFolder;
 
 namespace cx::organizer {
 
+class CurvaSTab;
 class EditorDialogo;
+class Equipo;
+class EquipoTab;
+class MetricasTab;
 class Tablero;
 
 // What the screen needs from the program.
@@ -68,6 +74,18 @@ public:
     // A card dropped onto another column (what the board's drop does).
     void mover(const std::string& id, const std::string& estado);
 
+    // The tab by its name ("Tablero", "Curva S", "Métricas", "Equipo"); an unknown name changes nothing.
+    void mostrarPestana(const QString& nombre);
+    const QString& pestana() const { return m_pestana; }
+    CurvaSTab* curvaS() const { return m_curvaS; }
+    MetricasTab* metricas() const { return m_metricas; }
+    EquipoTab* equipoTab() const { return m_equipoTab; }
+    Equipo* equipo() const { return m_equipo.get(); }
+    // "Elegir carpeta compartida…" and "Usar local": pending member changes go to the folder
+    // they were made in, then projects and members are read from the new one.
+    void elegirCarpeta();
+    void usarLocal();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
@@ -83,11 +101,18 @@ private:
     void abrirEditor(const Proyecto& p, bool nuevo);
     std::string autor() const;
     Resolver resolver();
+    QPushButton* agregarPestana(QHBoxLayout* fila, const QString& nombre, QWidget* pagina);
+    void mostrarPaginas();
+    void cambiarCarpeta(const std::string& carpeta);
+    void alCambiarEquipo();
 
     ServiciosOrganizador m_s;
     std::unique_ptr<HostDataFolder> m_carpeta;
     std::unique_ptr<ProjectStore> m_store;
     std::unique_ptr<Sesion> m_sesion;
+    std::unique_ptr<Equipo> m_equipo;  // after the folder it writes into
+    std::string m_errorEquipo;         // the last failure told in the flash message
+    bool m_cerrando = false;
     std::mt19937_64 m_rnd;
 
     QLabel* m_badge = nullptr;
@@ -102,6 +127,11 @@ private:
     QLabel* m_error = nullptr;
     QScrollArea* m_tableroScroll = nullptr;
     Tablero* m_tablero = nullptr;
+    CurvaSTab* m_curvaS = nullptr;
+    MetricasTab* m_metricas = nullptr;
+    EquipoTab* m_equipoTab = nullptr;
+    std::vector<std::pair<QPushButton*, QWidget*>> m_pestanas;
+    QString m_pestana = "Tablero";
     QPointer<EditorDialogo> m_editor;
     std::string m_firmaMostrada;
     std::int64_t m_diaMostrado = 0;
