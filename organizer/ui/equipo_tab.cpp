@@ -131,6 +131,8 @@ EquipoTab::EquipoTab(QWidget* parent) : QWidget(parent)
     m_carpeta = etiqueta("Local (solo este computador)", "orgCarpeta", this);
     m_carpeta->setWordWrap(true);
     m_carpeta->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_carpeta->setStyleSheet("QLabel#orgCarpeta { border: 1px dashed rgba(127,127,127,0.55); border-radius: 8px; "
+                             "padding: 8px 10px; font-weight: 600; }");
     c1->addWidget(m_carpeta);
     auto* botones = new QHBoxLayout();
     botones->setSpacing(8);

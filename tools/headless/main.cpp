@@ -5,6 +5,7 @@
 //                          [--collapsed] [--tour N]
 //                          [--print KEY | --print-preview KEY]
 //                          [--editar PROJECT-ID | --editar nuevo]   (with --screen proyectos)
+//                          [--pestana NAME]   (with --screen proyectos: "Curva S", "Equipo", …)
 //   caudalix-headless report PROJECT.json --out FILE [--format pdf|html|doc|eett|xls|dxf] [--diagram ID]
 //                          [--modules KEY,KEY] [--settings FILE]
 //     opens a project file, computes every module and writes its calculation report (the format
@@ -42,8 +43,8 @@
 #include "common/format.h"
 #include "common/ui/theme.h"
 #include "host/app_context.h"
-#include "organizer/ui/proyectos_screen.h"
 #include "host/error_capture.h"
+#include "organizer/ui/proyectos_screen.h"
 #include "script.h"
 #include "shell/module_registry.h"
 #include "shell/safety_nets.h"
@@ -60,6 +61,7 @@ int usage()
         "                            [--print CLAVE | --print-preview CLAVE]\n"
         "                            [--buscar TEXTO] [--ver-norma ID]   (con --screen normas)\n"
         "                            [--editar ID-PROYECTO | --editar nuevo]   (con --screen proyectos)\n"
+        "                            [--pestana NOMBRE]   (con --screen proyectos: \"Curva S\", \"Equipo\", …)\n"
         "                            [--tour N]   (el tour de bienvenida abierto en su tarjeta N, de 1 a 5)\n"
         "     caudalix-headless report PROYECTO.json --out ARCHIVO [--format pdf|html|doc|eett|xls|dxf]\n"
         "                            [--diagram ID-DIAGRAMA]\n"
@@ -402,6 +404,12 @@ int main(int argc, char** argv)
                 if (n.id == id.toStdString())
                     normas->ver(n);
         }
+    }
+    // The organizer: one of its tabs.
+    if (const QString nombre = argValue(args, "--pestana"); !nombre.isEmpty()) {
+        settle(50);
+        if (auto* proyectos = window.findChild<cx::organizer::ProyectosScreen*>())
+            proyectos->mostrarPestana(nombre);
     }
     // The organizer: the editor on a project of the list, or on a new one.
     if (const QString id = argValue(args, "--editar"); !id.isEmpty()) {
