@@ -120,7 +120,7 @@ EquipoTab::EquipoTab(QWidget* parent) : QWidget(parent)
     QVBoxLayout* c1 = nullptr;
     QLabel* t1 = nullptr;
     col->addWidget(tarjeta(this, c1, t1, "Carpeta de equipo compartida"));
-    auto* texto = new QLabel("Guarda los proyectos y el equipo en una carpeta de <b>Google Drive</b> o "
+    auto* texto = new QLabel("Guarde los proyectos y el equipo en una carpeta de <b>Google Drive</b> o "
                              "<b>OneDrive</b> sincronizada. Todos los colegas que tengan esa misma carpeta "
                              "comparten los proyectos y tareas.",
         this);
