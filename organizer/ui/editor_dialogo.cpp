@@ -19,6 +19,7 @@
 #include "common/json_read.h"
 #include "common/ui/widgets.h"
 #include "host/file_dialogs.h"
+#include "organizer/equipo.h"
 #include "organizer/fusion.h"
 #include "piezas.h"
 
@@ -245,11 +246,15 @@ void EditorDialogo::construir()
         rehacerTareas();
     });
     col->addWidget(agregarTarea, 0, Qt::AlignLeft);
-    // The team members come with the team's tab; until someone is added a task stays unassigned.
-    auto* tip =
-        etiqueta("Tip: agregue profesionales en la pestaña Equipo para poder asignarles tareas.", "cxHint", m_panel);
-    tip->setWordWrap(true);
-    col->addWidget(tip);
+    // Without team members a task can only stay unassigned: the tip names where to add them.
+    if (m_ctx.miembros.empty()) {
+        auto* tip =
+            new QLabel("Tip: agregue profesionales en la pestaña <b>Equipo</b> para poder asignarles tareas.", m_panel);
+        tip->setObjectName("cxHint");
+        tip->setTextFormat(Qt::RichText);
+        tip->setWordWrap(true);
+        col->addWidget(tip);
+    }
     rehacerTareas();
 
     // 8. Linked calculation files.
@@ -455,10 +460,16 @@ void EditorDialogo::rehacerTareas()
         auto* quien = new QComboBox(m_filasTareas);
         quien->setObjectName(QString("org-tarea-resp-%1").arg(i));
         quien->addItem(SIN_ASIGNAR, QString());
-        // An assignee of a member this screen does not list yet is kept, not dropped.
-        if (const std::string r = memberText(t, "responsableId"); !r.empty()) {
+        const std::string r = memberText(t, "responsableId");
+        for (const Json& m : m_ctx.miembros) {
+            quien->addItem(qs(nombreMiembro(m)), qs(memberText(m, "id")));
+            if (!r.empty() && memberText(m, "id") == r)
+                quien->setCurrentIndex(quien->count() - 1);
+        }
+        // An assignee who is not (or no longer) a member is kept, not dropped.
+        if (!r.empty() && quien->currentIndex() == 0) {
             quien->addItem("(sin nombre)", qs(r));
-            quien->setCurrentIndex(1);
+            quien->setCurrentIndex(quien->count() - 1);
         }
         connect(quien, &QComboBox::currentIndexChanged, this, [this, i, quien](int k) {
             m_modelo.ponerEnTarea(i, "responsableId", quien->itemData(k).toString().toStdString());

@@ -35,7 +35,8 @@ struct ContextoEditor {
     UserPrompt* preguntas = nullptr;  // "¿Descartar…?", "¿Eliminar…?"
     FileDialogs* dialogos = nullptr;  // "Vincular archivo .json"
     std::string autor;
-    bool nuevo = false;  // not stored yet: nothing to delete
+    bool nuevo = false;             // not stored yet: nothing to delete
+    Json miembros = Json::array();  // the team, as "equipo.json" read when the editor opened
     // The editor's save (what it opened, the copy to store) and the deletion; the new list.
     std::function<Result<Lista>(const Proyecto& base, const Proyecto& mio)> guardar;
     std::function<Result<Lista>(const std::string& id)> eliminar;

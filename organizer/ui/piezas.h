@@ -19,6 +19,11 @@ class Avatar : public QWidget {
 public:
     Avatar(const QString& letras, const QString& color, int diametro, QWidget* parent = nullptr);
     QSize sizeHint() const override { return {m_d, m_d}; }
+    void setLetras(const QString& letras)
+    {
+        m_letras = letras;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override;

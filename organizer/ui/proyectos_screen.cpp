@@ -14,9 +14,13 @@
 #include "common/json_read.h"
 #include "common/ui/flow_layout.h"
 #include "common/ui/widgets.h"
+#include "curva_s_tab.h"
 #include "editor_dialogo.h"
+#include "equipo_tab.h"
 #include "gantt_pestana.h"
+#include "host/file_dialogs.h"
 #include "host/organizer_folder.h"
+#include "metricas_tab.h"
 #include "organizer/editor.h"
 #include "piezas.h"
 #include "tablero.h"
@@ -100,6 +104,10 @@ ProyectosScreen::~ProyectosScreen()
 {
     if (m_editor)
         delete m_editor.data();
+    m_cerrando = true;  // nothing is redrawn or told any more
+    if (m_equipo)
+        m_equipo->escribirAhora();
+    m_equipo.reset();
     m_sesion.reset();
 }
 
@@ -197,6 +205,20 @@ void ProyectosScreen::construir()
     col->addWidget(m_gantt);
     agregarPestana("Gantt", m_gantt);
 
+    m_curvaS = new CurvaSTab(contenido);
+    col->addWidget(m_curvaS);
+    agregarPestana("Curva S", m_curvaS);
+    m_metricas = new MetricasTab(contenido);
+    col->addWidget(m_metricas);
+    agregarPestana("Métricas", m_metricas);
+    m_equipoTab = new EquipoTab(contenido);
+    col->addWidget(m_equipoTab);
+    agregarPestana("Equipo", m_equipoTab);
+    connect(m_equipoTab, &EquipoTab::abrir, this, [this](const QString& id) { editar(id.toStdString()); });
+    connect(m_equipoTab, &EquipoTab::elegirCarpeta, this, &ProyectosScreen::elegirCarpeta);
+    connect(m_equipoTab, &EquipoTab::usarLocal, this, &ProyectosScreen::usarLocal);
+    mostrarContenido();
+
     col->addStretch(1);
     setWidget(cuerpo);
 }
@@ -219,6 +241,8 @@ bool ProyectosScreen::abrirPestana(const QString& nombre)
         std::any_of(m_pestanas.begin(), m_pestanas.end(), [&](const Pestana& p) { return p.nombre == nombre; });
     if (hay) {
         m_pestanaActual = nombre;
+        if (nombre == "Equipo" && m_equipo)
+            m_equipo->leer();  // the members as colleagues left them
         mostrarContenido();
     }
     return hay;
@@ -230,8 +254,46 @@ void ProyectosScreen::mostrarContenido()
     const bool cargado = m_sesion && m_sesion->cargado();
     for (const Pestana& p : m_pestanas) {
         p.boton->setChecked(p.nombre == m_pestanaActual);
-        p.contenido->setVisible(cargado && p.nombre == m_pestanaActual);
+        // The folder's card stays reachable when the list does not read: it is the way out.
+        p.contenido->setVisible(p.nombre == m_pestanaActual && (cargado || p.contenido == m_equipoTab));
     }
+}
+
+void ProyectosScreen::elegirCarpeta()
+{
+    if (!m_s.dialogos)
+        return;
+    const auto carpeta = m_s.dialogos->chooseFolder("Carpeta compartida del equipo (Drive / OneDrive)");
+    if (!carpeta || carpeta->isEmpty())
+        return;  // cancelled: nothing changes
+    cambiarCarpeta(carpeta->toStdString());
+}
+
+void ProyectosScreen::usarLocal()
+{
+    cambiarCarpeta("");
+}
+
+void ProyectosScreen::cambiarCarpeta(const std::string& carpeta)
+{
+    if (m_equipo)
+        m_equipo->escribirAhora();  // a failure stays told; the change belonged to the old folder
+    m_s.ajustes->set(DATOS_DIR_KEY, carpeta);
+    abrirSesion();
+}
+
+void ProyectosScreen::alCambiarEquipo()
+{
+    if (m_cerrando)
+        return;
+    // A hidden screen (the write on leaving it) is redrawn when it shows again.
+    if (m_equipoTab && isVisible())
+        m_equipoTab->refrescarMiembros();
+    // A write that failed is told even when another tab is in front.
+    const std::string& error = m_equipo ? m_equipo->error() : std::string();
+    if (!error.empty() && error != m_errorEquipo && m_s.aviso)
+        m_s.aviso(false, qs(error));
+    m_errorEquipo = error;
 }
 
 std::string ProyectosScreen::autor() const
@@ -242,10 +304,18 @@ std::string ProyectosScreen::autor() const
 
 void ProyectosScreen::abrirSesion()
 {
+    if (m_equipo)
+        m_equipo->escribirAhora();
+    m_equipo.reset();
     m_sesion.reset();
     m_store.reset();
     const bool equipo = equipoDe(*m_s.ajustes);
     m_carpeta = std::make_unique<HostDataFolder>(*m_s.host, carpetaDeDatos(*m_s.ajustes, m_s.carpetaLocal));
+    m_equipo = std::make_unique<Equipo>(*m_carpeta, *m_s.programador, [this] { alCambiarEquipo(); });
+    m_errorEquipo.clear();
+    m_equipoTab->setCarpeta(qs(m_s.ajustes->get(DATOS_DIR_KEY).value_or("")));
+    m_equipoTab->setEquipo(m_equipo.get());
+    m_equipo->leer();
     m_store = std::make_unique<ProjectStore>(*m_carpeta, *m_s.reloj, equipo);
     const auto [nombre, email] = m_s.perfil ? m_s.perfil() : std::pair<std::string, std::string>();
     Yo yo{idPresencia(*m_s.ajustes, m_rnd), nombre, email, autor()};
@@ -269,6 +339,8 @@ void ProyectosScreen::hideEvent(QHideEvent* e)
     QScrollArea::hideEvent(e);
     if (!e->spontaneous() && m_sesion)
         m_sesion->cerrar();
+    if (!e->spontaneous() && m_equipo)
+        m_equipo->escribirAhora();
 }
 
 bool ProyectosScreen::event(QEvent* e)
@@ -313,6 +385,9 @@ void ProyectosScreen::refrescar()
         m_gantt->mostrar(s.lista(), *m_s.reloj);
         if (m_editor)
             m_editor->setPresentes(enProyecto(s.otros(), m_editor->id()));
+        m_curvaS->mostrar(s.lista(), *m_s.reloj);
+        m_metricas->mostrar(s.lista(), *m_s.reloj);
+        m_equipoTab->mostrarTareas(s.lista());
     }
     if (m_s.alertas)
         m_s.alertas(s.alertasActuales().total());
@@ -449,6 +524,10 @@ void ProyectosScreen::abrirEditor(const Proyecto& p, bool nuevo)
     ctx.dialogos = m_s.dialogos;
     ctx.autor = autor();
     ctx.nuevo = nuevo;
+    if (m_equipo) {
+        m_equipo->leer();  // the assignees offered are the team as it is now
+        ctx.miembros = m_equipo->miembros();
+    }
     ctx.guardar = [this](const Proyecto& base, const Proyecto& mio) {
         return m_store->guardarEdicion(base, mio, resolver());
     };

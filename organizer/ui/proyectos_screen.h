@@ -31,8 +31,12 @@ class HostDataFolder;
 namespace cx::organizer {
 
 class CalendarioPestana;
+class CurvaSTab;
 class EditorDialogo;
+class Equipo;
+class EquipoTab;
 class GanttPestana;
+class MetricasTab;
 class Tablero;
 
 // What the screen needs from the program.
@@ -68,7 +72,7 @@ public:
     void nuevoProyecto();
     // A new project due on a date (a click on a day of the calendar).
     void nuevoProyectoConEntrega(const std::string& fechaEntrega);
-    // Shows the tab of that name ("Tablero", "Calendario", …); false when there is none.
+    // Shows the tab of that name ("Tablero", "Calendario", "Equipo", …); false when there is none.
     bool abrirPestana(const QString& nombre);
     QString pestanaActual() const { return m_pestanaActual; }
     EditorDialogo* editor() const;
@@ -78,6 +82,15 @@ public:
     const Sesion* sesion() const { return m_sesion.get(); }
     // A card dropped onto another column (what the board's drop does).
     void mover(const std::string& id, const std::string& estado);
+
+    CurvaSTab* curvaS() const { return m_curvaS; }
+    MetricasTab* metricas() const { return m_metricas; }
+    EquipoTab* equipoTab() const { return m_equipoTab; }
+    Equipo* equipo() const { return m_equipo.get(); }
+    // "Elegir carpeta compartida…" and "Usar local": pending member changes go to the folder
+    // they were made in, then projects and members are read from the new one.
+    void elegirCarpeta();
+    void usarLocal();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -97,11 +110,16 @@ private:
     void abrirEditor(const Proyecto& p, bool nuevo);
     std::string autor() const;
     Resolver resolver();
+    void cambiarCarpeta(const std::string& carpeta);
+    void alCambiarEquipo();
 
     ServiciosOrganizador m_s;
     std::unique_ptr<HostDataFolder> m_carpeta;
     std::unique_ptr<ProjectStore> m_store;
     std::unique_ptr<Sesion> m_sesion;
+    std::unique_ptr<Equipo> m_equipo;  // after the folder it writes into
+    std::string m_errorEquipo;         // the last failure told in the flash message
+    bool m_cerrando = false;
     std::mt19937_64 m_rnd;
 
     QLabel* m_badge = nullptr;
@@ -126,6 +144,9 @@ private:
     };
     std::vector<Pestana> m_pestanas;
     QString m_pestanaActual = "Tablero";
+    CurvaSTab* m_curvaS = nullptr;
+    MetricasTab* m_metricas = nullptr;
+    EquipoTab* m_equipoTab = nullptr;
     QPointer<EditorDialogo> m_editor;
     std::string m_firmaMostrada;
     std::int64_t m_diaMostrado = 0;

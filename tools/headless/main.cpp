@@ -5,7 +5,7 @@
 //                          [--collapsed] [--tour N]
 //                          [--print KEY | --print-preview KEY]
 //                          [--editar PROJECT-ID | --editar nuevo]   (with --screen proyectos)
-//                          [--pestana NAME]   (with --screen proyectos: "Calendario", "Gantt", …)
+//                          [--pestana NAME]   (with --screen proyectos: "Calendario", "Gantt", "Curva S", "Equipo", …)
 //   caudalix-headless report PROJECT.json --out FILE [--format pdf|html|doc|eett|xls|dxf] [--diagram ID]
 //                          [--modules KEY,KEY] [--settings FILE]
 //     opens a project file, computes every module and writes its calculation report (the format
@@ -61,7 +61,7 @@ int usage()
         "                            [--print CLAVE | --print-preview CLAVE]\n"
         "                            [--buscar TEXTO] [--ver-norma ID]   (con --screen normas)\n"
         "                            [--editar ID-PROYECTO | --editar nuevo]   (con --screen proyectos)\n"
-        "                            [--pestana NOMBRE]   (con --screen proyectos: Calendario, Gantt…)\n"
+        "                            [--pestana NOMBRE]   (con --screen proyectos: Calendario, Gantt, \"Curva S\", Equipo…)\n"
         "                            [--tour N]   (el tour de bienvenida abierto en su tarjeta N, de 1 a 5)\n"
         "     caudalix-headless report PROYECTO.json --out ARCHIVO [--format pdf|html|doc|eett|xls|dxf]\n"
         "                            [--diagram ID-DIAGRAMA]\n"
