@@ -178,6 +178,9 @@ HomeScreen::HomeScreen(
     setWidgetResizable(true);
     auto* body = new QWidget(this);
     body->setObjectName("shMain");
+    // In its place before it is filled: handing a full page to the scroll area would lay out and
+    // measure every text once more at a guessed size, before the window gives it its own.
+    setWidget(body);
     auto* outer = new QHBoxLayout(body);
     outer->setContentsMargins(28, 24, 28, 24);
     auto* content = new QWidget(body);
@@ -281,7 +284,6 @@ HomeScreen::HomeScreen(
         grid->setColumnStretch(c, 1);
     column->addLayout(grid);
     column->addStretch(1);
-    setWidget(body);
 
     connect(
         &m_profile, &ProfileModel::changed, this, [this] { m_saludo->setText(qs(saludo(m_profile.perfil().nombre))); });

@@ -8,9 +8,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfPageRenderer>
-#include <QPdfSelection>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,6 +16,7 @@
 #include "archivos_host.h"
 #include "common/ui/widgets.h"
 #include "host/host_commands.h"
+#include "modulo.h"
 #include "standards/plegado.h"
 #include "standards/visor.h"
 
@@ -41,6 +39,17 @@ QPushButton* control(const QString& t, const char* nombre, QWidget* padre)
 
 }  // namespace
 
+std::unique_ptr<MotorPdf> crearMotorPdf(QString* error)
+{
+    using Crear = MotorPdf* (*)();
+    std::string razon;
+    const auto crear = reinterpret_cast<Crear>(funcionDeModulo(CX_PDF_VISTA_MODULO, CX_PDF_VISTA_FUNCION, razon));
+    MotorPdf* motor = crear ? crear() : nullptr;
+    if (!motor && error)
+        *error = qs(razon.empty() ? std::string("No se pudo iniciar el visor de PDF.") : razon);
+    return std::unique_ptr<MotorPdf>(motor);
+}
+
 VisorPdf::VisorPdf(QWidget* ventana, const Norma& norma, const QString& consulta, const ServiciosNormas& servicios)
     : QWidget(ventana), m_norma(norma), m_consulta(consulta), m_s(servicios), m_escala(ESCALA_INICIAL)
 {
@@ -49,12 +58,9 @@ VisorPdf::VisorPdf(QWidget* ventana, const Norma& norma, const QString& consulta
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet("QWidget#nmVisor { background: rgba(0, 0, 0, 0.55); }");
-    m_doc = new QPdfDocument(this);
-    m_render = new QPdfPageRenderer(this);
-    m_render->setDocument(m_doc);
-    m_render->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
-    connect(m_render, &QPdfPageRenderer::pageRendered, this,
-        [this](int pagina, QSize, const QImage& imagen, QPdfDocumentRenderOptions, quint64 pedido) {
+    m_motor = crearMotorPdf(&m_errorMotor);
+    if (m_motor)
+        m_motor->alDibujar([this](int pagina, const QImage& imagen, quint64 pedido) {
             if (pedido != m_pedido || pagina != m_pagina)
                 return;  // a drawing of a page or zoom no longer shown
             QImage img = imagen;
@@ -148,9 +154,8 @@ VisorPdf::VisorPdf(QWidget* ventana, const Norma& norma, const QString& consulta
 
 VisorPdf::~VisorPdf()
 {
-    // The renderer and the document read the buffer and its bytes: they go first.
-    delete m_render;
-    delete m_doc;
+    // The engine reads the buffer and its bytes: it goes first.
+    m_motor.reset();
 }
 
 void VisorPdf::colocar()
@@ -247,8 +252,7 @@ bool VisorPdf::cargarBytes(const QByteArray& bytes)
     m_buffer.close();
     m_buffer.setBuffer(&m_bytes);
     m_buffer.open(QIODevice::ReadOnly);
-    m_doc->load(&m_buffer);
-    if (m_doc->status() != QPdfDocument::Status::Ready || m_doc->pageCount() < 1) {
+    if (!m_motor || !m_motor->cargar(&m_buffer)) {
         fallar();
         return false;
     }
@@ -263,7 +267,7 @@ bool VisorPdf::cargarBytes(const QByteArray& bytes)
 
 int VisorPdf::paginas() const
 {
-    return m_listo ? m_doc->pageCount() : 0;
+    return m_listo ? m_motor->paginas() : 0;
 }
 
 const QList<QPolygonF>& VisorPdf::marcas(int pagina) const
@@ -278,8 +282,8 @@ int VisorPdf::buscarPrimeraPagina()
     const Aguja aguja(plegarConsulta(m_consulta.toStdString()));
     if (aguja.vacia())
         return 0;
-    for (int p = 0; p < m_doc->pageCount(); ++p) {
-        const QString pagina = m_doc->getAllText(p).text();
+    for (int p = 0; p < m_motor->paginas(); ++p) {
+        const QString pagina = m_motor->texto(p);
         const std::string utf8 = pagina.toStdString();
         const TextoPlegado plegado(utf8);
         QList<QPolygonF> zonas;
@@ -293,7 +297,7 @@ int VisorPdf::buscarPrimeraPagina()
             const int inicio = static_cast<int>(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(a)).size());
             const int largo =
                 static_cast<int>(QString::fromUtf8(utf8.data() + a, static_cast<qsizetype>(b - a)).size());
-            zonas += m_doc->getSelectionAtIndex(p, inicio, std::max(1, largo)).bounds();
+            zonas += m_motor->zonas(p, inicio, std::max(1, largo));
             desde = t->fin > t->inicio ? t->fin : t->inicio + 1;
         }
         if (!zonas.isEmpty()) {
@@ -308,7 +312,8 @@ void VisorPdf::fallar()
 {
     m_listo = false;
     m_area->hide();
-    m_estado->setText("No se pudo abrir el PDF.");
+    // Without its engine the viewer says why (a damaged installation), else the PDF is at fault.
+    m_estado->setText(m_motor ? QString("No se pudo abrir el PDF.") : m_errorMotor);
     m_estado->show();
     m_externo->setVisible(!m_norma.url.empty() || !m_norma.archivo.empty());
     actualizarControles();
@@ -318,11 +323,11 @@ void VisorPdf::dibujar()
 {
     if (!m_listo)
         return;
-    const QSizeF puntos = m_doc->pagePointSize(m_pagina);
+    const QSizeF puntos = m_motor->tamano(m_pagina);
     const qreal dpr = devicePixelRatioF();
     const QSize tamano = (puntos * m_escala * dpr).toSize();
     // A new request makes any drawing still in progress count for nothing.
-    m_pedido = m_render->requestPage(m_pagina, tamano);
+    m_pedido = m_motor->pedir(m_pagina, tamano);
 }
 
 void VisorPdf::irA(int p)

@@ -7,13 +7,13 @@
 #include <QList>
 #include <QPolygonF>
 #include <QWidget>
+#include <memory>
 
+#include "motor_pdf.h"
 #include "normas_screen.h"
 
 class QLabel;
 class QNetworkAccessManager;
-class QPdfDocument;
-class QPdfPageRenderer;
 class QPushButton;
 class QScrollArea;
 class QFrame;
@@ -61,8 +61,8 @@ private:
     ServiciosNormas m_s;
     QByteArray m_bytes;
     QBuffer m_buffer;
-    QPdfDocument* m_doc = nullptr;
-    QPdfPageRenderer* m_render = nullptr;
+    std::unique_ptr<MotorPdf> m_motor;
+    QString m_errorMotor;
     QNetworkAccessManager* m_red = nullptr;
     QHash<int, QList<QPolygonF>> m_marcas;
     int m_pagina = 0;
