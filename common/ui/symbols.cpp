@@ -393,13 +393,23 @@ SymbolLabel::Line SymbolLabel::line() const
     if (t.isEmpty() || !pixmap().isNull() || wordWrap() || t.contains(u'\n') || textFormat() == Qt::RichText
         || textFormat() == Qt::MarkdownText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(t)))
         return l;
-    const LeadingSymbols split = leadingSymbols(t);
-    if (split.symbols.isEmpty())
-        return l;
+    LeadingSymbols split = leadingSymbols(t);
+    if (split.symbols.isEmpty()) {
+        // Symbols closing the line after a space ("Hola, Ana 👋") are drawn from their picture too.
+        const qsizetype space = t.lastIndexOf(u' ');
+        if (space <= 0 || t.back().unicode() < 0x2190)
+            return l;
+        const LeadingSymbols tail = leadingSymbols(t.mid(space + 1));
+        if (tail.symbols.isEmpty() || !tail.rest.isEmpty())
+            return l;
+        split = {tail.symbols, t.left(space + 1)};
+        l.trailing = true;
+    }
     l.symbols = &symbolPicture(split.symbols, font(), devicePixelRatioF());
-    l.rest = t.mid(split.symbols.size());
+    l.rest = l.trailing ? split.rest : t.mid(split.symbols.size());
     const QFontMetricsF fm(font());
-    l.width = l.symbols->width + (l.rest.isEmpty() ? 0 : fm.horizontalAdvance(l.rest));
+    l.restWidth = l.rest.isEmpty() ? 0 : fm.horizontalAdvance(l.rest);
+    l.width = l.symbols->width + l.restWidth;
     l.ascent = std::max(l.symbols->ascent, l.rest.isEmpty() ? 0 : fm.ascent());
     l.descent = std::max(l.symbols->descent, l.rest.isEmpty() ? 0 : fm.descent());
     return l;
@@ -504,12 +514,13 @@ void SymbolLabel::paintEvent(QPaintEvent* event)
     else if (align & Qt::AlignVCenter)
         top = r.top() + (r.height() - (l.ascent + l.descent)) / 2;
     const qreal baseline = top + l.ascent;
-    p.drawPixmap(QPointF(qFloor(x), qRound(baseline - l.symbols->ascent)), l.symbols->pixmap);
+    const qreal symbolsX = l.trailing ? x + l.restWidth : x;
+    p.drawPixmap(QPointF(qFloor(symbolsX), qRound(baseline - l.symbols->ascent)), l.symbols->pixmap);
     if (!l.rest.isEmpty()) {
         const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
         p.setPen(palette().color(group, foregroundRole()));
         p.setFont(font());
-        p.drawText(QPointF(x + l.symbols->width, qRound(baseline)), l.rest);
+        p.drawText(QPointF(l.trailing ? x : x + l.symbols->width, qRound(baseline)), l.rest);
     }
 }
 

@@ -80,9 +80,9 @@ private:
 };
 
 // A label whose one line of plain text may open with colour symbols ("🔍 Verificación…", a
-// panel's "⚙️ Dimensionamiento…"): text() stays the whole text; it measures and draws as QLabel
-// does, with the symbols from their cached picture. Rich text, word wrap, several lines and
-// pictures are left to QLabel.
+// panel's "⚙️ Dimensionamiento…") or close with them after a space ("Hola, Ana 👋"): text()
+// stays the whole text; it measures and draws as QLabel does, with the symbols from their cached
+// picture. Rich text, word wrap, several lines and pictures are left to QLabel.
 class SymbolLabel : public QLabel {
     Q_OBJECT
 public:
@@ -101,6 +101,8 @@ private:
         const SymbolPicture* symbols = nullptr;
         QString rest;
         qreal width = 0, ascent = 0, descent = 0;
+        qreal restWidth = 0;
+        bool trailing = false;  // the symbols close the line
     };
     Line line() const;
     QString heightKey() const;

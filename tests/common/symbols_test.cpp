@@ -46,7 +46,7 @@ TEST(SymbolLabel, MeasuresAsQLabelAndKeepsItsText)
 {
     cx::ui::registerFonts();
     const char* texts[] = {"🔍 Verificación vs Punto de Diseño", "⚙️ Dimensionamiento de Bomba AP",
-        "🌎 Normativa:", "🗑", "🌎 🇨🇱 Chile", "🇨🇱 Chile · RIDAA · NCh 2485", "Sin símbolo"};
+        "🌎 Normativa:", "🗑", "🌎 🇨🇱 Chile", "🇨🇱 Chile · RIDAA · NCh 2485", "Sin símbolo", "Hola, ingeniero/a 👋"};
     const struct {
         int pixels;
         QFont::Weight weight;
@@ -76,7 +76,9 @@ TEST(SymbolLabel, MeasuresAsQLabelAndKeepsItsText)
 TEST(SymbolLabel, DrawsTheSymbolWhereQLabelDoes)
 {
     cx::ui::registerFonts();
-    for (const char* t : {"⚡ Calcular", "🔍 Verificación"}) {
+    // The symbols open the line or (the greeting) close it.
+    for (const char* t : {"⚡ Calcular", "🔍 Verificación", "Hola 👋"}) {
+        const bool closing = QString::fromUtf8(t).startsWith(u'H');
         QFont font("Barlow");
         font.setPixelSize(24);
         QLabel plain(QString::fromUtf8(t));
@@ -85,13 +87,15 @@ TEST(SymbolLabel, DrawsTheSymbolWhereQLabelDoes)
             l->setFont(font);
             l->resize(l->sizeHint());
         }
-        auto inked = [](QWidget& w) {
+        auto inked = [closing](QWidget& w) {
             QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
             img.fill(Qt::white);
             w.render(&img);
             QRect box;
+            // The symbol's part of the line.
+            const int desde = closing ? img.width() * 3 / 4 : 0, hasta = closing ? img.width() : img.width() / 4;
             for (int y = 0; y < img.height(); ++y)
-                for (int x = 0; x < img.width() / 4; ++x)  // the symbol's part of the line
+                for (int x = desde; x < hasta; ++x)
                     if (img.pixel(x, y) != qRgb(255, 255, 255))
                         box |= QRect(x, y, 1, 1);
             return box;
