@@ -1,6 +1,7 @@
 #include "symbol_delegate.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QtMath>
 
@@ -49,6 +50,40 @@ QSize SymbolItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
         return QStyledItemDelegate::sizeHint(option, index);
     QStyleOptionViewItem o(option);
     initStyleOption(&o, index);
+    const bool wraps = o.features & QStyleOptionViewItem::WrapText;
+    const Clave key{o.text, o.font, int(o.features), int(o.state), int(o.displayAlignment), int(o.checkState),
+        wraps ? o.rect.width() : -1, o.decorationSize, o.icon.isNull() ? 0 : o.icon.cacheKey(), o.widget};
+    if (auto it = m_sizes.constFind(key); it != m_sizes.constEnd())
+        return *it;
+    if (o.widget && !m_watched.contains(o.widget)) {
+        m_watched.insert(o.widget);
+        const_cast<QWidget*>(o.widget)->installEventFilter(const_cast<SymbolItemDelegate*>(this));
+        connect(o.widget, &QObject::destroyed, this, [this](QObject* w) {
+            m_watched.remove(w);
+            m_sizes.clear();
+        });
+    }
+    if (m_sizes.size() > 20000)
+        m_sizes.clear();
+    const QSize s = measure(o, option, index);
+    m_sizes.insert(key, s);
+    return s;
+}
+
+bool SymbolItemDelegate::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::ScreenChangeInternal: m_sizes.clear(); break;
+    default: break;
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
+
+QSize SymbolItemDelegate::measure(
+    QStyleOptionViewItem& o, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
     const CellLine l = cellLine(o);
     if (!l.symbols)
         return QStyledItemDelegate::sizeHint(option, index);

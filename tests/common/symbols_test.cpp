@@ -153,6 +153,39 @@ TEST(SymbolItemDelegate, MeasuresAndDrawsAsTheStyleDoes)
     }
 }
 
+// Sizes are kept between measures, yet a cell whose text, font or view style changed is measured
+// again: a table resized to its contents never keeps a stale width.
+TEST(SymbolItemDelegate, KeptSizesFollowTextFontAndStyle)
+{
+    cx::ui::registerFonts();
+    QTableWidget w(2, 1);
+    w.setItemDelegate(new cx::ui::SymbolItemDelegate(&w));
+    QFont f("Barlow");
+    f.setPixelSize(14);
+    w.setFont(f);
+    w.setItem(0, 0, new QTableWidgetItem(QString::fromUtf8("✅ Sí")));
+    w.setItem(1, 0, new QTableWidgetItem("12.5"));
+    w.resizeColumnsToContents();
+    const int first = w.columnWidth(0);
+    w.resizeColumnsToContents();
+    EXPECT_EQ(w.columnWidth(0), first);  // measured again from what was kept
+    w.item(0, 0)->setText(QString::fromUtf8("✅ Cumple con holgura"));
+    w.resizeColumnsToContents();
+    const int longer = w.columnWidth(0);
+    EXPECT_GT(longer, first);
+    QFont bold = w.item(0, 0)->font();
+    bold.setPixelSize(20);
+    w.item(0, 0)->setFont(bold);
+    w.resizeColumnsToContents();
+    EXPECT_GT(w.columnWidth(0), longer);
+    w.item(0, 0)->setFont(f);
+    w.resizeColumnsToContents();
+    EXPECT_EQ(w.columnWidth(0), longer);
+    w.setStyleSheet("QTableView::item { padding: 0 30px; }");
+    w.resizeColumnsToContents();
+    EXPECT_GE(w.columnWidth(0), longer + 50);
+}
+
 }  // namespace
 
 namespace {
