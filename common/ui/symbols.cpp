@@ -415,9 +415,113 @@ SymbolLabel::Line SymbolLabel::line() const
     return l;
 }
 
+SymbolLabel::Wrapped SymbolLabel::wrapped() const
+{
+    Wrapped w;
+    const QString t = text();
+    if (!wordWrap() || t.isEmpty() || !pixmap().isNull() || t.contains(u'\n') || textFormat() == Qt::RichText
+        || textFormat() == Qt::MarkdownText || (textFormat() == Qt::AutoText && Qt::mightBeRichText(t)))
+        return w;
+    const LeadingSymbols split = leadingSymbols(t);
+    if (split.symbols.isEmpty())
+        return w;
+    w.symbols = &symbolPicture(split.symbols, font(), devicePixelRatioF());
+    w.rest = t.mid(split.symbols.size());
+    return w;
+}
+
+// As QPainter lays out a wrapping text (lines on whole pixels, the font's leading between them),
+// with the symbols' picture opening the first line.
+SymbolLabel::Block SymbolLabel::layoutBlock(const Wrapped& w, QTextLayout& layout, int width) const
+{
+    const QFontMetricsF fm(font());
+    const qreal leading = fm.leading();
+    const qreal room = std::max(0, width);
+    auto run = [&](bool alone) {
+        Block b;
+        b.symbolsAlone = alone;
+        layout.setText(alone ? w.rest.mid(1) : w.rest);
+        layout.setFont(font());
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        qreal height = 0, widest = 0;
+        if (alone) {
+            // The symbols and their space make the first line, as tall as a line of the font.
+            QTextLayout space(QStringLiteral(" "), font());
+            space.beginLayout();
+            const QTextLine line = space.createLine();
+            space.endLayout();
+            const qreal ascent = std::max(line.ascent(), w.symbols->ascent);
+            height = ascent + std::max(line.descent(), w.symbols->descent);
+            b.firstBaseline = ascent;
+            widest = w.symbols->width;
+        }
+        layout.beginLayout();
+        for (int i = 0;; ++i) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            const bool shared = i == 0 && !alone;
+            const qreal x = shared ? w.symbols->width : 0;
+            line.setLineWidth(std::max<qreal>(0, room - x));
+            height = qCeil(height + leading);
+            qreal ascent = line.ascent(), descent = line.descent();
+            if (shared) {
+                ascent = std::max(ascent, w.symbols->ascent);
+                descent = std::max(descent, w.symbols->descent);
+                b.firstBaseline = height + ascent;
+            }
+            line.setPosition(QPointF(x, height + ascent - line.ascent()));
+            height += ascent + descent;
+            widest = std::max(widest, x + line.naturalTextWidth());
+        }
+        layout.endLayout();
+        b.size = QSize(qCeil(widest), qCeil(height));
+        return b;
+    };
+    Block b = run(false);
+    // A first word that does not fit after the symbols goes to the next line, as it would wrap
+    // after the space that follows them.
+    if (layout.lineCount() > 0 && w.rest.size() > 1 && w.symbols->width + layout.lineAt(0).naturalTextWidth() > room)
+        b = run(true);
+    return b;
+}
+
+QSize SymbolLabel::wrappedSizeForWidth(const Wrapped& w, int width) const
+{
+    const QFontMetrics fm = fontMetrics();
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+    int hextra = 2 * margin(), vextra = hextra;
+    int ind = indent();
+    if (ind < 0 && frameWidth())
+        ind = fm.horizontalAdvance(u'x') - 2 * margin();
+    if (ind > 0) {
+        if (align & (Qt::AlignLeft | Qt::AlignRight))
+            hextra += ind;
+        if (align & (Qt::AlignTop | Qt::AlignBottom))
+            vextra += ind;
+    }
+    const QMargins m = contentsMargins();
+    const bool tryWidth = width < 0;
+    if (tryWidth)
+        width = std::min(fm.averageCharWidth() * 80, maximumSize().width());
+    width -= hextra + m.left() + m.right();
+    QTextLayout layout;
+    QSize br = layoutBlock(w, layout, width).size;
+    if (tryWidth && br.height() < 4 * fm.lineSpacing() && br.width() > width / 2)
+        br = layoutBlock(w, layout, width / 2).size;
+    if (tryWidth && br.height() < 2 * fm.lineSpacing() && br.width() > width / 4)
+        br = layoutBlock(w, layout, width / 4).size;
+    return QSize(br.width() + hextra + m.left() + m.right(), br.height() + vextra + m.top() + m.bottom())
+        .expandedTo(minimumSize());
+}
+
 QSize SymbolLabel::sizeHint() const
 {
     ensurePolished();
+    if (const Wrapped w = wrapped(); w.symbols)
+        return wrappedSizeForWidth(w, -1);
     const Line l = line();
     if (!l.symbols)
         return QLabel::sizeHint();
@@ -439,8 +543,14 @@ QSize SymbolLabel::sizeHint() const
 
 QSize SymbolLabel::minimumSizeHint() const
 {
-    // One line that never wraps: as small as it is large.
     ensurePolished();
+    if (const Wrapped w = wrapped(); w.symbols) {
+        // As QLabel: one line's height (unless the preferred shape is lower), the widest word's width.
+        const QSize preferred = wrappedSizeForWidth(w, -1);
+        return QSize(wrappedSizeForWidth(w, 0).width(),
+            std::min(preferred.height(), wrappedSizeForWidth(w, QWIDGETSIZE_MAX).height()));
+    }
+    // One line that never wraps: as small as it is large.
     return line().symbols ? sizeHint() : QLabel::minimumSizeHint();
 }
 
@@ -470,8 +580,13 @@ int SymbolLabel::heightForWidth(int width) const
     for (const auto& [w, h] : m_heights)
         if (w == width)
             return h;
-    const Line l = line();
-    const int h = l.symbols ? sizeHint().height() : QLabel::heightForWidth(width);
+    int h = 0;
+    if (const Wrapped w = wrapped(); w.symbols)
+        h = wrappedSizeForWidth(w, width).height();
+    else if (line().symbols)
+        h = sizeHint().height();
+    else
+        h = QLabel::heightForWidth(width);
     m_heights[m_nextHeight] = {width, h};
     m_nextHeight = (m_nextHeight + 1) % m_heights.size();
     return h;
@@ -479,6 +594,10 @@ int SymbolLabel::heightForWidth(int width) const
 
 void SymbolLabel::paintEvent(QPaintEvent* event)
 {
+    if (const Wrapped w = wrapped(); w.symbols) {
+        paintWrapped(w);
+        return;
+    }
     const Line l = line();
     if (!l.symbols) {
         QLabel::paintEvent(event);
@@ -521,6 +640,55 @@ void SymbolLabel::paintEvent(QPaintEvent* event)
         p.setPen(palette().color(group, foregroundRole()));
         p.setFont(font());
         p.drawText(QPointF(l.trailing ? x : x + l.symbols->width, qRound(baseline)), l.rest);
+    }
+}
+
+void SymbolLabel::paintWrapped(const Wrapped& w)
+{
+    QPainter p(this);
+    drawFrame(&p);
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+    QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    int ind = indent();
+    if (ind < 0 && frameWidth())
+        ind = fontMetrics().horizontalAdvance(u'x') / 2 - margin();
+    if (ind > 0) {
+        if (align & Qt::AlignLeft)
+            room.setLeft(room.left() + ind);
+        else if (align & Qt::AlignRight)
+            room.setRight(room.right() - ind);
+        if (align & Qt::AlignTop)
+            room.setTop(room.top() + ind);
+        else if (align & Qt::AlignBottom)
+            room.setBottom(room.bottom() - ind);
+    }
+    QTextLayout layout;
+    const Block b = layoutBlock(w, layout, room.width());
+    // The block in its room as QPainter::drawText aligns it; each line within the block's width.
+    qreal top = room.top();
+    if (align & Qt::AlignBottom)
+        top = room.bottom() + 1 - b.size.height();
+    else if (!(align & Qt::AlignTop))
+        top = room.top() + (room.height() - b.size.height()) / 2;
+    top = qRound(top);
+    auto shift = [&](qreal natural) {
+        if (align & Qt::AlignRight)
+            return room.width() - natural;
+        if (align & Qt::AlignHCenter)
+            return (room.width() - natural) / 2;
+        return qreal(0);
+    };
+    const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    p.setPen(palette().color(group, foregroundRole()));
+    const qreal firstWidth =
+        w.symbols->width + (!b.symbolsAlone && layout.lineCount() ? layout.lineAt(0).naturalTextWidth() : 0);
+    const qreal symbolsX = room.left() + shift(firstWidth);
+    p.drawPixmap(QPointF(qFloor(symbolsX), qRound(top + b.firstBaseline - w.symbols->ascent)), w.symbols->pixmap);
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const bool shared = i == 0 && !b.symbolsAlone;
+        const qreal x = shared ? symbolsX + w.symbols->width : room.left() + shift(line.naturalTextWidth());
+        line.draw(&p, QPointF(x - line.x(), top));
     }
 }
 

@@ -14,6 +14,8 @@
 
 class QStyleOptionButton;
 
+class QTextLayout;
+
 namespace cx::ui {
 
 struct LeadingSymbols {
@@ -80,9 +82,10 @@ private:
 };
 
 // A label whose one line of plain text may open with colour symbols ("🔍 Verificación…", a
-// panel's "⚙️ Dimensionamiento…") or close with them after a space ("Hola, Ana 👋"): text()
-// stays the whole text; it measures and draws as QLabel does, with the symbols from their cached
-// picture. Rich text, word wrap, several lines and pictures are left to QLabel.
+// panel's "⚙️ Dimensionamiento…") or close with them after a space ("Hola, Ana 👋"), or whose
+// wrapping paragraph opens with them (a card's title): text() stays the whole text; it measures
+// and draws as QLabel does, with the symbols from their cached picture. Rich text, several
+// paragraphs and pictures are left to QLabel.
 class SymbolLabel : public QLabel {
     Q_OBJECT
 public:
@@ -105,6 +108,24 @@ private:
         bool trailing = false;  // the symbols close the line
     };
     Line line() const;
+    // A wrapping label whose one paragraph of plain text opens with symbols: the symbols start the
+    // first line and the rest of the text wraps after them, as QLabel would wrap the whole.
+    struct Wrapped {
+        const SymbolPicture* symbols = nullptr;
+        QString rest;  // with the space that follows the symbols
+    };
+    Wrapped wrapped() const;
+    // The text block laid out in `width` (the contents' room): its lines, where the first line's
+    // baseline falls, and whether the symbols took the first line alone (no word fit after them).
+    struct Block {
+        QSize size;
+        qreal firstBaseline = 0;
+        bool symbolsAlone = false;
+    };
+    Block layoutBlock(const Wrapped& w, QTextLayout& layout, int width) const;
+    // QLabel's own measure of a wrapping label at a width (-1: its preferred shape).
+    QSize wrappedSizeForWidth(const Wrapped& w, int width) const;
+    void paintWrapped(const Wrapped& w);
     QString heightKey() const;
     mutable QString m_heightKey;
     mutable std::array<std::pair<int, int>, 4> m_heights{};  // width, height; width -1 when empty

@@ -109,6 +109,86 @@ TEST(SymbolLabel, DrawsTheSymbolWhereQLabelDoes)
     }
 }
 
+// A wrapping label that opens with a symbol (a card's title) takes the shape QLabel gives it at
+// every width, narrower than its first word included, and draws its symbol and lines where
+// QLabel does.
+TEST(SymbolLabel, WrapsAsQLabel)
+{
+    cx::ui::registerFonts();
+    const char* texts[] = {"📏 Referencia Diámetros Interiores — Datos sanitarios", "📊 Resultados",
+        "🔩 Tabla de Coeficientes K — Accesorios y Singularidades de la instalación interior",
+        "⚙️ Dimensionamiento de Bomba AP"};
+    for (const char* t : texts) {
+        for (int pixels : {15, 20}) {
+            QFont font("Barlow");
+            font.setPixelSize(pixels);
+            font.setWeight(QFont::Bold);
+            for (const char* sheet : {"", "QLabel { padding: 3px 10px; border: 1px solid gray; }"}) {
+                QLabel plain(QString::fromUtf8(t));
+                SymbolLabel drawn(QString::fromUtf8(t));
+                for (QLabel* l : {&plain, static_cast<QLabel*>(&drawn)}) {
+                    l->setFont(font);
+                    l->setStyleSheet(sheet);
+                    l->setWordWrap(true);
+                }
+                // The same lines at every width; a line may come out a pixel lower than Qt's own,
+                // which rounds some fonts' line heights up.
+                auto lines = [&](int h) { return 1 + h / pixels; };
+                EXPECT_EQ(drawn.text(), QString::fromUtf8(t));
+                EXPECT_EQ(drawn.sizeHint().width(), plain.sizeHint().width()) << t << " " << pixels << " " << sheet;
+                EXPECT_NEAR(drawn.sizeHint().height(), plain.sizeHint().height(), lines(plain.sizeHint().height()))
+                    << t << " " << pixels << " " << sheet;
+                EXPECT_EQ(drawn.minimumSizeHint().width(), plain.minimumSizeHint().width()) << t << " " << pixels;
+                EXPECT_NEAR(drawn.minimumSizeHint().height(), plain.minimumSizeHint().height(), 1)
+                    << t << " " << pixels;
+                for (int w : {30, 90, 160, 260, 420, 900}) {
+                    const int h = plain.heightForWidth(w);
+                    EXPECT_LE(drawn.heightForWidth(w), h) << t << " " << pixels << " " << w;
+                    EXPECT_GE(drawn.heightForWidth(w), h - h / (pixels + 4)) << t << " " << pixels << " " << w;
+                }
+            }
+        }
+    }
+    // Drawn in a narrow box (three lines): the same ink, but for the symbol's scaling.
+    for (const char* t : {"📏 Referencia Diámetros Interiores", "🔩 Coeficientes"}) {
+        QFont font("Barlow");
+        font.setPixelSize(20);
+        QLabel plain(QString::fromUtf8(t));
+        SymbolLabel drawn(QString::fromUtf8(t));
+        for (QLabel* l : {&plain, static_cast<QLabel*>(&drawn)}) {
+            l->setFont(font);
+            l->setWordWrap(true);
+            l->resize(150, l->heightForWidth(150) + 10);
+        }
+        auto render = [](QWidget& w) {
+            QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::white);
+            w.render(&img);
+            return img;
+        };
+        const QImage a = render(plain), b = render(drawn);
+        auto inked = [](const QImage& img, int fromX, int toX) {
+            QRect box;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = fromX; x < std::min(toX, img.width()); ++x)
+                    if (img.pixel(x, y) != qRgb(255, 255, 255))
+                        box |= QRect(x, y, 1, 1);
+            return box;
+        };
+        // The symbol (the first 24 pixels) and the text's lines below the first.
+        const QRect sa = inked(a, 0, 24), sb = inked(b, 0, 24);
+        ASSERT_FALSE(sb.isEmpty()) << t;
+        EXPECT_NEAR(sa.top(), sb.top(), 1) << t;
+        EXPECT_NEAR(sa.left(), sb.left(), 1) << t;
+        EXPECT_NEAR(sa.right(), sb.right(), 1) << t;
+        int distintos = 0;
+        for (int y = sa.bottom() + 2; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                distintos += a.pixel(x, y) != b.pixel(x, y);
+        EXPECT_EQ(distintos, 0) << t;
+    }
+}
+
 // A table cell that opens with a symbol fits its column and row as the style's own cell does,
 // and its symbol lands where the style draws it.
 TEST(SymbolItemDelegate, MeasuresAndDrawsAsTheStyleDoes)
