@@ -115,6 +115,13 @@ std::vector<std::pair<std::string, std::string>> historialDe(const Proyecto& p, 
     return out;
 }
 
+// The tick box in a face that draws it as a plain mark, not as a coloured emoji.
+std::string casilla(bool hecho)
+{
+    return std::string("<span style=\"font-family:'Segoe UI Symbol','DejaVu Sans'; font-size:12px\">")
+        + (hecho ? "☑" : "☐") + "</span>";
+}
+
 std::string pieDe(const Empresa& em)
 {
     return trim(em.nombre).empty() ? PIE : em.nombre + " · " + PIE;
@@ -366,7 +373,9 @@ std::string htmlVista(
 
     std::string h = "<html><body style=\"font-size:12px; color:#1e293b\">\n";
 
-    // 2. The cover, a page of its own.
+    // 2. The cover, a page of its own (the first block's top margin is not laid out: an empty line
+    // carries the space above).
+    h += "<p style=\"font-size:1px\">&nbsp;</p>\n";
     if (conLogo)
         h += "<p align=\"center\" style=\"margin-top:150px\">"
             + imagen(IMG_LOGO_INFORME, ajustar(o.logo.ancho, o.logo.alto, 240, 90)) + "</p>\n";
@@ -435,7 +444,10 @@ std::string htmlVista(
             h += "<tr><td width=\"" + std::to_string(ANCHO_ETIQUETA_GANTT)
                 + "\" valign=\"middle\" style=\"font-size:11px\">" + e(nombreDe(s.proyectos[c.gantt->filas[i].indice]))
                 + "</td><td valign=\"middle\">" + imagen(imagenGanttInforme(i), pista) + "</td></tr>";
-        h += "</table>\n<p style=\"font-size:11px; color:#475569\">▭ Programado&nbsp;&nbsp;&nbsp;&nbsp;■ Real</p>\n";
+        h += "</table>\n<p style=\"font-size:11px; color:#475569\">▭ Programado&nbsp;&nbsp;&nbsp;&nbsp;■ Real"
+             "&nbsp;&nbsp;&nbsp;&nbsp;·&nbsp;&nbsp;&nbsp;&nbsp;"
+            + e(fechaCortaInstante(isoDesdeMs(c.gantt->inicio), clock)) + " → "
+            + e(fechaCortaInstante(isoDesdeMs(c.gantt->fin), clock)) + "</p>\n";
     }
 
     // 7. A page per project.
@@ -465,13 +477,12 @@ std::string htmlVista(
             {"Término real", fechaCorta(texto(p, "fechaTerminoReal"))},
             {"Avance", porcentaje(progreso(p))},
         };
-        h += "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"6\" style=\"border-collapse:collapse; "
-             "border-color:#dde3ea; margin-top:6px\">";
+        h += "<table width=\"100%\" cellspacing=\"3\" cellpadding=\"6\" style=\"margin-top:4px\">";
         for (std::size_t k = 0; k < std::size(celdas); ++k) {
             if (k % 3 == 0)
                 h += "<tr>";
-            h += "<td width=\"33%\"><span style=\"font-size:10px; " + TENUE + "\">" + e(celdas[k].first) + "</span><br>"
-                + e(celdas[k].second) + "</td>";
+            h += "<td width=\"33%\" bgcolor=\"#f4f7fb\"><span style=\"font-size:10px; " + TENUE + "\">"
+                + e(celdas[k].first) + "</span><br>" + e(celdas[k].second) + "</td>";
             if (k % 3 == 2)
                 h += "</tr>";
         }
@@ -482,7 +493,7 @@ std::string htmlVista(
             h += "<p style=\"margin-top:10px\"><b>Checklist (" + std::to_string(ch.hechos) + "/"
                 + std::to_string(ch.items.size()) + ")</b></p>\n";
             for (const auto& [hecho, t] : ch.items)
-                h += "<p style=\"margin-left:8px\">" + std::string(hecho ? "☑ " : "☐ ") + e(t) + "</p>\n";
+                h += "<p style=\"margin-left:8px\">" + casilla(hecho) + " " + e(t) + "</p>\n";
         }
         if (const auto hist = historialDe(p, HISTORIAL_VISTA, clock); !hist.empty()) {
             h += "<p style=\"margin-top:10px\"><b>Historial</b></p>\n";
