@@ -59,7 +59,7 @@ QString mensajeWordFallido(const std::string& error)
 InformeVista::InformeVista(SolicitudInforme solicitud, ServiciosInforme s, QWidget* capa)
     : QWidget(capa), m_solicitud(std::move(solicitud)), m_s(std::move(s))
 {
-    setObjectName("orgInforme");
+    setObjectName("orgInformeVista");
     setAttribute(Qt::WA_StyledBackground, true);
     setFocusPolicy(Qt::StrongFocus);
     auto* col = new QVBoxLayout(this);
@@ -179,7 +179,10 @@ void InformeVista::abrirEmpresa()
         return;
     m_empresaDialogo = new EmpresaDialogo(leerEmpresa(*m_s.ajustes), {m_s.host, m_s.dialogos, m_s.ajustes}, this);
     connect(m_empresaDialogo, &EmpresaDialogo::guardada, this, &InformeVista::refrescar);
-    connect(m_empresaDialogo, &EmpresaDialogo::cerrado, this, [this] { setFocus(Qt::OtherFocusReason); });
+    connect(m_empresaDialogo, &EmpresaDialogo::cerrado, this, [this] {
+        m_empresaDialogo = nullptr;
+        setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void InformeVista::guardarWord()

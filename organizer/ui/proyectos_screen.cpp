@@ -524,6 +524,7 @@ void ProyectosScreen::abrirInforme(Lista proyectos, std::string titulo)
     s.aviso = m_s.aviso;
     m_informe =
         new InformeVista({std::move(proyectos), std::move(titulo)}, std::move(s), m_s.capa ? m_s.capa : window());
+    connect(m_informe, &InformeVista::cerrado, this, [this] { m_informe = nullptr; });  // another may open now
 }
 
 Resolver ProyectosScreen::resolver()
