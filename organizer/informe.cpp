@@ -532,9 +532,15 @@ constexpr const char* ESTILOS_WORD =
     "th { background:#eef3fb; color:#001450; text-align:left; }\n"
     "li { font-size:11px; }\n"
     ".salto { page-break-before:always; }\n"
-    ".portada { text-align:center; margin-top:120px; }\n"
+    ".portada { text-align:center; }\n"
     ".tenue { color:#777777; }\n"
     "table.firmas td { border:none; text-align:center; padding-top:40px; }\n";
+
+// The curve within the text's 17 cm (643 px at 96 per inch): 680 would run into the right margin.
+constexpr int ANCHO_CURVA_WORD = 640;
+
+// The style block's table rules, also as attributes: some word processors read only these.
+const std::string TABLA_WORD = "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"5\">\n";
 
 std::string imagenWord(const std::string& base64, int ancho, int alto, const char* alt)
 {
@@ -559,16 +565,19 @@ std::string htmlWord(
     const std::string titulo = tituloVisible(s.titulo);
     std::string b;
 
-    // 2. Cover.
+    // 2. Cover: 120 px from the top (on its first element: some word processors would give each
+    // paragraph of the block the block's margin).
     b += "<div class=\"portada\" align=\"center\">\n";
-    if (esLogoValido(em.logo)) {
+    const std::string arriba = " style=\"margin-top:120px\"";
+    const bool conLogo = esLogoValido(em.logo);
+    if (conLogo) {
         const Medida m = alAlto(img.logo.ancho, img.logo.alto, 64, 400);
-        b += "<p align=\"center\"><img src=\"" + e(em.logo) + "\""
+        b += "<p align=\"center\"" + arriba + "><img src=\"" + e(em.logo) + "\""
             + (m.alto > 0 ? " width=\"" + std::to_string(m.ancho) + "\" height=\"" + std::to_string(m.alto) + "\""
                           : std::string(" height=\"64\""))
             + " alt=\"\"></p>\n";
     }
-    b += "<h1 align=\"center\">" + e(titulo) + "</h1>\n";
+    b += "<h1 align=\"center\"" + (conLogo ? std::string() : arriba) + ">" + e(titulo) + "</h1>\n";
     if (!trim(em.nombre).empty())
         b += "<p align=\"center\" style=\"font-size:16px\"><b>" + e(em.nombre) + "</b></p>\n";
     if (!trim(em.rut).empty())
@@ -579,7 +588,7 @@ std::string htmlWord(
 
     // 3. Summary.
     const Estadisticas& st = c.estadisticas;
-    b += "<h2 class=\"salto\">Resumen</h2>\n<table>\n<tr>";
+    b += "<h2 class=\"salto\">Resumen</h2>\n" + TABLA_WORD + "<tr>";
     const int valores[] = {st.total, st.entregados, st.proximos, st.vencidos};
     for (std::size_t i = 0; i < CIFRAS.size(); ++i)
         b += "<td align=\"center\"><b style=\"font-size:20px\">" + std::to_string(valores[i]) + "</b><br>"
@@ -588,7 +597,7 @@ std::string htmlWord(
     if (!img.anillo.empty())
         b += "<p align=\"center\">"
             + imagenWord(img.anillo, ANILLO_WORD.lado, ANILLO_WORD.lado, "Distribución por estado") + "</p>\n";
-    b += "<table>\n" + fila({"Estado", "Cantidad", "%"}, "th");
+    b += TABLA_WORD + fila({"Estado", "Cantidad", "%"}, "th");
     for (std::size_t i = 0; i < ESTADOS.size(); ++i)
         b += fila(
             {e(ESTADOS[i].nombre), std::to_string(st.porEstado[i]), std::to_string(porcentajeEstado(st, i)) + "%"});
@@ -598,7 +607,7 @@ std::string htmlWord(
     if (c.curva) {
         const AvanceHoy& a = c.avance;
         const int d = a.desviacion;
-        b += "<h2>Curva S — avance acumulado</h2>\n<table>\n"
+        b += "<h2>Curva S — avance acumulado</h2>\n" + TABLA_WORD
             + fila({"Avance programado (hoy)", "Avance real (hoy)", "Desvío"}, "th")
             + fila({std::to_string(redondear(a.programado)) + "%", std::to_string(redondear(a.real)) + "%",
                 textoDesviacion(d)
@@ -608,12 +617,13 @@ std::string htmlWord(
             + "</table>\n";
         if (!img.curva.empty())
             b += "<p align=\"center\">"
-                + imagenWord(img.curva, 680, 680 * CURVA_WORD.lienzoAlto / CURVA_WORD.lienzoAncho, "Curva S")
+                + imagenWord(img.curva, ANCHO_CURVA_WORD,
+                    ANCHO_CURVA_WORD * CURVA_WORD.lienzoAlto / CURVA_WORD.lienzoAncho, "Curva S")
                 + "</p>\n";
     }
 
     // 5. Schedule.
-    b += "<h2>Cronograma</h2>\n<table>\n"
+    b += "<h2>Cronograma</h2>\n" + TABLA_WORD
         + fila({"Proyecto", "Inicio prog.", "Entrega prog.", "Inicio real", "Término real", "Avance", "Estado"}, "th");
     for (const Proyecto& p : s.proyectos)
         b += fila({e(nombreDe(p)), e(fechaCorta(texto(p, "fechaInicio"))), e(fechaCorta(texto(p, "fechaEntrega"))),
@@ -625,7 +635,7 @@ std::string htmlWord(
     b += "<h1 class=\"salto\">Detalle de proyectos</h1>\n";
     for (std::size_t i = 0; i < s.proyectos.size(); ++i) {
         const Proyecto& p = s.proyectos[i];
-        b += std::string(i ? "<h2 class=\"salto\">" : "<h2>") + e(nombreDe(p)) + "</h2>\n<table>\n";
+        b += std::string(i ? "<h2 class=\"salto\">" : "<h2>") + e(nombreDe(p)) + "</h2>\n" + TABLA_WORD;
         auto par = [&](const char* k1, const std::string& v1, const char* k2, const std::string& v2) {
             return "<tr><td style=\"background:#eef3fb; color:#001450; width:20%\"><b>" + e(k1) + "</b></td><td>"
                 + e(v1) + "</td><td style=\"background:#eef3fb; color:#001450; width:20%\"><b>" + e(k2)
@@ -641,16 +651,16 @@ std::string htmlWord(
         b += par("Estado", oGuion(texto(p, "estado")), "Avance", porcentaje(progreso(p)));
         b += "</table>\n";
         if (const std::string obs = texto(p, "observaciones"); !trim(obs).empty())
-            b += "<p><b>Observaciones:</b><br>" + conSaltos(obs) + "</p>\n";
+            b += "<p style=\"margin-top:8px\"><b>Observaciones:</b><br>" + conSaltos(obs) + "</p>\n";
         if (const Checklist ch = checklistDe(p); !ch.items.empty()) {
-            b += "<p><b>Checklist (" + std::to_string(ch.hechos) + "/" + std::to_string(ch.items.size())
-                + "):</b></p>\n<ul>\n";
+            b += "<p style=\"margin-top:8px\"><b>Checklist (" + std::to_string(ch.hechos) + "/"
+                + std::to_string(ch.items.size()) + "):</b></p>\n<ul>\n";
             for (const auto& [hecho, t] : ch.items)
                 b += "<li>" + std::string(hecho ? "[x] " : "[ ] ") + e(t) + "</li>\n";
             b += "</ul>\n";
         }
         if (const auto hist = historialDe(p, HISTORIAL_WORD, clock); !hist.empty()) {
-            b += "<p><b>Historial:</b></p>\n<ul>\n";
+            b += "<p style=\"margin-top:8px\"><b>Historial:</b></p>\n<ul>\n";
             for (const auto& [f, t] : hist)
                 b += "<li>" + e(f) + " — " + e(t) + "</li>\n";
             b += "</ul>\n";
@@ -658,7 +668,8 @@ std::string htmlWord(
     }
 
     // 7–8. Signatures and the closing line.
-    b += "<table class=\"firmas\">\n<tr><td align=\"center\">______________________________<br>Profesional "
+    b += "<table class=\"firmas\" width=\"100%\" border=\"0\" cellspacing=\"0\">\n<tr><td "
+         "align=\"center\">______________________________<br>Profesional "
          "responsable</td><td align=\"center\">______________________________<br>Timbre / Firma</td></tr>\n</table>\n";
     b += "<p align=\"center\" class=\"tenue\">" + e(pieDe(em)) + "</p>\n";
 

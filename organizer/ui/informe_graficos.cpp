@@ -24,7 +24,7 @@ QFont fuente(double px, bool negrita = false)
 
 QImage lienzo(double ancho, double alto, double escala)
 {
-    QImage img(QSize(int(std::ceil(ancho * escala)), int(std::ceil(alto * escala))), QImage::Format_ARGB32);
+    QImage img(QSize(int(std::ceil(ancho * escala)), int(std::ceil(alto * escala))), QImage::Format_RGB32);
     img.fill(Qt::white);
     img.setDevicePixelRatio(escala);
     return img;

@@ -259,7 +259,7 @@ TEST_F(Documentos, WordCarriesItsPicturesStatesAndDeviation)
     EXPECT_EQ(w.rfind("\xEF\xBB\xBF<html xmlns:o=\"urn:schemas-microsoft-com:office:office\"", 0), 0u);
     EXPECT_NE(w.find("charset=utf-8"), std::string::npos);
     EXPECT_NE(w.find("<img src=\"data:image/png;base64,QUFB\" width=\"180\" height=\"180\""), std::string::npos);
-    EXPECT_NE(w.find("<img src=\"data:image/png;base64,QkJC\" width=\"680\" height=\"226\""), std::string::npos);
+    EXPECT_NE(w.find("<img src=\"data:image/png;base64,QkJC\" width=\"640\" height=\"213\""), std::string::npos);
     for (const Estado& e : ESTADOS)
         EXPECT_NE(w.find("<td>" + std::string(e.nombre) + "</td>"), std::string::npos) << e.nombre;
     EXPECT_NE(w.find("<td>Por iniciar</td><td>0</td><td>0%</td>"), std::string::npos);
