@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 namespace cx::organizer {
@@ -67,8 +68,10 @@ void pintarCurva(QPainter& p, const GeometriaCurva& g, const CurvaS& c, const st
         const double x = g.x(c, m.t);
         p.setPen(QPen(REJILLA, 1, Qt::DotLine));
         p.drawLine(QPointF(x, g.arriba), QPointF(x, g.arriba + g.alto));
+        // Centred on its line, but kept within the plot at either end (clear of the "0%").
+        const double izq = std::clamp(x - 30, g.izq, g.izq + g.ancho - 60);
         p.setPen(ROTULO);
-        p.drawText(QRectF(x - 30, g.arriba + g.alto + 2, 60, 13), Qt::AlignHCenter | Qt::AlignTop,
+        p.drawText(QRectF(izq, g.arriba + g.alto + 2, 60, 13), Qt::AlignHCenter | Qt::AlignTop,
             QString::fromStdString(m.texto));
     }
     // Grid at 0, 50 and 100 %, labelled at the left.
