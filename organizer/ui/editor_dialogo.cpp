@@ -285,6 +285,11 @@ void EditorDialogo::construir()
     eliminarBoton->setVisible(!m_ctx.nuevo);
     connect(eliminarBoton, &QPushButton::clicked, this, &EditorDialogo::eliminar);
     pie->addWidget(eliminarBoton);
+    auto* informeBoton = ui::button("Informe", m_panel);
+    informeBoton->setObjectName("orgInformeProyecto");
+    informeBoton->setToolTip("Vista previa del informe de este proyecto, con los valores tal como están aquí");
+    connect(informeBoton, &QPushButton::clicked, this, &EditorDialogo::pedirInforme);
+    pie->addWidget(informeBoton);
     pie->addStretch(1);
     auto* cancelar = ui::button("Cancelar", m_panel);
     cancelar->setObjectName("orgCancelar");
@@ -295,7 +300,7 @@ void EditorDialogo::construir()
     connect(guardarBoton, &QPushButton::clicked, this, &EditorDialogo::guardar);
     pie->addWidget(guardarBoton);
     col->addLayout(pie);
-    m_botones = {eliminarBoton, cancelar, guardarBoton, cerrarBoton};
+    m_botones = {eliminarBoton, informeBoton, cancelar, guardarBoton, cerrarBoton};
 }
 
 QWidget* EditorDialogo::campoTexto(const char* campo, const char* rotulo, const char* ayuda)
@@ -591,6 +596,15 @@ void EditorDialogo::abrirArchivo(std::size_t i)
         if (yo)
             emit yo->abrirCalculo(r);
     });
+}
+
+void EditorDialogo::pedirInforme()
+{
+    if (m_cerrado)
+        return;
+    const Proyecto copia = m_modelo.copia();
+    cerrar();
+    emit informe(copia);
 }
 
 void EditorDialogo::mostrarMensaje(const std::string& texto)

@@ -55,6 +55,8 @@ public:
     void guardar();
     void eliminar();
     void vincularArchivo();
+    // "Informe": closes the editor and asks for the report of the copy as edited (not saved).
+    void pedirInforme();
     // "Abrir en calculadora": a file that no longer exists is told, and the editor stays.
     void abrirArchivo(std::size_t i);
     void setPresentes(const std::vector<Presencia>& enEste);
@@ -66,6 +68,7 @@ signals:
     void eliminado(const Lista& lista);
     void cerrado();
     void abrirCalculo(const QString& ruta);
+    void informe(const Proyecto& copia);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -60,6 +60,8 @@ QLabel#orgHistory { color: %TEXT2%; font-size: 12px; }
 QPushButton#orgEliminar { color: %DANGERTEXT%; border-color: %DANGER%; }
 QPushButton#orgCerrar { border: none; background: transparent; color: %TEXT2%; font-size: 16px; padding: 2px 8px; }
 QLineEdit[cxError="true"] { border-color: %DANGER%; }
+QWidget#orgInformeVista, QScrollArea#orgInformeScroll { background: #525659; border: none; }
+QFrame#orgInformeBarra { background: %SURFACE%; border-bottom: 1px solid %BORDER%; }
 )");
     s.replace("%SURFACE%", t.surface.name());
     s.replace("%MUTED%", t.muted.name());

@@ -20,6 +20,7 @@
 #include "gantt_pestana.h"
 #include "host/file_dialogs.h"
 #include "host/organizer_folder.h"
+#include "informe_vista.h"
 #include "metricas_tab.h"
 #include "organizer/editor.h"
 #include "piezas.h"
@@ -104,6 +105,8 @@ ProyectosScreen::~ProyectosScreen()
 {
     if (m_editor)
         delete m_editor.data();
+    if (m_informe)
+        delete m_informe.data();
     m_cerrando = true;  // nothing is redrawn or told any more
     if (m_equipo)
         m_equipo->escribirAhora();
@@ -150,6 +153,14 @@ void ProyectosScreen::construir()
     m_cajaEnLinea = new QVBoxLayout();
     m_cajaEnLinea->setContentsMargins(0, 0, 0, 0);
     cabecera->addLayout(m_cajaEnLinea);
+    auto* informe = ui::button("Informe", contenido);
+    informe->setObjectName("orgInforme");
+    informe->setToolTip("Vista previa del informe de todos los proyectos, para imprimir o guardar en Word");
+    connect(informe, &QPushButton::clicked, this, [this] {
+        if (m_sesion && m_sesion->cargado())
+            abrirInforme(m_sesion->lista(), TITULO_GENERAL);
+    });
+    cabecera->addWidget(informe, 0, Qt::AlignVCenter);
     auto* nuevo = ui::button("Nuevo proyecto", contenido, true);
     nuevo->setObjectName("orgNuevo");
     connect(nuevo, &QPushButton::clicked, this, &ProyectosScreen::nuevoProyecto);
@@ -496,6 +507,26 @@ void ProyectosScreen::nuevoProyectoConEntrega(const std::string& fechaEntrega)
         abrirEditor(organizer::nuevoProyecto(m_s.reloj->nowMs(), m_rnd, {{"fechaEntrega", fechaEntrega}}), true);
 }
 
+InformeVista* ProyectosScreen::informe() const
+{
+    return m_informe;
+}
+
+void ProyectosScreen::abrirInforme(Lista proyectos, std::string titulo)
+{
+    if (m_informe)
+        return;
+    ServiciosInforme s;
+    s.host = m_s.host;
+    s.dialogos = m_s.dialogos;
+    s.ajustes = m_s.ajustes;
+    s.reloj = m_s.reloj;
+    s.aviso = m_s.aviso;
+    m_informe =
+        new InformeVista({std::move(proyectos), std::move(titulo)}, std::move(s), m_s.capa ? m_s.capa : window());
+    connect(m_informe, &InformeVista::cerrado, this, [this] { m_informe = nullptr; });  // another may open now
+}
+
 Resolver ProyectosScreen::resolver()
 {
     if (m_s.elegir)
@@ -540,6 +571,8 @@ void ProyectosScreen::abrirEditor(const Proyecto& p, bool nuevo)
         if (m_sesion)
             m_sesion->editorAbierto("", "");
     });
+    connect(m_editor, &EditorDialogo::informe, this,
+        [this](const Proyecto& copia) { abrirInforme({copia}, texto(copia, "nombre")); });
     connect(m_editor, &EditorDialogo::abrirCalculo, this, [this](const QString& ruta) {
         if (m_s.abrirCalculo)
             m_s.abrirCalculo(ruta);

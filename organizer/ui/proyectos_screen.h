@@ -36,6 +36,7 @@ class EditorDialogo;
 class Equipo;
 class EquipoTab;
 class GanttPestana;
+class InformeVista;
 class MetricasTab;
 class Tablero;
 
@@ -80,6 +81,10 @@ public:
     CalendarioPestana* calendario() const { return m_calendario; }
     GanttPestana* gantt() const { return m_gantt; }
     const Sesion* sesion() const { return m_sesion.get(); }
+    // The projects report's preview of a list under a title: "Informe" in the header (the whole
+    // portfolio) and in the editor (its copy as edited).
+    void abrirInforme(Lista proyectos, std::string titulo);
+    InformeVista* informe() const;
     // A card dropped onto another column (what the board's drop does).
     void mover(const std::string& id, const std::string& estado);
 
@@ -148,6 +153,7 @@ private:
     MetricasTab* m_metricas = nullptr;
     EquipoTab* m_equipoTab = nullptr;
     QPointer<EditorDialogo> m_editor;
+    QPointer<InformeVista> m_informe;
     std::string m_firmaMostrada;
     std::int64_t m_diaMostrado = 0;
 };

@@ -10,6 +10,7 @@
 #include "host/app_context.h"
 #include "host/error_capture.h"
 #include "main_window.h"
+#include "organizer/informe.h"
 #include "shell/perfil.h"
 #include "shell/safety_nets.h"
 #include "shell/startup.h"
@@ -31,6 +32,10 @@ AppRuntime::AppRuntime(const RuntimeOptions& options)
     m_settings->keepPrefixInOwnFolder("cx_chk_",
         options.settingsFile.isEmpty() ? QDir(appDataFolder()).filePath("checklist")
                                        : options.settingsFile + ".checklist");
+    // The company that heads the projects report, its logo (up to 2 MB) among its data.
+    m_settings->keepInOwnFile(organizer::EMPRESA_KEY,
+        options.settingsFile.isEmpty() ? QDir(appDataFolder()).filePath("empresa.json")
+                                       : options.settingsFile + ".empresa.json");
     // With a given settings file (tests, the headless tool) the standards library keeps its
     // catalog and PDFs beside it too, never in the user's folder.
     if (!options.settingsFile.isEmpty())

@@ -6,6 +6,8 @@
 //                          [--print KEY | --print-preview KEY]
 //                          [--editar PROJECT-ID | --editar nuevo]   (with --screen proyectos)
 //                          [--pestana NAME]   (with --screen proyectos: "Calendario", "Gantt", "Curva S", "Equipo", …)
+//                          [--informe todos|PROJECT-ID [--empresa]]   (with --screen proyectos: the report's
+//                          preview of the portfolio or of one project, and its company dialog)
 //   caudalix-headless report PROJECT.json --out FILE [--format pdf|html|doc|eett|xls|dxf] [--diagram ID]
 //                          [--modules KEY,KEY] [--settings FILE]
 //     opens a project file, computes every module and writes its calculation report (the format
@@ -44,6 +46,8 @@
 #include "common/ui/theme.h"
 #include "host/app_context.h"
 #include "host/error_capture.h"
+#include "organizer/informe.h"
+#include "organizer/ui/informe_vista.h"
 #include "organizer/ui/proyectos_screen.h"
 #include "script.h"
 #include "shell/module_registry.h"
@@ -61,7 +65,9 @@ int usage()
         "                            [--print CLAVE | --print-preview CLAVE]\n"
         "                            [--buscar TEXTO] [--ver-norma ID]   (con --screen normas)\n"
         "                            [--editar ID-PROYECTO | --editar nuevo]   (con --screen proyectos)\n"
-        "                            [--pestana NOMBRE]   (con --screen proyectos: Calendario, Gantt, \"Curva S\", Equipo…)\n"
+        "                            [--pestana NOMBRE]   (con --screen proyectos: Calendario, Gantt, \"Curva S\", "
+        "Equipo…)\n"
+        "                            [--informe todos|ID-PROYECTO [--empresa]]   (con --screen proyectos)\n"
         "                            [--tour N]   (el tour de bienvenida abierto en su tarjeta N, de 1 a 5)\n"
         "     caudalix-headless report PROYECTO.json --out ARCHIVO [--format pdf|html|doc|eett|xls|dxf]\n"
         "                            [--diagram ID-DIAGRAMA]\n"
@@ -423,6 +429,29 @@ int main(int argc, char** argv)
             else
                 proyectos->editar(id.toStdString());
         }
+    }
+    // The organizer: the projects report's preview, and its company dialog over it.
+    if (const QString cual = argValue(args, "--informe"); !cual.isEmpty()) {
+        settle(50);
+        auto* proyectos = window.findChild<cx::organizer::ProyectosScreen*>();
+        if (!proyectos || !proyectos->sesion()) {
+            std::fprintf(stderr, "--informe necesita --screen proyectos\n");
+            return 2;
+        }
+        const cx::organizer::Lista& lista = proyectos->sesion()->lista();
+        if (cual == "todos") {
+            proyectos->abrirInforme(lista, cx::organizer::TITULO_GENERAL);
+        } else {
+            for (const cx::organizer::Proyecto& p : lista)
+                if (cx::organizer::idDe(p) == cual.toStdString())
+                    proyectos->abrirInforme({p}, cx::organizer::texto(p, "nombre"));
+        }
+        if (!proyectos->informe()) {
+            std::fprintf(stderr, "Proyecto desconocido: %s\n", cual.toUtf8().constData());
+            return 2;
+        }
+        if (args.contains("--empresa"))
+            proyectos->informe()->abrirEmpresa();
     }
     if (args.contains("--tour")) {
         bool ok = false;

@@ -17,8 +17,8 @@
 
 #include "calculator/reports/html.h"
 #include "calculator/ui/report/documento_qt.h"
-#include "calculator/ui/report/pagina_view.h"
 #include "common/ui/flow_layout.h"
+#include "common/ui/pagina_view.h"
 #include "common/ui/theme.h"
 #include "common/ui/widgets.h"
 

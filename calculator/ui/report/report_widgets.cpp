@@ -26,9 +26,9 @@
 #include "calculator/reports/html.h"
 #include "calculator/ui/blocks/widget_kinds.h"
 #include "calculator/ui/report/documento_qt.h"
-#include "calculator/ui/report/pagina_view.h"
 #include "calculator/ui/suscripcion.h"
 #include "common/ui/flow_layout.h"
+#include "common/ui/pagina_view.h"
 #include "common/ui/theme.h"
 #include "common/ui/widgets.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// A report document on screen as it prints: white A4 landscape pages on a grey backdrop, one
-// under the other, at a zoom that scales the whole page (text, tables and pictures alike).
+// A document on screen as it prints: white pages (the size its page layout gives) on a grey
+// backdrop, one under the other, at a zoom that scales the whole page (text, tables and pictures
+// alike), whatever the theme. The calculator's reports and the organizer's projects report show in it.
 #include <QWidget>
 
 class QTextDocument;
