@@ -602,9 +602,9 @@ void EditorDialogo::pedirInforme()
 {
     if (m_cerrado)
         return;
-    const Proyecto copia = m_modelo.copia();
-    cerrar();
-    emit informe(copia);
+    // The preview opens over the editor, which stays open with its edits: closing the preview
+    // returns to them (closing the editor here would drop what was not saved yet).
+    emit informe(m_modelo.copia());
 }
 
 void EditorDialogo::mostrarMensaje(const std::string& texto)

@@ -386,7 +386,7 @@ GanttPestana::GanttPestana(QWidget* parent) : QWidget(parent)
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(10);
-    m_vacio = new QLabel("Agrega fechas (inicio/entrega) a tus proyectos para ver el Gantt.", this);
+    m_vacio = new QLabel("Agregue fechas (inicio/entrega) a sus proyectos para ver el Gantt.", this);
     m_vacio->setObjectName("cxHint");
     m_vacio->setWordWrap(true);
     col->addWidget(m_vacio);

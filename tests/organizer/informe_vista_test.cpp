@@ -117,7 +117,7 @@ TEST_F(Informe, TheHeadersReportCoversTheListAndTheEditorsItsCopyAsEdited)
     nombre->selectAll();
     QTest::keyClicks(nombre, "Casa <b>x</b>");
     clic(screen->editor(), "orgInformeProyecto");
-    EXPECT_EQ(screen->editor(), nullptr);
+    ASSERT_NE(screen->editor(), nullptr);  // still open under the preview, with its edits
     v = screen->informe();
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->solicitud().titulo, "Casa <b>x</b>");
@@ -140,6 +140,12 @@ TEST_F(Informe, TheHeadersReportCoversTheListAndTheEditorsItsCopyAsEdited)
     const std::string impreso = ejecutar("pdftotext \"" + pdf.toStdString() + "\" - 2>&1");
     EXPECT_NE(impreso.find("Casa <b>x</b>"), std::string::npos) << impreso;
     EXPECT_NE(impreso.find("Detalle de proyectos"), std::string::npos) << impreso;
+
+    // Closing the preview returns to the editor and what was typed there.
+    clic(v, "orgInfCerrar");
+    EXPECT_EQ(screen->informe(), nullptr);
+    ASSERT_NE(screen->editor(), nullptr);
+    EXPECT_EQ(hijo<QLineEdit>(screen->editor(), "orgNombre")->text(), "Casa <b>x</b>");
 }
 
 TEST_F(Informe, TheCompanyDialogRefusesWhatIsNoPictureAndSavesTheCompany)

@@ -175,7 +175,7 @@ TEST_F(Pestanas, WithoutDatedProjectsTheGanttOnlyAsksForDates)
     abrir("Gantt", &lista);
     const auto textos = screen->gantt()->findChildren<QLabel*>();
     const auto it = std::find_if(textos.begin(), textos.end(), [](QLabel* l) {
-        return l->text() == "Agrega fechas (inicio/entrega) a tus proyectos para ver el Gantt." && l->isVisible();
+        return l->text() == "Agregue fechas (inicio/entrega) a sus proyectos para ver el Gantt." && l->isVisible();
     });
     EXPECT_NE(it, textos.end());
     EXPECT_FALSE(screen->gantt()->lienzo()->isVisible());
