@@ -64,8 +64,22 @@ TEST(GuardadoInterrumpido, AKilledSaveNeverLeavesATornFile)
     std::mt19937_64 rnd(42);
     long guardados = 0;
     int muertes = 0;
+    // A temporary file left behind is a child killed in the middle of writing one.
+    auto aMedias = [&] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            n += e.path().filename().string().rfind(".proyectos.json.", 0) == 0 && e.path().extension() == ".tmp";
+        return n;
+    };
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer pass starts and runs each child many times slower: a fifth of the saves there,
+    // still killing until one kill lands inside a write; the plain pass makes every one of them.
+    const long GUARDADOS = 200;
+#else
+    const long GUARDADOS = 1000;
+#endif
     const auto inicio = std::chrono::steady_clock::now();
-    while (guardados < 1000) {
+    while ((guardados < GUARDADOS || aMedias() == 0) && muertes < 500) {
         int tubo[2];
         ASSERT_EQ(::pipe(tubo), 0);
         const pid_t hijo = ::fork();
@@ -102,14 +116,11 @@ TEST(GuardadoInterrumpido, AKilledSaveNeverLeavesATornFile)
         for (const cx::Json& p : lista)
             ASSERT_TRUE(cx::organizer::esProyecto(p));
     }
-    // A temporary file left behind is a child killed in the middle of writing one.
-    int aMedias = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        aMedias += e.path().filename().string().rfind(".proyectos.json.", 0) == 0 && e.path().extension() == ".tmp";
-    EXPECT_GT(aMedias, 0) << "no kill landed inside a write";
+    const int mitad = aMedias();
+    EXPECT_GT(mitad, 0) << "no kill landed inside a write";
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
     std::printf("[ interrupción ] %ld guardados, %d procesos muertos, %d de ellos a mitad de una escritura; %.1f s\n",
-        guardados, muertes, aMedias, s);
+        guardados, muertes, mitad, s);
     std::filesystem::remove_all(dir);
 }
 
