@@ -606,22 +606,8 @@ void SymbolLabel::paintEvent(QPaintEvent* event)
     QPainter p(this);
     drawFrame(&p);
     const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
-    QRectF room = QRectF(contentsRect()).adjusted(margin(), margin(), -margin(), -margin());
-    int ind = indent();
-    if (ind < 0 && frameWidth())
-        ind = fontMetrics().horizontalAdvance(u'x') / 2 - margin();
-    if (ind > 0) {
-        if (align & Qt::AlignLeft)
-            room.setLeft(room.left() + ind);
-        else if (align & Qt::AlignRight)
-            room.setRight(room.right() - ind);
-        if (align & Qt::AlignTop)
-            room.setTop(room.top() + ind);
-        else if (align & Qt::AlignBottom)
-            room.setBottom(room.bottom() - ind);
-    }
     // Where QPainter::drawText would put the line in the room, on whole pixels as QLabel does.
-    const QRect r = room.toAlignedRect();
+    const QRect r = textRoom(align);
     qreal x = r.left();
     if (align & Qt::AlignRight)
         x = r.right() + 1 - l.width;
@@ -643,11 +629,10 @@ void SymbolLabel::paintEvent(QPaintEvent* event)
     }
 }
 
-void SymbolLabel::paintWrapped(const Wrapped& w)
+// The room QLabel gives its text: the contents less the margin and the indent (half an "x" beside
+// a frame when no indent is set) on the aligned sides.
+QRect SymbolLabel::textRoom(Qt::Alignment align) const
 {
-    QPainter p(this);
-    drawFrame(&p);
-    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
     QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     int ind = indent();
     if (ind < 0 && frameWidth())
@@ -662,6 +647,15 @@ void SymbolLabel::paintWrapped(const Wrapped& w)
         else if (align & Qt::AlignBottom)
             room.setBottom(room.bottom() - ind);
     }
+    return room;
+}
+
+void SymbolLabel::paintWrapped(const Wrapped& w)
+{
+    QPainter p(this);
+    drawFrame(&p);
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+    const QRect room = textRoom(align);
     QTextLayout layout;
     const Block b = layoutBlock(w, layout, room.width());
     // The block in its room as QPainter::drawText aligns it; each line within the block's width.

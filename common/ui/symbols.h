@@ -126,6 +126,7 @@ private:
     // QLabel's own measure of a wrapping label at a width (-1: its preferred shape).
     QSize wrappedSizeForWidth(const Wrapped& w, int width) const;
     void paintWrapped(const Wrapped& w);
+    QRect textRoom(Qt::Alignment align) const;
     QString heightKey() const;
     mutable QString m_heightKey;
     mutable std::array<std::pair<int, int>, 4> m_heights{};  // width, height; width -1 when empty

@@ -85,16 +85,13 @@ std::string normalizarFecha(const std::string& typed)
 }
 
 EditorDialogo::EditorDialogo(Proyecto registro, ContextoEditor ctx, QWidget* ventana)
-    : QWidget(ventana), m_modelo(std::move(registro)), m_ctx(std::move(ctx))
+    : Capa(ventana), m_modelo(std::move(registro)), m_ctx(std::move(ctx))
 {
     setObjectName("orgBackdrop");
     setAttribute(Qt::WA_StyledBackground, true);  // the dimmed backdrop, from the sheet
     setFocusPolicy(Qt::StrongFocus);
     construir();
-    setGeometry(ventana->rect());
-    ventana->installEventFilter(this);
-    show();
-    raise();
+    mostrarEncima();
     setFocus(Qt::OtherFocusReason);
 }
 
@@ -600,7 +597,7 @@ void EditorDialogo::abrirArchivo(std::size_t i)
 
 void EditorDialogo::pedirInforme()
 {
-    if (m_cerrado)
+    if (cerrada())
         return;
     // The preview opens over the editor, which stays open with its edits: closing the preview
     // returns to them (closing the editor here would drop what was not saved yet).
@@ -672,7 +669,7 @@ void EditorDialogo::eliminar()
 
 void EditorDialogo::pedirCerrar(std::function<void()> luego)
 {
-    if (m_cerrado)
+    if (cerrada())
         return;
     if (!m_modelo.hayCambios()) {
         cerrar();
@@ -690,28 +687,14 @@ void EditorDialogo::pedirCerrar(std::function<void()> luego)
     });
 }
 
-void EditorDialogo::cerrar()
-{
-    if (m_cerrado)
-        return;
-    m_cerrado = true;
-    hide();
-    if (parentWidget())
-        parentWidget()->removeEventFilter(this);
-    emit cerrado();
-    deleteLater();
-}
-
 bool EditorDialogo::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == parentWidget() && e->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    else if (o != parentWidget() && e->type() == QEvent::MouseButtonPress
+    if (o != parentWidget() && e->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         pedirCerrar();  // a click on the backdrop, outside the panel
         return true;
     }
-    return QWidget::eventFilter(o, e);
+    return Capa::eventFilter(o, e);
 }
 
 void EditorDialogo::keyPressEvent(QKeyEvent* e)

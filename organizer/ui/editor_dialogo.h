@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "capa.h"
 #include "common/result.h"
 #include "common/services.h"
 #include "organizer/editor.h"
@@ -42,7 +43,7 @@ struct ContextoEditor {
     std::function<Result<Lista>(const std::string& id)> eliminar;
 };
 
-class EditorDialogo : public QWidget {
+class EditorDialogo : public Capa {
     Q_OBJECT
 public:
     EditorDialogo(Proyecto registro, ContextoEditor ctx, QWidget* ventana);
@@ -55,7 +56,7 @@ public:
     void guardar();
     void eliminar();
     void vincularArchivo();
-    // "Informe": closes the editor and asks for the report of the copy as edited (not saved).
+    // "Informe": asks for the report of the copy as edited (not saved); the editor stays open.
     void pedirInforme();
     // "Abrir en calculadora": a file that no longer exists is told, and the editor stays.
     void abrirArchivo(std::size_t i);
@@ -66,7 +67,6 @@ public:
 signals:
     void guardado(const Lista& lista);
     void eliminado(const Lista& lista);
-    void cerrado();
     void abrirCalculo(const QString& ruta);
     void informe(const Proyecto& copia);
 
@@ -87,7 +87,6 @@ private:
     QVBoxLayout* nuevasFilas(QWidget*& filas, QVBoxLayout* caja);
     void mostrarMensaje(const std::string& texto);
     void ocupado(bool si);
-    void cerrar();
 
     EditorProyecto m_modelo;
     ContextoEditor m_ctx;
@@ -106,7 +105,6 @@ private:
     std::map<std::string, QLineEdit*> m_fechas;
     QLabel* m_mensaje = nullptr;
     std::vector<QPushButton*> m_botones;
-    bool m_cerrado = false;
 };
 
 // "dd-mm-aaaa" and "dd/mm/aaaa" as typed here become "aaaa-mm-dd"; other text stays as it is.

@@ -50,7 +50,7 @@ QLineEdit* campo(const char* rotulo, const char* ayuda, const char* nombre, cons
 }  // namespace
 
 EmpresaDialogo::EmpresaDialogo(Empresa actual, ServiciosEmpresa s, QWidget* sobre)
-    : QWidget(sobre), m_empresa(std::move(actual)), m_s(s)
+    : Capa(sobre), m_empresa(std::move(actual)), m_s(s)
 {
     setObjectName("orgBackdrop");
     setAttribute(Qt::WA_StyledBackground, true);
@@ -119,10 +119,7 @@ EmpresaDialogo::EmpresaDialogo(Empresa actual, ServiciosEmpresa s, QWidget* sobr
     col->addLayout(pie);
 
     mostrarLogo();
-    setGeometry(sobre->rect());
-    sobre->installEventFilter(this);
-    show();
-    raise();
+    mostrarEncima();
     m_nombre->setFocus(Qt::OtherFocusReason);
 }
 
@@ -214,25 +211,6 @@ void EmpresaDialogo::guardar()
 void EmpresaDialogo::cancelar()
 {
     cerrar();
-}
-
-void EmpresaDialogo::cerrar()
-{
-    if (m_cerrado)
-        return;
-    m_cerrado = true;
-    hide();
-    if (parentWidget())
-        parentWidget()->removeEventFilter(this);
-    emit cerrado();
-    deleteLater();
-}
-
-bool EmpresaDialogo::eventFilter(QObject* o, QEvent* e)
-{
-    if (o == parentWidget() && e->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(o, e);
 }
 
 void EmpresaDialogo::keyPressEvent(QKeyEvent* e)

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QString>
 
+#include "capa.h"
 #include "common/services.h"
 #include "organizer/informe.h"
 
@@ -27,7 +28,7 @@ struct ServiciosEmpresa {
     SettingsStore* ajustes = nullptr;
 };
 
-class EmpresaDialogo : public QWidget {
+class EmpresaDialogo : public Capa {
     Q_OBJECT
 public:
     EmpresaDialogo(Empresa actual, ServiciosEmpresa s, QWidget* sobre);
@@ -44,17 +45,14 @@ public:
 
 signals:
     void guardada();
-    void cerrado();
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
     void mostrarLogo();
     void mostrarMensaje(const QString& t);
-    void cerrar();
 
     Empresa m_empresa;
     ServiciosEmpresa m_s;
@@ -63,7 +61,6 @@ private:
     QLabel* m_logo = nullptr;
     QPushButton* m_quitar = nullptr;
     QLabel* m_mensaje = nullptr;
-    bool m_cerrado = false;
 };
 
 }  // namespace cx::organizer

@@ -57,7 +57,7 @@ QString mensajeWordFallido(const std::string& error)
 }
 
 InformeVista::InformeVista(SolicitudInforme solicitud, ServiciosInforme s, QWidget* capa)
-    : QWidget(capa), m_solicitud(std::move(solicitud)), m_s(std::move(s))
+    : Capa(capa), m_solicitud(std::move(solicitud)), m_s(std::move(s))
 {
     setObjectName("orgInformeVista");
     setAttribute(Qt::WA_StyledBackground, true);
@@ -104,10 +104,7 @@ InformeVista::InformeVista(SolicitudInforme solicitud, ServiciosInforme s, QWidg
     col->addWidget(m_scroll, 1);
 
     refrescar();
-    setGeometry(capa->rect());
-    capa->installEventFilter(this);
-    show();
-    raise();
+    mostrarEncima();
     setFocus(Qt::OtherFocusReason);
 }
 
@@ -237,25 +234,6 @@ void InformeVista::imprimir()
     if (dialogo.exec() != QDialog::Accepted)
         return;
     imprimirEn(impresora);
-}
-
-void InformeVista::cerrar()
-{
-    if (m_cerrado)
-        return;
-    m_cerrado = true;
-    hide();
-    if (parentWidget())
-        parentWidget()->removeEventFilter(this);
-    emit cerrado();
-    deleteLater();
-}
-
-bool InformeVista::eventFilter(QObject* o, QEvent* e)
-{
-    if (o == parentWidget() && e->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(o, e);
 }
 
 void InformeVista::keyPressEvent(QKeyEvent* e)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "capa.h"
 #include "common/services.h"
 #include "organizer/informe.h"
 
@@ -38,7 +39,7 @@ struct ServiciosInforme {
     std::function<void(bool ok, const QString&)> aviso;  // the flash message
 };
 
-class InformeVista : public QWidget {
+class InformeVista : public Capa {
     Q_OBJECT
 public:
     InformeVista(SolicitudInforme solicitud, ServiciosInforme s, QWidget* capa);
@@ -55,18 +56,14 @@ public:
     void imprimir();
     // The report as it prints (A4, 14 mm margins) on a printer or a PDF writer.
     void imprimirEn(QPagedPaintDevice& dispositivo);
-    void cerrar();
+    using Capa::cerrar;
 
     const SolicitudInforme& solicitud() const { return m_solicitud; }
     // The pages on screen and the HTML they were laid out from.
     QTextDocument* documento() const { return m_doc.get(); }
     const std::string& html() const { return m_html; }
 
-signals:
-    void cerrado();
-
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
@@ -86,7 +83,6 @@ private:
     QPushButton* m_word = nullptr;
     QPointer<EmpresaDialogo> m_empresaDialogo;
     bool m_ocupado = false;
-    bool m_cerrado = false;
 };
 
 // "Informe Word guardado: NOMBRE" and the failure's text, as the flash message shows them.
