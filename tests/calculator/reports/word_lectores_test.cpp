@@ -12,9 +12,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "calculator/modules/tools/checklist.h"
 #include "calculator/modules/tools/presupuesto.h"
 #include "calculator/modules/tools/presupuesto_documentos.h"
-#include "calculator/modules/tools/checklist.h"
 #include "calculator/modules/tools/reporte.h"
 #include "calculator/modules/tools/word_exportar.h"
 #include "calculator/modules/water_supply/gastos.h"
@@ -37,6 +37,21 @@ std::string ejecutar(const std::string& orden)
         salida.append(buf.data(), n);
     ::pclose(p);
     return salida;
+}
+
+// The text of a PDF with every run of spaces and line breaks made one space: where Writer breaks a
+// line depends on the typefaces the machine has, and a title may wrap.
+std::string textoPdf(const std::filesystem::path& pdf)
+{
+    std::string plano;
+    for (const char c : ejecutar("pdftotext -layout \"" + pdf.string() + "\" - 2>&1")) {
+        const bool blanco = c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
+        if (!blanco)
+            plano += c;
+        else if (!plano.empty() && plano.back() != ' ')
+            plano += ' ';
+    }
+    return plano;
 }
 
 struct WordLeido : test::CalculatorTest {};
@@ -62,8 +77,8 @@ TEST_F(WordLeido, WriterConvertsTheReportAndTheEett)
     ejecutar("soffice -env:UserInstallation=file://" + (dir / "perfil").string()
         + " --headless --infilter=\"HTML (StarWriter)\" --convert-to pdf --outdir \"" + dir.string() + "\" \""
         + (dir / "gastos.doc").string() + "\" \"" + (dir / "eett.doc").string() + "\" 2>&1");
-    const std::string gastos = ejecutar("pdftotext -layout \"" + (dir / "gastos.pdf").string() + "\" - 2>&1");
-    const std::string eett = ejecutar("pdftotext -layout \"" + (dir / "eett.pdf").string() + "\" - 2>&1");
+    const std::string gastos = textoPdf(dir / "gastos.pdf");
+    const std::string eett = textoPdf(dir / "eett.pdf");
     const bool hayPdf = std::filesystem::exists(dir / "gastos.pdf") && std::filesystem::exists(dir / "eett.pdf");
     std::filesystem::remove_all(dir);
     ASSERT_TRUE(hayPdf) << "LibreOffice no convirtió los documentos: ejecute scripts/setup";
