@@ -1,0 +1,107 @@
+# Precompiled headers. Most of a cold build goes to parsing the same headers in every source
+# file: the standard library, nlohmann/json, Qt Widgets and GoogleTest. Each kind of target
+# reuses one precompiled header made once per build by a small holder library of its own kind:
+#   core     plain C++ (the calculation core, the organizer, the standards, the news)
+#   qt       everything that builds on Qt
+#   test     the core's tests (GoogleTest)
+#   qt_test  the tests of the Qt parts
+# The holders build with the same options as the targets that reuse them; where a target's
+# options differ (GCC then ignores the precompiled file) the listed headers are parsed as text, so
+# the result never depends on the precompiled file.
+
+set(CX_PCH_CORE <algorithm> <cmath> <functional> <map> <memory> <optional> <string> <string_view> <utility>
+  <vector> <nlohmann/json.hpp>)
+set(CX_PCH_QT <QApplication> <QComboBox> <QEvent> <QFile> <QFrame> <QHBoxLayout> <QLabel> <QLineEdit>
+  <QPainter> <QPointer> <QPushButton> <QScrollArea> <QString> <QTimer> <QVBoxLayout> <QWidget>)
+
+function(cx_pch_holder kind)
+  set(src ${CMAKE_BINARY_DIR}/cx_pch/${kind}.cpp)
+  if(NOT EXISTS ${src})
+    file(WRITE ${src} "// Holder of the ${kind} precompiled header.\n")
+  endif()
+  add_library(cx_pch_${kind} OBJECT ${src})
+  set_target_properties(cx_pch_${kind} PROPERTIES AUTOMOC OFF)
+  target_link_libraries(cx_pch_${kind} PRIVATE ${ARGN})
+endfunction()
+
+# Every target of a directory and of the directories below it.
+function(cx_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    cx_targets_below(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Whether a target links, directly or through the project's libraries, a library whose name
+# starts with `prefix` (Qt6:: or GTest::).
+function(cx_links target prefix out)
+  set(seen)
+  set(queue ${target})
+  set(found FALSE)
+  while(queue AND NOT found)
+    list(POP_FRONT queue t)
+    if(t IN_LIST seen OR NOT TARGET ${t})
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    get_target_property(type ${t} TYPE)
+    set(libs)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${t} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND libs ${direct})
+      endif()
+    endif()
+    get_target_property(iface ${t} INTERFACE_LINK_LIBRARIES)
+    if(iface)
+      list(APPEND libs ${iface})
+    endif()
+    foreach(l ${libs})
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" l "${l}")
+      string(FIND "${l}" "${prefix}" at)
+      if(at EQUAL 0)
+        set(found TRUE)
+      elseif(TARGET ${l})
+        list(APPEND queue ${l})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Gives every compiled target of the project the precompiled header of its kind.
+function(cx_precompile_headers)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  cx_targets_below(${PROJECT_SOURCE_DIR} targets)
+  cx_pch_holder(core)
+  target_precompile_headers(cx_pch_core PRIVATE ${CX_PCH_CORE})
+  cx_pch_holder(qt Qt6::Widgets)
+  target_precompile_headers(cx_pch_qt PRIVATE ${CX_PCH_CORE} ${CX_PCH_QT})
+  cx_pch_holder(test GTest::gtest)
+  target_precompile_headers(cx_pch_test PRIVATE ${CX_PCH_CORE} <gtest/gtest.h>)
+  cx_pch_holder(qt_test Qt6::Widgets GTest::gtest)
+  target_precompile_headers(cx_pch_qt_test PRIVATE ${CX_PCH_CORE} ${CX_PCH_QT} <gtest/gtest.h>)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    # Modules loaded at run time build position-independent, unlike the holders.
+    if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" OR t MATCHES "^cx_pch_")
+      continue()
+    endif()
+    cx_links(${t} "Qt6::" qt)
+    cx_links(${t} "GTest::" gtest)
+    set(kind core)
+    if(qt AND gtest)
+      set(kind qt_test)
+    elseif(qt)
+      set(kind qt)
+    elseif(gtest)
+      set(kind test)
+    endif()
+    target_precompile_headers(${t} REUSE_FROM cx_pch_${kind})
+  endforeach()
+endfunction()
