@@ -2,15 +2,16 @@
 # file: the standard library, nlohmann/json, Qt Widgets and GoogleTest. Each kind of target
 # reuses one precompiled header made once per build by a small holder library of its own kind:
 #   core     plain C++ (the calculation core, the organizer, the standards, the news)
-#   qt       everything that builds on Qt
-#   test     the core's tests (GoogleTest)
-#   qt_test  the tests of the Qt parts
+#   qtcore   what builds on Qt Core without widgets (the platform client, the host's services)
+#   qt       everything that builds on Qt Widgets
+#   *_test   the same with GoogleTest, for the tests
 # The holders build with the same options as the targets that reuse them; where a target's
 # options differ (GCC then ignores the precompiled file) the listed headers are parsed as text, so
 # the result never depends on the precompiled file.
 
 set(CX_PCH_CORE <algorithm> <cmath> <functional> <map> <memory> <optional> <string> <string_view> <utility>
   <vector> <nlohmann/json.hpp>)
+set(CX_PCH_QTCORE <QByteArray> <QObject> <QString> <QStringList>)
 set(CX_PCH_QT <QApplication> <QComboBox> <QEvent> <QFile> <QFrame> <QHBoxLayout> <QLabel> <QLineEdit>
   <QPainter> <QPointer> <QPushButton> <QScrollArea> <QString> <QTimer> <QVBoxLayout> <QWidget>)
 
@@ -78,30 +79,37 @@ function(cx_precompile_headers)
     return()
   endif()
   cx_targets_below(${PROJECT_SOURCE_DIR} targets)
-  cx_pch_holder(core)
-  target_precompile_headers(cx_pch_core PRIVATE ${CX_PCH_CORE})
-  cx_pch_holder(qt Qt6::Widgets)
-  target_precompile_headers(cx_pch_qt PRIVATE ${CX_PCH_CORE} ${CX_PCH_QT})
-  cx_pch_holder(test GTest::gtest)
-  target_precompile_headers(cx_pch_test PRIVATE ${CX_PCH_CORE} <gtest/gtest.h>)
-  cx_pch_holder(qt_test Qt6::Widgets GTest::gtest)
-  target_precompile_headers(cx_pch_qt_test PRIVATE ${CX_PCH_CORE} ${CX_PCH_QT} <gtest/gtest.h>)
+  set(headers_core ${CX_PCH_CORE})
+  set(headers_qtcore ${CX_PCH_CORE} ${CX_PCH_QTCORE})
+  set(headers_qt ${CX_PCH_CORE} ${CX_PCH_QTCORE} ${CX_PCH_QT})
+  set(links_qtcore Qt6::Core)
+  set(links_qt Qt6::Widgets)
+  foreach(kind core qtcore qt)
+    cx_pch_holder(${kind} ${links_${kind}})
+    target_precompile_headers(cx_pch_${kind} PRIVATE ${headers_${kind}})
+    cx_pch_holder(${kind}_test ${links_${kind}} GTest::gtest)
+    target_precompile_headers(cx_pch_${kind}_test PRIVATE ${headers_${kind}} <gtest/gtest.h>)
+  endforeach()
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
     # Modules loaded at run time build position-independent, unlike the holders.
     if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" OR t MATCHES "^cx_pch_")
       continue()
     endif()
+    cx_links(${t} "Qt6::Widgets" widgets)
     cx_links(${t} "Qt6::" qt)
     cx_links(${t} "GTest::" gtest)
     set(kind core)
-    if(qt AND gtest)
-      set(kind qt_test)
-    elseif(qt)
+    if(widgets)
       set(kind qt)
-    elseif(gtest)
-      set(kind test)
+    elseif(qt)
+      set(kind qtcore)
+    endif()
+    if(gtest)
+      set(kind ${kind}_test)
     endif()
     target_precompile_headers(${t} REUSE_FROM cx_pch_${kind})
+    # A precompiled header the compiler cannot use is said, not silently parsed again.
+    target_compile_options(${t} PRIVATE -Winvalid-pch)
   endforeach()
 endfunction()
