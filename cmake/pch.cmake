@@ -1,5 +1,6 @@
-# Precompiled headers. Most of a cold build goes to parsing the same headers in every source
-# file: the standard library, nlohmann/json, Qt Widgets and GoogleTest. Each kind of target
+# Precompiled headers. Every source file parses the same headers again: the standard library,
+# nlohmann/json, Qt Widgets and GoogleTest (about a third of a core file's compile, half of a
+# widget file's; the rest is code generation). Each kind of target
 # reuses one precompiled header made once per build by a small holder library of its own kind:
 #   core     plain C++ (the calculation core, the organizer, the standards, the news)
 #   qtcore   what builds on Qt Core without widgets (the platform client, the host's services)
@@ -92,7 +93,7 @@ function(cx_precompile_headers)
   endforeach()
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
-    # Modules loaded at run time build position-independent, unlike the holders.
+    # Modules loaded at run time (the PDF readers) build with their own options and are left out.
     if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" OR t MATCHES "^cx_pch_")
       continue()
     endif()
