@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 #include "calculator/modules/tools/exportar_excel.h"
 #include "calculator/modules/tools/reporte.h"
@@ -438,8 +439,16 @@ QWidget* ModulePanel::buildTabs(const BlockDecl& block, QWidget* parent)
     auto* flow = new FlowLayout(bar, 0, 6, 6);
     layout->addWidget(bar);
 
+    // A page's blocks are built the first time it is shown: most sub-tabs of a panel are never
+    // opened in a session, and a built widget costs its polish and its style caches even hidden.
+    struct Page {
+        QPushButton* tab;
+        QWidget* page;
+        const BlockDecl* decl;
+        bool built;
+    };
     Calculadora& calc = m_calc;
-    std::vector<std::pair<QPushButton*, QWidget*>> tabs;
+    auto pages = std::make_shared<std::vector<Page>>();
     for (const BlockDecl& pageDecl : block.children) {
         auto* tab = new QPushButton(QString::fromStdString(pageDecl.title), bar);
         tab->setObjectName("cxSubTab");
@@ -459,20 +468,28 @@ QWidget* ModulePanel::buildTabs(const BlockDecl& block, QWidget* parent)
         auto* pl = new QVBoxLayout(page);
         pl->setContentsMargins(0, 0, 0, 0);
         pl->setSpacing(14);
-        for (const BlockDecl& b : pageDecl.children)
-            pl->addWidget(buildBlock(b, page));
+        page->hide();
         layout->addWidget(page);
-        tabs.emplace_back(tab, page);
+        pages->push_back({tab, page, &pageDecl, false});
     }
-    std::vector<std::string> keys;
-    for (const BlockDecl& pageDecl : block.children)
-        keys.push_back(pageDecl.key);
-    auto update = [this, id, tabs, keys] {
+    auto update = [this, id, pages] {
         const std::string& shown = m_calc.fields().text(id);
-        for (std::size_t i = 0; i < tabs.size(); ++i) {
-            tabs[i].first->setChecked(keys[i] == shown);
-            tabs[i].second->setVisible(keys[i] == shown);
-        }
+        for (Page& p : *pages)
+            if (p.decl->key != shown) {
+                p.tab->setChecked(false);
+                p.page->hide();
+            }
+        for (Page& p : *pages)
+            if (p.decl->key == shown) {
+                p.tab->setChecked(true);
+                if (!p.built) {
+                    // Built while hidden, so the children appear with the page in one frame.
+                    p.built = true;
+                    for (const BlockDecl& b : p.decl->children)
+                        p.page->layout()->addWidget(buildBlock(b, p.page));
+                }
+                p.page->show();
+            }
     };
     update();
     m_updaters.emplace(id, update);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "calculator/core/calculadora.h"
@@ -67,6 +68,9 @@ TEST(SubPestanas, ShowOnePageByTheFieldAndTypeTheKeyOnAClick)
     QApplication::processEvents();
     EXPECT_TRUE(pagina(panel, "uno")->isVisible());
     EXPECT_FALSE(pagina(panel, "dos")->isVisible());
+    // A page is built when it is first shown, with what the fields hold then.
+    EXPECT_EQ(pagina(panel, "dos")->findChild<QLineEdit*>("campo-dos"), nullptr);
+    calc.fields().setText("campo-dos", "7.5");
     for (QFrame* card : pagina(panel, "uno")->findChildren<QFrame*>())
         EXPECT_NE(card->objectName(), "cxSubCard");
 
@@ -81,6 +85,10 @@ TEST(SubPestanas, ShowOnePageByTheFieldAndTypeTheKeyOnAClick)
     EXPECT_TRUE(dos->isChecked());
     EXPECT_FALSE(pagina(panel, "uno")->isVisible());
     EXPECT_TRUE(pagina(panel, "dos")->isVisible());
+    auto* campoDos = pagina(panel, "dos")->findChild<QLineEdit*>("campo-dos");
+    ASSERT_NE(campoDos, nullptr);
+    EXPECT_TRUE(campoDos->isVisible());
+    EXPECT_EQ(campoDos->text(), "7.5");
 
     dos->click();  // the tab shown stays shown
     EXPECT_TRUE(dos->isChecked());

@@ -62,15 +62,22 @@ TEST_F(PeasWidgets, TickBoxesDriveTheCounter)
     EXPECT_EQ(contador->text().toStdString(), "5 / 20 ítems completados (25%)");
 }
 
-// "⚡ Calcular todo" fills the well's scheme and the memoria, selectable in their boxes.
+// "⚡ Calcular todo" fills the well's scheme and the memoria, selectable in their boxes; their
+// pages, opened after the calculation, show what it computed.
 TEST_F(PeasWidgets, SchemeAndMemoriaShowWhatWasComputed)
 {
     calc->run("peas", "calcular");
     QApplication::processEvents();
+    calc->typed(peas::SUBTAB, "pozo");
+    QApplication::processEvents();
     auto* esquema = find<QPlainTextEdit>(peas::CAMPO_ESQUEMA);
-    auto* memoria = find<QPlainTextEdit>(peas::CAMPO_MEMORIA);
-    ASSERT_TRUE(esquema && memoria);
+    ASSERT_NE(esquema, nullptr);
+    EXPECT_TRUE(esquema->isVisible());
     EXPECT_TRUE(esquema->toPlainText().startsWith("POZO HÚMEDO PEAS — Ø 1.50 m"));
+    calc->typed(peas::SUBTAB, "checklist");
+    QApplication::processEvents();
+    auto* memoria = find<QPlainTextEdit>(peas::CAMPO_MEMORIA);
+    ASSERT_NE(memoria, nullptr);
     EXPECT_EQ(memoria->toPlainText().toStdString(), calc->fields().text(peas::CAMPO_MEMORIA));
     EXPECT_TRUE(memoria->isReadOnly());
 }
