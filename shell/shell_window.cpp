@@ -358,8 +358,44 @@ QWidget* ShellWindow::buildSidebar()
     return m_sidebar;  // filled by the first showScreen
 }
 
+namespace {
+enum SidebarMarkKind { MarkScreen, MarkGroup, MarkModule };
+}
+
+bool ShellWindow::sidebarCurrent(int kind, const std::string& key) const
+{
+    const bool calcCurrent = m_screen == "calculadora";
+    switch (kind) {
+    case MarkScreen: return m_screen == key;
+    case MarkGroup: return calcCurrent && m_targetGroup == key;
+    default: return calcCurrent && m_targetTab == key;
+    }
+}
+
 void ShellWindow::rebuildSidebar()
 {
+    // Moving to another screen or module changes only which item is marked: the items stay, and
+    // the few whose mark changed take their new look (building the whole sidebar again cost more
+    // than a small panel's first opening).
+    const QString shape = QStringLiteral("%1/%2/%3/%4/%5/%6")
+                              .arg(m_collapsed)
+                              .arg(QString::fromStdString(m_openGroup))
+                              .arg(m_newsDot)
+                              .arg(m_theme.accent.name(), m_theme.danger.name(), m_theme.sidebarSection.name());
+    if (shape == m_sidebarShape && m_sidebarScroll->widget()) {
+        for (const SidebarMark& m : m_sidebarMarks) {
+            const bool current = sidebarCurrent(m.kind, m.key);
+            if (m.button->property("current").toBool() == current)
+                continue;
+            m.button->setProperty("current", current);
+            m.button->style()->unpolish(m.button);
+            m.button->style()->polish(m.button);
+            m.button->update();
+        }
+        return;
+    }
+    m_sidebarShape = shape;
+    m_sidebarMarks.clear();
     // The new items are built in a body of their own and laid out before it replaces the old
     // one, so no frame shows a half-built sidebar.
     const int scrolled = m_sidebarScroll->verticalScrollBar()->value();
@@ -371,8 +407,10 @@ void ShellWindow::rebuildSidebar()
     m_sidebarLayout = new QVBoxLayout(body);
     m_sidebarLayout->setContentsMargins(0, 14, 0, 14);
     m_sidebarLayout->setSpacing(2);
-    const bool calcCurrent = m_screen == "calculadora";
-    auto mark = [](QPushButton* b, bool current) { b->setProperty("current", current); };
+    auto mark = [this](QPushButton* b, int kind, const std::string& key) {
+        b->setProperty("current", sidebarCurrent(kind, key));
+        m_sidebarMarks.push_back({b, kind, key});
+    };
     auto divider = [this, body] {
         auto* d = new QFrame(body);
         d->setObjectName("shDivider");
@@ -417,7 +455,7 @@ void ShellWindow::rebuildSidebar()
         b->setProperty("screenId", it.id);
         if (m_collapsed)
             b->setToolTip(it.label);
-        mark(b, m_screen == id);
+        mark(b, MarkScreen, id);
         if (id == "novedades" && m_newsDot) {
             // Unseen news: a dot at the item's right end (over the icon when folded).
             auto* d = new QLabel(b);
@@ -440,7 +478,7 @@ void ShellWindow::rebuildSidebar()
             b->setToolTip(QString::fromStdString(g.label));
             b->setIcon(dot(QString::fromStdString(g.color), 5));
             b->setIconSize(QSize(8, 8));
-            mark(b, calcCurrent && m_targetGroup == g.group);
+            mark(b, MarkGroup, g.group);
             const std::string key = g.group;
             connect(b, &QPushButton::clicked, this, [this, key] {
                 QTimer::singleShot(0, this, [this, key] {
@@ -478,7 +516,7 @@ void ShellWindow::rebuildSidebar()
             for (const ShellModule& m : g.modulos) {
                 auto* mb = sideButton(QString::fromStdString(m.label), "shModule", body);
                 mb->setProperty("moduleKey", QString::fromStdString(m.tab));
-                mark(mb, calcCurrent && m_targetTab == m.tab);
+                mark(mb, MarkModule, m.tab);
                 const std::string tab = m.tab;
                 connect(mb, &QPushButton::clicked, this,
                     [this, tab, key] { QTimer::singleShot(0, this, [this, tab, key] { openModule(tab, key); }); });
@@ -903,6 +941,9 @@ void ShellWindow::applyTheme()
     if (m_calcView)
         m_calcView->setTheme(m_theme);
     setStyleSheet(windowSheet(m_theme));
+    // The brand's accent and the groups' chevrons carry the theme's colours.
+    if (m_sidebarScroll)
+        rebuildSidebar();
     refreshHeader();
 }
 

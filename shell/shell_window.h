@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bridge.h"
 #include "calculator/ui/calculator_view.h"
@@ -84,7 +86,10 @@ private:
     void placeBadge();
     QWidget* buildSidebar();
     QWidget* buildHeader();
+    // Builds the sidebar again when what it shows changed (folded, open group, news dot, theme);
+    // otherwise only moves the "current" marks.
     void rebuildSidebar();
+    bool sidebarCurrent(int kind, const std::string& key) const;
     void refreshHeader();
     // Drops header items, in a set order, until the breadcrumb has its room; see the .cpp.
     void fitHeader();
@@ -120,6 +125,13 @@ private:
     QFrame* m_sidebar = nullptr;
     QScrollArea* m_sidebarScroll = nullptr;
     QVBoxLayout* m_sidebarLayout = nullptr;
+    QString m_sidebarShape;  // what the built sidebar shows, besides its marks
+    struct SidebarMark {
+        QPushButton* button;
+        int kind;  // see sidebarCurrent
+        std::string key;
+    };
+    std::vector<SidebarMark> m_sidebarMarks;
     QFrame* m_header = nullptr;
     QLabel* m_crumb = nullptr;
     QLabel* m_kbd = nullptr;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "calculator/core/links.h"
+#include "common/ui/symbols.h"
 #include "common/ui/widgets.h"
 
 namespace cx::ui {
@@ -57,7 +58,7 @@ CountryBar::CountryBar(Calculadora& calc, QWidget* parent) : QFrame(parent), m_c
 
     m_choicePart = part(rowWidget, l);
     l->addWidget(plainLabel("🌎 Normativa del proyecto:", "cxPaisLabel", m_choicePart));
-    m_choice = new QComboBox(m_choicePart);
+    m_choice = new SymbolComboBox(m_choicePart);
     m_choice->setObjectName("cx-pais");
     m_choice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(m_choice, &QComboBox::activated, this, [this](int i) {
@@ -88,7 +89,7 @@ CountryBar::CountryBar(Calculadora& calc, QWidget* parent) : QFrame(parent), m_c
 
     m_tipolPart = part(rowWidget, l);
     l->addWidget(plainLabel("🏢 Tipología:", "cxPaisLabel", m_tipolPart));
-    m_tipol = new QComboBox(m_tipolPart);
+    m_tipol = new SymbolComboBox(m_tipolPart);
     m_tipol->setObjectName("cx-tipol");
     m_tipol->setToolTip("Coeficiente de mayoración a (ENOHSA §2.9.2.3) según el tipo de edificio");
     for (int a = 1; a <= 4; ++a)

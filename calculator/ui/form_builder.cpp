@@ -9,8 +9,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStyle>
-#include <QStyleOptionComboBox>
-#include <QStylePainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,6 +24,7 @@
 #include "calculator/ui/blocks/widget_kinds.h"
 #include "common/ui/columns_layout.h"
 #include "common/ui/flow_layout.h"
+#include "common/ui/symbols.h"
 #include "common/ui/widgets.h"
 #include "materiales_widgets.h"
 
@@ -150,33 +149,20 @@ public:
     }
 };
 
-// A choice as wide as its column, not as its longest option; its open list shows them whole.
-class FieldChoice : public QComboBox {
+// A choice as wide as its column, not as its longest option; its open list shows them whole. A
+// choice narrower than its text ends it with "…" and shows it whole in its tooltip.
+class FieldChoice : public SymbolComboBox {
 public:
-    explicit FieldChoice(QWidget* parent) : QComboBox(parent)
+    explicit FieldChoice(QWidget* parent) : SymbolComboBox(parent)
     {
         setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         setMinimumContentsLength(8);
+        setElided(true);
     }
     void showPopup() override
     {
         view()->setMinimumWidth(view()->sizeHintForColumn(0) + 2 * view()->frameWidth() + 8);
         QComboBox::showPopup();
-    }
-
-protected:
-    // A choice narrower than its text ends it with "…" and shows it whole in its tooltip.
-    void paintEvent(QPaintEvent*) override
-    {
-        QStylePainter p(this);
-        QStyleOptionComboBox opt;
-        initStyleOption(&opt);
-        p.drawComplexControl(QStyle::CC_ComboBox, opt);
-        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
-        const QString whole = opt.currentText;
-        opt.currentText = fontMetrics().elidedText(whole, Qt::ElideRight, field.width() - 4);
-        p.drawControl(QStyle::CE_ComboBoxLabel, opt);
-        setToolTip(opt.currentText == whole ? QString() : whole);
     }
 };
 

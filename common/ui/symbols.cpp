@@ -1,5 +1,6 @@
 #include "symbols.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QTextLayout>
 #include <QTimer>
@@ -386,6 +388,171 @@ void SymbolButton::paintEvent(QPaintEvent* event)
     }
 }
 
+SymbolComboBox::SymbolComboBox(QWidget* parent) : QComboBox(parent)
+{
+    watchModel();
+}
+
+void SymbolComboBox::setModel(QAbstractItemModel* model)
+{
+    QComboBox::setModel(model);
+    watchModel();
+    forget();
+}
+
+void SymbolComboBox::watchModel()
+{
+    QAbstractItemModel* m = model();
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m, signal, this, &SymbolComboBox::contentsChanged, Qt::UniqueConnection);
+    connect(m, &QAbstractItemModel::dataChanged, this, &SymbolComboBox::contentsChanged, Qt::UniqueConnection);
+    connect(m, &QAbstractItemModel::modelReset, this, &SymbolComboBox::forget, Qt::UniqueConnection);
+}
+
+// As QComboBox: options that change after the first show change its size only when it adjusts
+// to its contents at every change.
+void SymbolComboBox::contentsChanged()
+{
+    if (!m_shownOnce || sizeAdjustPolicy() == QComboBox::AdjustToContents)
+        forget();
+}
+
+void SymbolComboBox::forget()
+{
+    m_hint.size = m_minimum.size = QSize();
+    updateGeometry();
+}
+
+void SymbolComboBox::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_hint.size = m_minimum.size = QSize();
+    QComboBox::changeEvent(event);
+}
+
+void SymbolComboBox::showEvent(QShowEvent* event)
+{
+    if (!m_shownOnce && sizeAdjustPolicy() == QComboBox::AdjustToContentsOnFirstShow)
+        forget();
+    m_shownOnce = true;
+    QComboBox::showEvent(event);
+}
+
+int SymbolComboBox::textWidth(const QString& text) const
+{
+    const LeadingSymbols split = leadingSymbols(text);
+    if (split.symbols.isEmpty())
+        return fontMetrics().boundingRect(text).width();
+    const SymbolPicture& picture = symbolPicture(split.symbols, font(), devicePixelRatioF());
+    const QString rest = text.mid(split.symbols.size());
+    return qCeil(picture.width + (rest.isEmpty() ? 0 : QFontMetricsF(font()).horizontalAdvance(rest)));
+}
+
+QSize SymbolComboBox::kept(Measured& m, bool minimum) const
+{
+    if (!m.size.isValid() || m.policy != sizeAdjustPolicy() || m.minimumLength != minimumContentsLength()
+        || m.iconSize != iconSize()) {
+        m.size = measure(minimum);
+        m.policy = sizeAdjustPolicy();
+        m.minimumLength = minimumContentsLength();
+        m.iconSize = iconSize();
+    }
+    return m.size;
+}
+
+QSize SymbolComboBox::sizeHint() const
+{
+    return kept(m_hint, false);
+}
+
+QSize SymbolComboBox::minimumSizeHint() const
+{
+    return kept(m_minimum, true);
+}
+
+// QComboBox's own measure, with each option's width from textWidth.
+QSize SymbolComboBox::measure(bool minimum) const
+{
+    ensurePolished();
+    const QFontMetrics fm = fontMetrics();
+    const QSize icons = iconSize();
+    bool hasIcon = sizeAdjustPolicy() == QComboBox::AdjustToMinimumContentsLengthWithIcon;
+    QSize sh;
+    if (!minimum || minimumContentsLength() == 0) {
+        if (sizeAdjustPolicy() != QComboBox::AdjustToMinimumContentsLengthWithIcon) {
+            if (count() == 0)
+                sh.setWidth(7 * fm.horizontalAdvance(u'x'));
+            for (int i = 0; i < count(); ++i) {
+                int w = textWidth(itemText(i));
+                if (!itemIcon(i).isNull()) {
+                    hasIcon = true;
+                    w += icons.width() + 4;
+                }
+                sh.setWidth(std::max(sh.width(), w));
+            }
+        }
+    } else {
+        for (int i = 0; i < count() && !hasIcon; ++i)
+            hasIcon = !itemIcon(i).isNull();
+    }
+    if (minimumContentsLength() > 0) {
+        const qint64 r =
+            qint64(minimumContentsLength()) * fm.horizontalAdvance(u'X') + (hasIcon ? icons.width() + 4 : 0);
+        sh.setWidth(std::max<qint64>(sh.width(), std::min<qint64>(r, QWIDGETSIZE_MAX)));
+    }
+    sh.setHeight(std::max(qCeil(QFontMetricsF(fm).height()), 14) + 2);
+    if (hasIcon)
+        sh.setHeight(std::max(sh.height(), icons.height() + 2));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, sh, this);
+}
+
+void SymbolComboBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter p(this);
+    p.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    p.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+        option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
+        option.currentText = placeholderText();
+    }
+    const QString whole = option.currentText;
+    const LeadingSymbols split =
+        isEditable() || !option.currentIcon.isNull() ? LeadingSymbols{} : leadingSymbols(whole);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    if (split.symbols.isEmpty()) {
+        if (m_elided && !isEditable())
+            option.currentText = fontMetrics().elidedText(whole, Qt::ElideRight, field.width() - 4);
+        p.drawControl(QStyle::CE_ComboBoxLabel, option);
+    } else {
+        // The symbols where the label's text would start, on its baseline; the rest after them.
+        const SymbolPicture& picture = symbolPicture(split.symbols, font(), devicePixelRatioF());
+        const QFontMetricsF fm(font());
+        const QString rest = whole.mid(split.symbols.size());
+        const qreal ascent = std::max(picture.ascent, fm.ascent());
+        const qreal descent = std::max(picture.descent, fm.descent());
+        const qreal baseline = field.top() + (field.height() - (ascent + descent)) / 2 + ascent;
+        p.save();
+        p.setClipRect(field);
+        p.drawPixmap(QPointF(field.left(), qRound(baseline - picture.ascent)), picture.pixmap);
+        p.restore();
+        const int symbolsWidth = qCeil(picture.width);
+        option.currentText = m_elided ? fm.elidedText(rest, Qt::ElideRight, field.width() - 4 - symbolsWidth) : rest;
+        // The label's text, centred in its field by the style, moved to share the baseline.
+        const qreal textTop = field.top() + (field.height() - fm.height()) / 2;
+        option.rect.setLeft(option.rect.left() + symbolsWidth);
+        option.rect.translate(0, qRound(baseline - fm.ascent() - textTop));
+        if (!rest.isEmpty())
+            p.drawControl(QStyle::CE_ComboBoxLabel, option);
+        option.currentText = split.symbols + option.currentText;
+    }
+    if (m_elided)
+        setToolTip(option.currentText == whole ? QString() : whole);
+}
+
 SymbolLabel::Line SymbolLabel::line() const
 {
     Line l;
@@ -520,6 +687,16 @@ QSize SymbolLabel::wrappedSizeForWidth(const Wrapped& w, int width) const
 QSize SymbolLabel::sizeHint() const
 {
     ensurePolished();
+    checkShape();
+    if (!m_drawsSymbols)
+        return QLabel::sizeHint();  // QLabel keeps its own
+    if (!m_sizeHint.isValid())
+        m_sizeHint = measureSizeHint();
+    return m_sizeHint;
+}
+
+QSize SymbolLabel::measureSizeHint() const
+{
     if (const Wrapped w = wrapped(); w.symbols)
         return wrappedSizeForWidth(w, -1);
     const Line l = line();
@@ -544,6 +721,16 @@ QSize SymbolLabel::sizeHint() const
 QSize SymbolLabel::minimumSizeHint() const
 {
     ensurePolished();
+    checkShape();
+    if (!m_drawsSymbols)
+        return QLabel::minimumSizeHint();
+    if (!m_minimumSizeHint.isValid())
+        m_minimumSizeHint = measureMinimumSizeHint();
+    return m_minimumSizeHint;
+}
+
+QSize SymbolLabel::measureMinimumSizeHint() const
+{
     if (const Wrapped w = wrapped(); w.symbols) {
         // As QLabel: one line's height (unless the preferred shape is lower), the widest word's width.
         const QSize preferred = wrappedSizeForWidth(w, -1);
@@ -554,29 +741,23 @@ QSize SymbolLabel::minimumSizeHint() const
     return line().symbols ? sizeHint() : QLabel::minimumSizeHint();
 }
 
-QString SymbolLabel::heightKey() const
+void SymbolLabel::checkShape() const
 {
     const QMargins m = contentsMargins();
-    return text() + QChar(0) + font().key()
-        + QStringLiteral("/%1/%2/%3/%4/%5/%6/%7/%8/%9")
-              .arg(int(textFormat()))
-              .arg(wordWrap())
-              .arg(margin())
-              .arg(indent())
-              .arg(int(alignment()))
-              .arg(minimumWidth())
-              .arg(m.left() + m.right())
-              .arg(m.top() + m.bottom())
-              .arg(pixmap().isNull());
+    Shape now{text(), font(), int(textFormat()), margin(), indent(), int(alignment()), frameWidth(), minimumWidth(),
+        maximumWidth(), m.left() + m.right(), m.top() + m.bottom(), wordWrap(), !pixmap().isNull()};
+    if (now == m_shape)
+        return;
+    m_shape = std::move(now);
+    m_sizeHint = m_minimumSizeHint = QSize();
+    m_heights.fill({-1, 0});
+    m_drawsSymbols = wrapped().symbols || line().symbols;
 }
 
 int SymbolLabel::heightForWidth(int width) const
 {
-    const QString key = heightKey();
-    if (key != m_heightKey) {
-        m_heightKey = key;
-        m_heights.fill({-1, 0});
-    }
+    ensurePolished();
+    checkShape();
     for (const auto& [w, h] : m_heights)
         if (w == width)
             return h;

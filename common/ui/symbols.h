@@ -4,6 +4,7 @@
 // bitmap again each time a text containing it is measured or drawn, so a button that carries its
 // symbol in its text pays for a decode at every layout and every paint; the picture is decoded
 // once and then only copied.
+#include <QComboBox>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -92,8 +93,8 @@ public:
     using QLabel::QLabel;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    // A layout asks a wrapping label its height for the same few widths many times in one pass;
-    // the answers are kept until the text, font or box changes.
+    // A layout asks a wrapping label its size, and its height for the same few widths, many times
+    // in one pass; the answers are kept until the text, font or box changes.
     int heightForWidth(int width) const override;
 
 protected:
@@ -127,10 +128,60 @@ private:
     QSize wrappedSizeForWidth(const Wrapped& w, int width) const;
     void paintWrapped(const Wrapped& w);
     QRect textRoom(Qt::Alignment align) const;
-    QString heightKey() const;
-    mutable QString m_heightKey;
-    mutable std::array<std::pair<int, int>, 4> m_heights{};  // width, height; width -1 when empty
+    // What the label's measures depend on; the kept measures hold while it stays the same.
+    struct Shape {
+        QString text;
+        QFont font;
+        int format = 0, margin = 0, indent = 0, alignment = 0, frame = 0;
+        int minimumWidth = 0, maximumWidth = 0, marginsH = 0, marginsV = 0;
+        bool wordWrap = false, pixmap = false;
+        bool operator==(const Shape&) const = default;
+    };
+    // Forgets the kept measures when the shape changed since they were taken.
+    void checkShape() const;
+    QSize measureSizeHint() const;
+    QSize measureMinimumSizeHint() const;
+    mutable Shape m_shape;
+    mutable QSize m_sizeHint, m_minimumSizeHint;
+    mutable bool m_drawsSymbols = false;
+    mutable std::array<std::pair<int, int>, 4> m_heights{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}};  // width -1: empty
     mutable std::size_t m_nextHeight = 0;
+};
+
+// A choice whose options may open with colour symbols ("✅ Entregado", "🟡 En proceso"): it
+// measures its options (as QComboBox does, for its size policy) and draws the option shown with
+// the symbols from their cached picture; the open list is Qt's. With `setElided(true)` an option
+// wider than the field ends with "…" and the whole text shows in the tooltip.
+class SymbolComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit SymbolComboBox(QWidget* parent = nullptr);
+    void setModel(QAbstractItemModel* model) override;
+    void setElided(bool elided) { m_elided = elided; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void watchModel();
+    void contentsChanged();
+    void forget();
+    int textWidth(const QString& text) const;
+    QSize measure(bool minimum) const;
+    // What the kept sizes were measured for; anything else measures again.
+    struct Measured {
+        QSize size;
+        int policy = -1, minimumLength = -1;
+        QSize iconSize;
+    };
+    QSize kept(Measured& m, bool minimum) const;
+    mutable Measured m_hint, m_minimum;
+    bool m_elided = false;
+    bool m_shownOnce = false;
 };
 
 }  // namespace cx::ui

@@ -17,6 +17,7 @@
 #include <random>
 
 #include "common/json_read.h"
+#include "common/ui/symbols.h"
 #include "common/ui/widgets.h"
 #include "host/file_dialogs.h"
 #include "organizer/equipo.h"
@@ -323,7 +324,7 @@ QWidget* EditorDialogo::campoEleccion(const char* campo, const char* rotulo, con
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(4);
     l->addWidget(etiqueta(QString::fromUtf8(rotulo), "cxFieldLabel", w));
-    auto* c = new QComboBox(w);
+    auto* c = new ui::SymbolComboBox(w);
     c->setObjectName(QString("org-%1").arg(campo));
     for (const std::string& o : opciones)
         c->addItem(qs(o));
@@ -459,7 +460,7 @@ void EditorDialogo::rehacerTareas()
             [this, i](const QString& s) { m_modelo.ponerEnTarea(i, "texto", s.toStdString()); });
         fila->addWidget(desc, 1);
 
-        auto* quien = new QComboBox(m_filasTareas);
+        auto* quien = new ui::SymbolComboBox(m_filasTareas);
         quien->setObjectName(QString("org-tarea-resp-%1").arg(i));
         quien->addItem(SIN_ASIGNAR, QString());
         const std::string r = memberText(t, "responsableId");
@@ -478,7 +479,7 @@ void EditorDialogo::rehacerTareas()
         });
         fila->addWidget(quien);
 
-        auto* estado = new QComboBox(m_filasTareas);
+        auto* estado = new ui::SymbolComboBox(m_filasTareas);
         estado->setObjectName(QString("org-tarea-estado-%1").arg(i));
         const std::string actual = memberText(t, "estado");
         for (const EstadoTarea& e : ESTADOS_TAREA) {

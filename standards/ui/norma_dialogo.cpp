@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "common/format.h"
+#include "common/ui/symbols.h"
 #include "common/ui/widgets.h"
 #include "host/file_dialogs.h"
 
@@ -68,7 +69,7 @@ NormaDialogo::NormaDialogo(QWidget* parent, Biblioteca& biblioteca, FileDialogs&
     m_titulo = campo("Título", "Nombre de la norma", "nmTitulo");
     m_numero = campo("Número", "NCh 2485", "nmNumero");
     v->addWidget(rotulo("Categoría", this));
-    m_categoria = new QComboBox(this);
+    m_categoria = new ui::SymbolComboBox(this);
     m_categoria->setObjectName("nmCategoria");
     for (const Categoria& c : CATEGORIAS)
         m_categoria->addItem(c.nombre);

@@ -1,5 +1,6 @@
 #include "common/ui/symbols.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -7,7 +8,11 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QtMath>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
 
 #include "common/ui/symbol_delegate.h"
 #include "common/ui/theme.h"
@@ -66,8 +71,115 @@ TEST(SymbolLabel, MeasuresAsQLabelAndKeepsItsText)
                 EXPECT_EQ(drawn.text(), QString::fromUtf8(t));
                 EXPECT_EQ(drawn.sizeHint(), plain.sizeHint()) << t << " " << f.pixels << " " << sheet;
                 EXPECT_EQ(drawn.minimumSizeHint(), plain.minimumSizeHint()) << t << " " << f.pixels << " " << sheet;
+                // Measures are kept, and taken again when the text changes.
+                for (QLabel* l : {&plain, static_cast<QLabel*>(&drawn)})
+                    l->setText(QString::fromUtf8(t) + " y algo más");
+                EXPECT_EQ(drawn.sizeHint(), plain.sizeHint()) << t << " " << f.pixels << " " << sheet;
+                EXPECT_EQ(drawn.minimumSizeHint(), plain.minimumSizeHint()) << t << " " << f.pixels << " " << sheet;
             }
         }
+    }
+}
+
+// A choice measures as QComboBox for each way it adjusts to its contents, and again when its
+// options or its font change; options that open with symbols are measured by what they draw (Qt's
+// ink measure of a line with a colour symbol falls short of it by a dozen pixels), so the field
+// holds the longest whole.
+TEST(SymbolComboBox, MeasuresAsQComboBoxAndHoldsItsOptions)
+{
+    cx::ui::registerFonts();
+    const char* plainOptions[] = {"Entregado", "En proceso", "Pendiente"};
+    const char* symbolOptions[] = {"✅ Entregado", "🟡 En proceso", "⭕ Pendiente"};
+    for (const char* sheet : {"", "QComboBox { padding: 4px 10px; font-size: 13px; }"}) {
+        for (const int length : {0, 12}) {
+            QComboBox plain;
+            cx::ui::SymbolComboBox drawn, symbols;
+            for (QComboBox* c : {&plain, static_cast<QComboBox*>(&drawn), static_cast<QComboBox*>(&symbols)}) {
+                QFont font("Barlow");
+                font.setPixelSize(14);
+                c->setFont(font);
+                c->setStyleSheet(sheet);
+                c->setMinimumContentsLength(length);
+                c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            }
+            for (int i = 0; i < 3; ++i) {
+                plain.addItem(plainOptions[i]);
+                drawn.addItem(plainOptions[i]);
+                symbols.addItem(QString::fromUtf8(symbolOptions[i]));
+            }
+            const std::string what = std::string(sheet) + " " + std::to_string(length);
+            for (QComboBox* c : {&plain, static_cast<QComboBox*>(&drawn), static_cast<QComboBox*>(&symbols)})
+                c->ensurePolished();  // as a layout meets them: the sheet's font applied
+            EXPECT_EQ(drawn.sizeHint(), plain.sizeHint()) << what;
+            EXPECT_EQ(drawn.minimumSizeHint(), plain.minimumSizeHint()) << what;
+            auto holds = [&](const QString& longest) {
+                symbols.resize(symbols.sizeHint());
+                QStyleOptionComboBox option;
+                option.initFrom(&symbols);
+                option.rect = symbols.rect();
+                const QRect field = symbols.style()->subControlRect(
+                    QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &symbols);
+                const int needed = std::max(qCeil(QFontMetricsF(symbols.font()).horizontalAdvance(longest)),
+                    length * symbols.fontMetrics().horizontalAdvance(u'X'));
+                EXPECT_GE(field.width(), needed) << what;
+                EXPECT_LE(field.width(), needed + 8) << what;
+                EXPECT_EQ(symbols.sizeHint().height(), drawn.sizeHint().height()) << what;
+            };
+            holds(QString::fromUtf8("🟡 En proceso"));
+
+            const QString longer = QString::fromUtf8("📎 Un documento con un nombre bastante más largo");
+            plain.addItem(longer.mid(2));
+            drawn.addItem(longer.mid(2));
+            symbols.addItem(longer);
+            EXPECT_EQ(drawn.sizeHint(), plain.sizeHint()) << what << " longer option";
+            holds(longer);
+            for (QComboBox* c : {&plain, static_cast<QComboBox*>(&drawn), static_cast<QComboBox*>(&symbols)}) {
+                QFont bigger = c->font();
+                bigger.setPixelSize(20);
+                c->setFont(bigger);
+            }
+            EXPECT_EQ(drawn.sizeHint(), plain.sizeHint()) << what << " bigger font";
+            holds(longer);
+            for (QComboBox* c : {&plain, static_cast<QComboBox*>(&drawn)})
+                c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            EXPECT_EQ(drawn.sizeHint(), plain.sizeHint()) << what << " minimum length";
+        }
+    }
+}
+
+// The option shown draws its symbol where QComboBox draws it, and the rest of its text after it.
+TEST(SymbolComboBox, DrawsTheShownOptionAsQComboBox)
+{
+    cx::ui::registerFonts();
+    QComboBox plain;
+    cx::ui::SymbolComboBox drawn;
+    for (QComboBox* c : {&plain, static_cast<QComboBox*>(&drawn)}) {
+        QFont font("Barlow");
+        font.setPixelSize(24);
+        c->setFont(font);
+        c->setStyleSheet("QComboBox { background: white; border: none; padding: 2px 6px; }");
+        c->addItem(QString::fromUtf8("✅ Entregado"));
+        c->resize(260, c->sizeHint().height());
+    }
+    // The inked box of each half of the field: the symbol's, then the text's.
+    auto inked = [](QWidget& w, int from, int to) {
+        QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        w.render(&img);
+        QRect box;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = from; x < to; ++x)
+                if (qGray(img.pixel(x, y)) < 200)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    for (const auto& [from, to] : {std::pair{0, 40}, std::pair{40, 200}}) {
+        const QRect a = inked(plain, from, to), b = inked(drawn, from, to);
+        ASSERT_FALSE(b.isEmpty()) << from;
+        EXPECT_NEAR(a.left(), b.left(), 2) << from;
+        EXPECT_NEAR(a.top(), b.top(), 2) << from;
+        EXPECT_NEAR(a.right(), b.right(), 2) << from;
+        EXPECT_NEAR(a.bottom(), b.bottom(), 2) << from;
     }
 }
 

@@ -275,6 +275,34 @@ TEST_F(Shell, ASwitchedThemeLooksLikeAStartInThatTheme)
     EXPECT_TRUE(frame(*shell, "perdidas") == frame(started, "perdidas"));
 }
 
+// Moving between screens and modules moves the sidebar's mark: one item marked, and the sidebar
+// drawn exactly as one built afresh for the module shown.
+TEST_F(Shell, TheSidebarMarksWhatIsShown)
+{
+    auto marked = [this] {
+        QStringList keys;
+        for (QPushButton* b : shell->findChild<QWidget*>("shSideScroll")->findChildren<QPushButton*>())
+            if (b->property("current").toBool())
+                keys << b->property("moduleKey").toString() + b->property("screenId").toString();
+        return keys;
+    };
+    auto sidebar = [this] {
+        QApplication::processEvents();
+        return shell->findChild<QWidget*>("shSidebar")->grab().toImage();
+    };
+    EXPECT_EQ(marked(), QStringList{"inicio"});
+    shell->openModule("gastos", "ap");
+    shell->openModule("bomba", "ap");
+    EXPECT_EQ(marked(), QStringList{"bomba"});
+    const QImage moved = sidebar();
+    shell->toggleSidebar();  // folded and unfolded: built again from nothing
+    shell->toggleSidebar();
+    EXPECT_EQ(marked(), QStringList{"bomba"});
+    EXPECT_TRUE(moved == sidebar());
+    shell->showScreen("normas");
+    EXPECT_EQ(marked(), QStringList{"normas"});
+}
+
 TEST_F(Shell, ThemeSidebarAndBell)
 {
     EXPECT_FALSE(shell->dark());

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "calculator/ui/materiales_widgets.h"
+#include "common/ui/symbols.h"
 #include "common/ui/theme.h"
 #include "common/ui/widgets.h"
 
@@ -269,7 +270,7 @@ QWidget* RowListDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
     const RowColumn& c = model->column(index.column());
     const QString name = qs(c.editorName) + QStringLiteral("-%1").arg(index.row());
     if (c.kind == RowColumn::Kind::Choice) {
-        auto* combo = new QComboBox(parent);
+        auto* combo = new SymbolComboBox(parent);
         combo->setObjectName(name);
         fillGroupedCombo(combo, model->options(index.column()));
         combo->setMaxVisibleItems(18);

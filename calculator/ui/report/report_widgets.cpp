@@ -29,6 +29,7 @@
 #include "calculator/ui/suscripcion.h"
 #include "common/ui/flow_layout.h"
 #include "common/ui/pagina_view.h"
+#include "common/ui/symbols.h"
 #include "common/ui/theme.h"
 #include "common/ui/widgets.h"
 
@@ -429,7 +430,7 @@ public:
         auto* barra = new QHBoxLayout();
         barra->setSpacing(8);
         barra->addWidget(plainLabel("Zoom:", "cxFieldLabel", this));
-        m_zoom = new QComboBox(this);
+        m_zoom = new SymbolComboBox(this);
         m_zoom->setObjectName("pdf-zoom");
         for (int z : {60, 75, 90, 100, 120, 150})
             m_zoom->addItem(QString::number(z) + " %", z / 100.0);
@@ -437,7 +438,7 @@ public:
         connect(m_zoom, &QComboBox::currentIndexChanged, this, [this] { aplicarZoom(); });
         barra->addWidget(m_zoom);
         barra->addWidget(plainLabel("Módulo:", "cxFieldLabel", this));
-        m_modulo = new QComboBox(this);
+        m_modulo = new SymbolComboBox(this);
         m_modulo->setObjectName("pdf-modulo");
         std::set<std::string> existentes;
         for (const report::ModuloInforme& m : reporte::modulosSeleccionables(calc))
@@ -593,10 +594,11 @@ constexpr report::Paleta PALETA_OSCURA{"#1b2431", "#e5e7eb", "#e2e8f0", "#60a5fa
     "#cbd5e1", "#334155", "#222d3c", "#1e2937", "#1e3a5f", "#0b1220", "#4ade80", "#163322", "#fbbf24", "#3a2c0c",
     "#f87171", "#3b1616"};
 
-class ResumenPantalla : public QLabel {
+// A SymbolLabel for the heights it keeps: a layout asks the whole memoria's height many times.
+class ResumenPantalla : public SymbolLabel {
 public:
     ResumenPantalla(Calculadora& calc, QWidget* parent)
-        : QLabel(parent), m_calc(calc), m_sub(calc, [this](const std::string& t) {
+        : SymbolLabel(parent), m_calc(calc), m_sub(calc, [this](const std::string& t) {
               if (t == reporte::TOPIC_RESUMEN)
                   redibujar();
           })
@@ -612,7 +614,7 @@ public:
 protected:
     void changeEvent(QEvent* e) override
     {
-        QLabel::changeEvent(e);
+        SymbolLabel::changeEvent(e);
         if (e->type() == QEvent::StyleChange && !m_redibujando)
             redibujar();
     }

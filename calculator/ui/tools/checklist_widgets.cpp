@@ -8,7 +8,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -17,11 +19,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "calculator/core/project_file.h"
 #include "calculator/modules/tools/checklist.h"
 #include "calculator/ui/blocks/widget_kinds.h"
 #include "common/ui/flow_layout.h"
+#include "common/ui/symbols.h"
 #include "common/ui/theme.h"
 #include "common/ui/widgets.h"
 #include "standards/ui/visor_pdf.h"
@@ -31,6 +35,33 @@ namespace cx::ui {
 using namespace cx::checklist;
 
 namespace {
+
+// A date whose calendar is made when it is first about to open (a click or a key): a calendar is
+// a month of widgets and icons, and the panel's ten dates are seldom all opened.
+class FechaEdit : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+    std::function<void(QCalendarWidget*)> alPreparar;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        preparar();
+        QDateEdit::mousePressEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        preparar();
+        QDateEdit::keyPressEvent(event);
+    }
+
+private:
+    void preparar()
+    {
+        if (auto f = std::exchange(alPreparar, nullptr))
+            f(calendarWidget());
+    }
+};
 
 QString elegirConDialogo()
 {
@@ -405,7 +436,7 @@ QWidget* ChecklistPanel::tarjetaDocumento(const std::string& id, int posicion, Q
     auto* titulo = envuelta(std::to_string(posicion) + ". " + d->desc, "chk-desc", card);
     titulo->setStyleSheet("font-weight: 700; font-size: 14px;");
     fila->addWidget(titulo, 1);
-    auto* eleccion = new QComboBox(card);
+    auto* eleccion = new SymbolComboBox(card);
     eleccion->setObjectName(qs("chk-estado-" + id));
     for (const EstadoDoc& e : CHK_ESTADOS())
         eleccion->addItem(QString::fromUtf8(e.icon) + " " + QString::fromUtf8(e.label), QString::fromUtf8(e.key));
@@ -427,7 +458,7 @@ QWidget* ChecklistPanel::tarjetaDocumento(const std::string& id, int posicion, Q
         auto* ff = new QHBoxLayout();
         ff->setSpacing(8);
         ff->addWidget(plainLabel("📅 Fecha de emisión:", "cxFieldLabel", card));
-        auto* fecha = new QDateEdit(card);
+        auto* fecha = new FechaEdit(card);
         fecha->setObjectName(qs("chk-fecha-" + id));
         fecha->setCalendarPopup(true);
         fecha->setDisplayFormat("dd-MM-yyyy");
@@ -442,11 +473,13 @@ QWidget* ChecklistPanel::tarjetaDocumento(const std::string& id, int posicion, Q
                 m_calc.guard("checklist", [this, id, texto] { chkSetFechaEmision(m_calc, id, texto); });
         };
         connect(fecha, &QDateEdit::editingFinished, this, fijar);
-        connect(fecha->calendarWidget(), &QCalendarWidget::clicked, this, fijar);
-        // An empty date opens its calendar on today's month, not at the earliest date; only the
-        // page moves, so the field keeps saying "Sin fecha" until the user picks a day.
-        if (!guardada.isValid())
-            fecha->calendarWidget()->setCurrentPage(hoyLocal(m_calc).year, hoyLocal(m_calc).month);
+        fecha->alPreparar = [this, fijar, vacia = !guardada.isValid()](QCalendarWidget* calendario) {
+            connect(calendario, &QCalendarWidget::clicked, this, fijar);
+            // An empty date opens its calendar on today's month, not at the earliest date; only the
+            // page moves, so the field keeps saying "Sin fecha" until the user picks a day.
+            if (vacia)
+                calendario->setCurrentPage(hoyLocal(m_calc).year, hoyLocal(m_calc).month);
+        };
         ff->addWidget(fecha);
         if (guardada.isValid()) {
             auto* quitar = button("✕", card);

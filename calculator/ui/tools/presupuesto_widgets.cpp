@@ -22,6 +22,7 @@
 #include "common/format.h"
 #include "common/typed_input.h"
 #include "common/ui/flow_layout.h"
+#include "common/ui/symbols.h"
 #include "common/ui/theme.h"
 #include "common/ui/widgets.h"
 
@@ -200,7 +201,7 @@ private:
         });
         h->addWidget(desc, 1);
 
-        auto* unidad = new QComboBox(w);
+        auto* unidad = new SymbolComboBox(w);
         unidad->setObjectName("pres-unidad" + sufijo);
         for (const std::string& u : pres::UNIDADES())
             unidad->addItem(qs(u), qs(u));

@@ -29,6 +29,7 @@
 #include "calculator/ui/blocks/widget_kinds.h"
 #include "calculator/ui/water_supply/bomba_chart.h"
 #include "common/format.h"
+#include "common/ui/symbols.h"
 #include "common/ui/widgets.h"
 
 namespace cx::ui {
@@ -107,7 +108,7 @@ ArrDnChoice::ArrDnChoice(Calculadora& calc, QWidget* parent) : QWidget(parent), 
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
     v->addWidget(plainLabel("Diámetro nominal arranque", "cxFieldLabel", this));
-    m_combo = new QComboBox(this);
+    m_combo = new SymbolComboBox(this);
     m_combo->setObjectName("arr-dn");
     m_combo->setMaximumWidth(520);
     v->addWidget(m_combo);

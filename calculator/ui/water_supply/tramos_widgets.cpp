@@ -25,6 +25,7 @@
 #include "calculator/ui/materiales_widgets.h"
 #include "common/format.h"
 #include "common/ui/flow_layout.h"
+#include "common/ui/symbols.h"
 #include "common/ui/widgets.h"
 
 namespace cx::ui {
@@ -536,7 +537,7 @@ QWidget* TramosDelegate::createEditor(QWidget* parent, const QStyleOptionViewIte
     if (c.kind == Kind::Fittings)
         return nullptr;  // edited in their popup
     if (c.kind == Kind::Pipe) {
-        auto* combo = new QComboBox(parent);
+        auto* combo = new SymbolComboBox(parent);
         combo->setObjectName("cxCellPipe");
         std::vector<Option> options = opcionesMaterial(m_calc.MATERIALES);
         const std::string mat = index.data(Qt::EditRole).toString().toStdString();
@@ -1058,7 +1059,7 @@ FittingsPopup::FittingsPopup(TramosModel* model, int row, QWidget* parent)
     for (int k = 0; k < 3; ++k) {
         const std::size_t i = static_cast<std::size_t>(k);
         grid->addWidget(plainLabel(std::to_string(k + 1), "cxFieldLabel", this), k + 1, 0);
-        m_tipo[i] = new QComboBox(this);
+        m_tipo[i] = new SymbolComboBox(this);
         m_tipo[i]->setObjectName(QStringLiteral("fit-tipo-%1").arg(k + 1));
         fillGroupedCombo(m_tipo[i], opcionesFitting());
         m_tipo[i]->setMaxVisibleItems(20);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "calculator/modules/modules.h"
 #include "calculator/modules/tools/checklist.h"
@@ -115,6 +117,25 @@ TEST_F(ChecklistWidgets, IssueDateLightsTheExpiry)
     clic("chk-fecha-quitar-cdv");
     EXPECT_EQ(checklist::entrada(*calc, "cdv").fechaEmision, "");
     EXPECT_FALSE(find<QLabel>("chk-venc-banner")->isVisible());
+}
+
+// A date's calendar is made when it is about to open: an empty date's opens on today's month,
+// and a day picked in it is the document's issue date.
+TEST_F(ChecklistWidgets, TheCalendarOpensOnTodayAndAPickedDaySticks)
+{
+    auto* fecha = find<QDateEdit>("chk-fecha-cdv");
+    ASSERT_NE(fecha, nullptr);
+    EXPECT_EQ(fecha->findChild<QCalendarWidget*>(), nullptr);
+    QTest::keyClick(fecha, Qt::Key_F4);
+    auto* calendario = fecha->findChild<QCalendarWidget*>();
+    ASSERT_NE(calendario, nullptr);
+    const CivilDate hoy = checklist::hoyLocal(*calc);
+    EXPECT_EQ(calendario->yearShown(), hoy.year);
+    EXPECT_EQ(calendario->monthShown(), hoy.month);
+    EXPECT_EQ(fecha->text(), "Sin fecha");
+    fecha->setDate(QDate(2025, 12, 15));
+    emit calendario->clicked(QDate(2025, 12, 15));
+    EXPECT_EQ(checklist::entrada(*calc, "cdv").fechaEmision, "2025-12-15");
 }
 
 TEST_F(ChecklistWidgets, FilterWithNothingOffersToSeeAll)
