@@ -302,6 +302,20 @@ const SymbolPicture& symbolPicture(const QString& symbols, const QFont& font, qr
 
 SymbolButton::Line SymbolButton::line() const
 {
+    // Asked at every measure and paint: kept while the text, font and pixel ratio stay.
+    const qreal dpr = devicePixelRatioF();
+    if (m_lineKnown && m_lineDpr == dpr && m_lineText == text() && m_lineFont == font())
+        return m_line;
+    m_lineKnown = true;
+    m_lineDpr = dpr;
+    m_lineText = text();
+    m_lineFont = font();
+    m_line = measureLine();
+    return m_line;
+}
+
+SymbolButton::Line SymbolButton::measureLine() const
+{
     Line l;
     const LeadingSymbols split = leadingSymbols(text());
     if (split.symbols.isEmpty())

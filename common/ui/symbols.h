@@ -79,7 +79,13 @@ private:
         qreal width = 0, ascent = 0, descent = 0;
     };
     Line line() const;
+    Line measureLine() const;
     Qt::Alignment m_alignment = Qt::AlignCenter;
+    mutable bool m_lineKnown = false;
+    mutable qreal m_lineDpr = 0;
+    mutable QString m_lineText;
+    mutable QFont m_lineFont;
+    mutable Line m_line;
 };
 
 // A label whose one line of plain text may open with colour symbols ("🔍 Verificación…", a

@@ -85,7 +85,15 @@ void MensajeBox::refrescar()
 {
     const FieldStore& fs = m_calc.fields();
     const std::string& t = fs.text(m_id);
-    m_texto->setText(conEnfasis(t, fs.text(m_id + "-em")));
+    // Without emphasis the message is plain text, which the label lays out (its symbols from their
+    // pictures) far faster than a rich-text document.
+    if (const std::string& em = fs.text(m_id + "-em"); em.empty()) {
+        m_texto->setTextFormat(Qt::PlainText);
+        m_texto->setText(qs(t));
+    } else {
+        m_texto->setTextFormat(Qt::RichText);
+        m_texto->setText(conEnfasis(t, em));
+    }
     const char* nivel = levelName(fs.level(m_id));
     if (property("level").toString() != nivel) {
         setProperty("level", nivel);

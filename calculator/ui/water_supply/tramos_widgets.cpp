@@ -795,9 +795,15 @@ void TramosGrid::mouseReleaseEvent(QMouseEvent* event)
 
 // ── the table ──
 
+namespace {
+QString tramosSheet(const Theme& t);
+}
+
 TramosTable::TramosTable(Calculadora& calc, Metodo metodo, QWidget* parent) : QFrame(parent), m_calc(calc)
 {
     setObjectName(metodo == Metodo::Perdidas ? "tramos-perdidas" : "tramos-cinetico");
+    // The sheet before the children, so each is styled once (see applyTheme).
+    setStyleSheet(tramosSheet(themeOf(this)));
     m_model = new TramosModel(calc, metodo, this);
 
     auto* v = new QVBoxLayout(this);
@@ -1124,6 +1130,26 @@ void FittingsPopup::refresh()
         qs("ΣK·n = " + fixed(sumaK(t), 2) + " · hf accesorios = " + fixed(f.hk[0] + f.hk[1] + f.hk[2], 4) + " mca"));
 }
 
+namespace {
+
+// The headers' room past their last column takes the theme too, never the system's light grey.
+QString tramosSheet(const Theme& t)
+{
+    const QString manual = coloresDe(Tone::Manual, t).bg.name();
+    return QStringLiteral("QFrame#cxTramosBody { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                          "QTableView { background: %1; border: none; gridline-color: %2; outline: 0; }"
+                          "QHeaderView { background: %4; border: none; }"
+                          "QTableView#cxTramosFrozen { border-right: 2px solid %3; }"
+                          "QTableView#cxTramosResults { border-left: 2px solid %3; }"
+                          "QTableCornerButton::section { background: %4; border: none; }"
+                          "QLabel#cxSwatch { border: 1px solid %3; border-radius: 3px; background: %1; }"
+                          "QLabel#cxSwatch[tone=\"1\"] { background: %4; }"
+                          "QLabel#cxSwatch[tone=\"2\"] { background: %5; }")
+        .arg(t.surface.name(), t.border.name(), t.borderStrong.name(), t.muted.name(), manual);
+}
+
+}  // namespace
+
 void TramosTable::applyTheme()
 {
     const Theme t = themeOf(this);
@@ -1131,18 +1157,9 @@ void TramosTable::applyTheme()
         d->setTheme(t);
     for (TramosGrid* g : {m_left, m_right, m_results})
         static_cast<TramosHeader*>(g->horizontalHeader())->setTheme(t);
-    const QString manual = coloresDe(Tone::Manual, t).bg.name();
-    // The headers' room past their last column takes the theme too, never the system's light grey.
-    setStyleSheet(QStringLiteral("QFrame#cxTramosBody { background: %1; border: 1px solid %2; border-radius: 8px; }"
-                                 "QTableView { background: %1; border: none; gridline-color: %2; outline: 0; }"
-                                 "QHeaderView { background: %4; border: none; }"
-                                 "QTableView#cxTramosFrozen { border-right: 2px solid %3; }"
-                                 "QTableView#cxTramosResults { border-left: 2px solid %3; }"
-                                 "QTableCornerButton::section { background: %4; border: none; }"
-                                 "QLabel#cxSwatch { border: 1px solid %3; border-radius: 3px; background: %1; }"
-                                 "QLabel#cxSwatch[tone=\"1\"] { background: %4; }"
-                                 "QLabel#cxSwatch[tone=\"2\"] { background: %5; }")
-                      .arg(t.surface.name(), t.border.name(), t.borderStrong.name(), t.muted.name(), manual));
+    // A sheet set again restyles every child: only when the theme changed it.
+    if (const QString sheet = tramosSheet(t); sheet != styleSheet())
+        setStyleSheet(sheet);
     for (TramosGrid* g : {m_left, m_right, m_results})
         g->viewport()->update();
 }
