@@ -45,6 +45,17 @@ std::string conDecimales(const Calculadora& calc, const char* id, int decimales)
     return v ? fixed(*v, decimales) : std::string(NOT_COMPUTED);
 }
 
+// The rows a table of the on-screen summary shows: a building's lists fit whole; a list of
+// thousands (a project of many units) would take the window minutes to lay out as rich text, so
+// the rest is counted in a line and left to the documents, which carry every row.
+void filasOmitidas(SectionBuilder& b, std::size_t total)
+{
+    if (total > FILAS_EN_PANTALLA)
+        b.line("… y " + std::to_string(total - FILAS_EN_PANTALLA)
+                + " filas más: el informe completo (PDF, Word y Excel) las incluye todas.",
+            Tone::Grey);
+}
+
 void tablaArtefactos(SectionBuilder& b, const char* titulo, const std::vector<FixtureRow>& filas)
 {
     b.heading(titulo);
@@ -53,10 +64,13 @@ void tablaArtefactos(SectionBuilder& b, const char* titulo, const std::vector<Fi
         return;
     }
     std::vector<std::vector<std::string>> t;
-    for (const FixtureRow& f : filas)
+    for (std::size_t i = 0; i < filas.size() && i < FILAS_EN_PANTALLA; ++i) {
+        const FixtureRow& f = filas[i];
         t.push_back({gastos::nombreFila(f), f.simb.empty() ? std::string(NOT_COMPUTED) : f.simb, plainNumber(f.cant),
             plainNumber(f.qi), fixed(f.cant * f.qi, 1)});
+    }
     b.table({"Artefacto", "Símb.", "Cant.", "QI unit.", "QI total"}, std::move(t), {4});
+    filasOmitidas(b, filas.size());
 }
 
 std::vector<Option> tiposProyecto()
@@ -146,14 +160,17 @@ std::vector<Section> resumenPantalla(const Calculadora& calc)
             b.line("Sin tramos ingresados", Tone::Grey);
         } else {
             std::vector<std::vector<std::string>> filas;
-            for (const perdidas::TramoExport& t : tramos)
+            for (std::size_t i = 0; i < tramos.size() && i < FILAS_EN_PANTALLA; ++i) {
+                const perdidas::TramoExport& t = tramos[i];
                 filas.push_back({t.de.empty() && t.a.empty() ? std::string(NOT_COMPUTED) : t.de + "→" + t.a,
                     report::mayusculas(t.mat), plainNumber(t.dint), plainNumber(t.lReal),
                     t.qmpMode == "manual" ? fixed(t.qmpV, 2) : "auto · " + fixed(t.qmpV, 2), fixed(t.vel, 3),
                     fixed(t.perd, 4), fixed(t.pFin, 3), t.estado == "OK" ? "✓ OK" : "✗ " + t.estado});
+            }
             b.table({"Tramo", "Tipo", "Ø int. (mm)", "L real (m)", "QMP (L/min)", "Vel (m/s)", "J·1.5L (mca)",
                         "P.Final (mca)", "Estado"},
                 std::move(filas), {5, 6, 7, 8});
+            filasOmitidas(b, tramos.size());
         }
         out.push_back(b.build());
     }

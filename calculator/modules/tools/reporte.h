@@ -2,6 +2,7 @@
 // The report panel "Memoria de Cálculo — Informe General": the project card whose fields every
 // document carries, the issuer card, the report viewer, the on-screen executive summary and the
 // requests the document views answer (a print overlay, the export selection).
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ std::vector<report::ModuloInforme> modulosSeleccionables(const Calculadora& calc
 
 // "🔄 Generar informe" / "🔄 Actualizar informe": rebuilds the on-screen summary.
 void generateReport(Calculadora& calc);
+// The rows each table of the on-screen summary shows at most; a line counts the rest.
+inline constexpr std::size_t FILAS_EN_PANTALLA = 100;
 // The on-screen summary's cards, read now.
 std::vector<report::Section> resumenPantalla(const Calculadora& calc);
 // The executive summary of the preview document (`resumen`).

@@ -262,4 +262,36 @@ TEST_F(Documentos, OnScreenSummaryShowsEachStretchAsComputed)
     EXPECT_TRUE(tabla->rows[0][8].find("OK") != std::string::npos || tabla->rows[0][8].find("✗") != std::string::npos);
 }
 
+// A list of thousands shows its first rows on screen and counts the rest, which the documents
+// carry whole; a list that fits shows whole, without the line.
+TEST_F(Documentos, OnScreenSummaryCountsTheRowsItLeavesToTheDocuments)
+{
+    for (const std::size_t n : {reporte::FILAS_EN_PANTALLA, reporte::FILAS_EN_PANTALLA + 37}) {
+        calc->STATE.gastos.af.assign(n, FixtureRow{.simb = "L", .nombre = "Lavatorio", .cant = 1, .qi = 8});
+        const auto cards = reporte::resumenPantalla(*calc);
+        const report::Section* gastos = nullptr;
+        for (const report::Section& s : cards)
+            if (s.key == "gastos")
+                gastos = &s;
+        ASSERT_NE(gastos, nullptr);
+        std::vector<const report::Block*> tablas, lineas;
+        for (const report::Block& b : gastos->blocks) {
+            if (b.kind == report::Block::Kind::Table)
+                tablas.push_back(&b);
+            if (b.kind == report::Block::Kind::Line && b.text.starts_with("… y"))
+                lineas.push_back(&b);
+        }
+        ASSERT_FALSE(tablas.empty());
+        EXPECT_EQ(tablas.front()->rows.size(), reporte::FILAS_EN_PANTALLA) << n;
+        if (n > reporte::FILAS_EN_PANTALLA) {
+            ASSERT_EQ(lineas.size(), 1u);
+            EXPECT_EQ(lineas[0]->text, "… y 37 filas más: el informe completo (PDF, Word y Excel) las incluye todas.");
+        } else {
+            EXPECT_TRUE(lineas.empty());
+        }
+    }
+    const std::string doc = report::htmlDocumento(report::armarDocumento(*calc, Target::Print, "all"));
+    EXPECT_EQ(doc.find("filas más"), std::string::npos);  // the documents carry every row
+}
+
 }  // namespace
