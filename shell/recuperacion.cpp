@@ -2,18 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
-
+#include <utility>
 
 namespace cx::shell {
 
 std::string textoComparacion(const Json& snap)
 {
+    Json copia = snap;
+    return textoComparacion(copia);
+}
+
+std::string textoComparacion(Json& snap)
+{
     if (!snap.is_object())
         return snap.is_null() ? std::string() : snap.dump();
-    Json copia = snap;
-    if (copia.contains("timestamp"))
-        copia["timestamp"] = "";
-    return copia.dump();
+    // The moment is blanked for the dump and put back: a copy of a large project costs as much as
+    // the dump itself.
+    const auto it = snap.find("timestamp");
+    if (it == snap.end())
+        return snap.dump();
+    Json momento = std::exchange(*it, "");
+    std::string texto = snap.dump();
+    *it = std::move(momento);
+    return texto;
 }
 
 static long long redondear(double x)
@@ -115,7 +126,7 @@ void Autoguardado::iniciar()
         m_oferta.nombre = m_ofrecida->nombre;
         m_oferta.edad = edadCopia(m_clock.nowMs(), m_ofrecida->ts);
     }
-    if (const auto snap = m_calc.instantanea ? m_calc.instantanea() : std::nullopt) {
+    if (auto snap = m_calc.instantanea ? m_calc.instantanea() : std::nullopt) {
         m_base = textoComparacion(snap->first);
         m_ultimo = m_base;
     }
@@ -141,7 +152,7 @@ bool Autoguardado::paso()
         m_pendiente = true;
         return false;
     }
-    const auto snap = m_calc.instantanea ? m_calc.instantanea() : std::nullopt;
+    auto snap = m_calc.instantanea ? m_calc.instantanea() : std::nullopt;
     if (!snap)
         return false;
     const std::string texto = textoComparacion(snap->first);
@@ -155,7 +166,7 @@ bool Autoguardado::paso()
 
 void Autoguardado::guardado()
 {
-    const auto snap = m_calc.instantanea ? m_calc.instantanea() : std::nullopt;
+    auto snap = m_calc.instantanea ? m_calc.instantanea() : std::nullopt;
     m_base = snap ? textoComparacion(snap->first) : std::string();
     m_ultimo = m_base;
 }

@@ -147,16 +147,37 @@ public:
     }
     // A number the file format cannot hold (infinite or not a number) is written as null and
     // would be refused on opening: a document that holds one is never written.
+    // Every number of `v`, at any depth; the path ("tramos[3].lreal") is spelled only for the one
+    // that fails (spelling it for every value cost as much as parsing the file).
     void finite(const Json& v, const std::string& where)
     {
-        if (v.is_number_float() && !std::isfinite(v.get<double>()))
-            fail(where, "no es un número finito");
-        else if (v.is_array())
-            for (std::size_t i = 0; i < v.size() && ok(); ++i)
-                finite(v[i], where + "[" + std::to_string(i) + "]");
-        else if (v.is_object())
-            for (auto it = v.begin(); it != v.end() && ok(); ++it)
-                finite(it.value(), where.empty() ? it.key() : where + "." + it.key());
+        std::vector<Step> path;
+        finiteAt(v, where, path);
+    }
+    struct Step {
+        const std::string* key = nullptr;  // a member, or else an element
+        std::size_t index = 0;
+    };
+    void finiteAt(const Json& v, const std::string& where, std::vector<Step>& path)
+    {
+        if (v.is_number_float() && !std::isfinite(v.get<double>())) {
+            std::string at = where;
+            for (const Step& s : path)
+                at = s.key ? (at.empty() ? *s.key : at + "." + *s.key) : at + "[" + std::to_string(s.index) + "]";
+            fail(at, "no es un número finito");
+        } else if (v.is_array()) {
+            for (std::size_t i = 0; i < v.size() && ok(); ++i) {
+                path.push_back({nullptr, i});
+                finiteAt(v[i], where, path);
+                path.pop_back();
+            }
+        } else if (v.is_object()) {
+            for (auto it = v.begin(); it != v.end() && ok(); ++it) {
+                path.push_back({&it.key(), 0});
+                finiteAt(it.value(), where, path);
+                path.pop_back();
+            }
+        }
     }
     void numberOrNull(const Json& v, const std::string& where)
     {
@@ -497,7 +518,11 @@ Json buildSnapshot(const Calculadora& calc)
         af.push_back(fixtureRowJson(r));
     for (const FixtureRow& r : calc.STATE.gastos.ac)
         ac.push_back(fixtureRowJson(r));
-    s["gastos"] = {{"af", af}, {"ac", ac}};
+    // Lists go in by moving: a braced list would copy them whole.
+    Json gastos = Json::object();
+    gastos["af"] = std::move(af);
+    gastos["ac"] = std::move(ac);
+    s["gastos"] = std::move(gastos);
     Json ueh = Json::array();
     for (const UehRow& r : calc.STATE.ueh) {
         Json row = {{"simb", r.simb}, {"nombre", r.nombre}, {"cant", r.cant}};
@@ -505,21 +530,21 @@ Json buildSnapshot(const Calculadora& calc)
             row["ueh"] = *r.ueh;
         ueh.push_back(std::move(row));
     }
-    s["ueh"] = ueh;
+    s["ueh"] = std::move(ueh);
     s["tramos"] = calc.STATE.tramos;
     s["tramosC"] = calc.STATE_CIN.tramos;
     Json arts = Json::array();
     for (const Fixture& f : calc.ARTS)
         if (f.custom)
             arts.push_back(fixtureJson(f));
-    s["artsCustom"] = arts;
+    s["artsCustom"] = std::move(arts);
     s["nchRecintos"] = calc.nchRecintos;
     s["cubicacion"] = calc.cubicacion;
     Json mats = Json::array();
     for (const Material& m : calc.MATERIALES)
         if (m.custom)
             mats.push_back(materialJson(m));
-    s["materialesCustom"] = mats;
+    s["materialesCustom"] = std::move(mats);
     s["condiciones"] = textObject(fs, CONDICIONES);
     s["map"] = {{"qmpInput", fs.text("map-qmp-input")}, {"existOn", fs.text(MAP_EXIST_ON) == "1"},
         {"existDiam", textOr(fs, "map-exist-diam", "1")}, {"existMm", fs.text("map-exist-mm")}};
