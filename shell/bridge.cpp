@@ -49,6 +49,13 @@ void CalculatorBridge::navigate(const std::string& tab, const std::string& group
     m_calc.fields().setVisible("ref-diam-details", decl && decl->referenciaDiametros);
 }
 
+std::optional<std::string> CalculatorBridge::currentComparisonText()
+{
+    std::optional<std::string> out;
+    m_calc.guard("instantánea", [&] { out = snapshotComparisonText(m_calc); });
+    return out;
+}
+
 std::optional<std::pair<Json, std::string>> CalculatorBridge::currentSnapshot()
 {
     std::optional<std::pair<Json, std::string>> out;

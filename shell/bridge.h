@@ -39,6 +39,9 @@ public:
 
     // The snapshot and its project name ("Proyecto" when it has none).
     std::optional<std::pair<Json, std::string>> currentSnapshot();
+    // The comparison text of the project as it stands (see snapshotComparisonText); none when it
+    // cannot be read.
+    std::optional<std::string> currentComparisonText();
     // Records a project in the recent list; false when the list could not be stored.
     bool pushRecent(const std::string& nombre, const std::string& path);
 

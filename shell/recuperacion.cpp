@@ -126,8 +126,8 @@ void Autoguardado::iniciar()
         m_oferta.nombre = m_ofrecida->nombre;
         m_oferta.edad = edadCopia(m_clock.nowMs(), m_ofrecida->ts);
     }
-    if (auto snap = m_calc.instantanea ? m_calc.instantanea() : std::nullopt) {
-        m_base = textoComparacion(snap->first);
+    if (const std::optional<std::string> texto = textoActual()) {
+        m_base = *texto;
         m_ultimo = m_base;
     }
     programar();
@@ -152,22 +152,32 @@ bool Autoguardado::paso()
         m_pendiente = true;
         return false;
     }
-    auto snap = m_calc.instantanea ? m_calc.instantanea() : std::nullopt;
+    const std::optional<std::string> texto = textoActual();
+    if (!texto || texto->empty() || *texto == m_base || *texto == m_ultimo)
+        return false;
+    // Only a state that differs is taken whole, for its copy.
+    const auto snap = m_calc.instantanea ? m_calc.instantanea() : std::nullopt;
     if (!snap)
         return false;
-    const std::string texto = textoComparacion(snap->first);
-    if (texto.empty() || texto == m_base || texto == m_ultimo)
-        return false;
-    m_ultimo = texto;
+    m_ultimo = *texto;
     if (!m_disco.escribir)
         return false;
     return m_disco.escribir(textoCopia({m_clock.nowMs(), snap->second, snap->first}));
 }
 
+std::optional<std::string> Autoguardado::textoActual()
+{
+    if (m_calc.textoComparacion)
+        return m_calc.textoComparacion();
+    auto snap = m_calc.instantanea ? m_calc.instantanea() : std::nullopt;
+    if (!snap)
+        return std::nullopt;
+    return textoComparacion(snap->first);
+}
+
 void Autoguardado::guardado()
 {
-    auto snap = m_calc.instantanea ? m_calc.instantanea() : std::nullopt;
-    m_base = snap ? textoComparacion(snap->first) : std::string();
+    m_base = textoActual().value_or(std::string());
     m_ultimo = m_base;
 }
 

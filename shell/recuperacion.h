@@ -63,6 +63,9 @@ struct DiscoCopia {
 struct CalculadoraCopia {
     std::function<std::optional<std::pair<Json, std::string>>()> instantanea;
     std::function<bool(const Json&)> aplicar;
+    // The comparison text of the state, when the calculator writes it more cheaply than a
+    // snapshot's (`textoComparacion(instantanea())` otherwise).
+    std::function<std::optional<std::string>()> textoComparacion;
 };
 
 struct OfertaRecuperacion {
@@ -101,6 +104,7 @@ public:
 private:
     void intentarAplicar(Json snap, int intento, std::function<void(bool)> listo);
     void cerrarOferta();
+    std::optional<std::string> textoActual();
     void programar();
 
     DiscoCopia m_disco;

@@ -99,6 +99,7 @@ SafetyNets::SafetyNets(Calculadora& calc, CalculatorBridge& bridge, SettingsStor
     disco.borrar = [host, path] { (void)host->deleteFile(path); };
     CalculadoraCopia copia;
     copia.instantanea = [this] { return m_bridge.currentSnapshot(); };
+    copia.textoComparacion = [this] { return m_bridge.currentComparisonText(); };
     copia.aplicar = [this](const Json& snap) {
         bool ok = false;
         m_calc.guard("recuperar trabajo", [&] { ok = applySnapshot(m_calc, snap).applied; });

@@ -504,13 +504,17 @@ void declareProjectFields(FieldStore& fields)
 
 // ── building ──
 
-Json buildSnapshot(const Calculadora& calc)
+namespace {
+
+// The snapshot; without the stretch lists (null in their place) and with a blank moment when
+// only its comparison text is wanted.
+Json snapshot(const Calculadora& calc, bool forComparison)
 {
     const FieldStore& fs = calc.fields();
     const std::int64_t now = calc.services().clock ? calc.services().clock->nowMs() : 0;
     Json s = Json::object();
     s["version"] = SNAPSHOT_VERSION;
-    s["timestamp"] = isoDateTimeUtc(now);
+    s["timestamp"] = forComparison ? std::string() : isoDateTimeUtc(now);
     s["app"] = SNAPSHOT_APP;
     s["proyecto"] = textObject(fs, PROYECTO);
     Json af = Json::array(), ac = Json::array();
@@ -531,8 +535,8 @@ Json buildSnapshot(const Calculadora& calc)
         ueh.push_back(std::move(row));
     }
     s["ueh"] = std::move(ueh);
-    s["tramos"] = calc.STATE.tramos;
-    s["tramosC"] = calc.STATE_CIN.tramos;
+    s["tramos"] = forComparison ? Json() : calc.STATE.tramos;
+    s["tramosC"] = forComparison ? Json() : calc.STATE_CIN.tramos;
     Json arts = Json::array();
     for (const Fixture& f : calc.ARTS)
         if (f.custom)
@@ -553,6 +557,34 @@ Json buildSnapshot(const Calculadora& calc)
     s["estanque"] = textObject(fs, ESTANQUE);
     s["mapUsos"] = calc.mapUsos;
     return s;
+}
+
+}  // namespace
+
+Json buildSnapshot(const Calculadora& calc)
+{
+    return snapshot(calc, false);
+}
+
+std::string snapshotComparisonText(const Calculadora& calc)
+{
+    // A JSON object dumps as its members in order, "key":value, between braces and commas.
+    const Json s = snapshot(calc, true);
+    std::string out = "{";
+    for (auto it = s.begin(); it != s.end(); ++it) {
+        if (it != s.begin())
+            out += ',';
+        out += Json(it.key()).dump();
+        out += ':';
+        if (it.key() == "tramos")
+            out += calc.STATE.tramos.dump();
+        else if (it.key() == "tramosC")
+            out += calc.STATE_CIN.tramos.dump();
+        else
+            out += it.value().dump();
+    }
+    out += '}';
+    return out;
 }
 
 // ── applying ──

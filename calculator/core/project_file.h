@@ -23,6 +23,10 @@ inline constexpr std::size_t RECENT_MAX = 8;
 void declareProjectFields(FieldStore& fields);
 
 Json buildSnapshot(const Calculadora& calc);
+// The snapshot's text with its moment left blank, as the autosave compares two states: the same
+// text as `buildSnapshot` with "timestamp" emptied, dumped, but written without first copying the
+// stretch lists (most of a large project) into a snapshot.
+std::string snapshotComparisonText(const Calculadora& calc);
 
 inline constexpr const char* MSG_OTRO_ARCHIVO = "⚠ Archivo no válido o de versión incompatible";
 inline constexpr const char* MSG_DEMASIADO_ANIDADO =

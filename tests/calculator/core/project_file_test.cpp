@@ -100,6 +100,21 @@ TEST_F(Project, SnapshotKeysInOrder)
     EXPECT_EQ(s["gastos"]["af"][0], Json({{"simb", "Wc"}, {"nombre", "Inodoro corriente"}, {"cant", 9}, {"qi", 10}}));
 }
 
+// The autosave's comparison text is the snapshot's dump with its moment blank, letter for
+// letter, for an empty project and a full one (stretches, strings to escape, numbers).
+TEST_F(Project, ComparisonTextIsTheSnapshotWithoutItsMoment)
+{
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1) {
+            fillEverything(*calc);
+            calc->typed("rep-propietario", "Comité \"Los Ñandúes\"\n2º piso");
+        }
+        Json s = buildSnapshot(*calc);
+        s["timestamp"] = "";
+        EXPECT_EQ(snapshotComparisonText(*calc), s.dump()) << i;
+    }
+}
+
 TEST_F(Project, SaveAndOpenInAFreshCalculatorGivesTheSameProject)
 {
     fillEverything(*calc);
