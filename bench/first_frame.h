@@ -45,8 +45,6 @@ private:
                     hwm = line.mid(6).trimmed().split(' ').value(0).toLong();
             }
         std::printf("memory %ld %ld\n", rss, hwm);
-        { QFile s("/proc/self/status"); s.open(QIODevice::ReadOnly); for (const QByteArray& l : s.readAll().split('\n')) if (l.startsWith("Rss")) std::printf("%s\n", l.constData()); }
-        { QFile s("/proc/self/smaps"); s.open(QIODevice::ReadOnly); QByteArray name; for (const QByteArray& l : s.readAll().split('\n')) { if (!l.isEmpty() && (l[0] >= '0' && l[0] <= '9' || l[0] >= 'a' && l[0] <= 'f') && l.contains('-')) name = l.mid(73); else if (l.startsWith("Rss:")) { long k = l.mid(4).trimmed().split(' ').value(0).toLong(); if (k > 400) std::printf("  %6ld kB %s\n", k, name.constData()); } } }
         std::fflush(stdout);
     }
 

@@ -6,25 +6,13 @@
 
 namespace cx::shell {
 
-std::string textoComparacion(const Json& snap)
-{
-    Json copia = snap;
-    return textoComparacion(copia);
-}
-
-std::string textoComparacion(Json& snap)
+std::string textoComparacion(Json snap)
 {
     if (!snap.is_object())
         return snap.is_null() ? std::string() : snap.dump();
-    // The moment is blanked for the dump and put back: a copy of a large project costs as much as
-    // the dump itself.
-    const auto it = snap.find("timestamp");
-    if (it == snap.end())
-        return snap.dump();
-    Json momento = std::exchange(*it, "");
-    std::string texto = snap.dump();
-    *it = std::move(momento);
-    return texto;
+    if (const auto it = snap.find("timestamp"); it != snap.end())
+        *it = "";
+    return snap.dump();
 }
 
 static long long redondear(double x)
@@ -172,7 +160,7 @@ std::optional<std::string> Autoguardado::textoActual()
     auto snap = m_calc.instantanea ? m_calc.instantanea() : std::nullopt;
     if (!snap)
         return std::nullopt;
-    return textoComparacion(snap->first);
+    return textoComparacion(std::move(snap->first));
 }
 
 void Autoguardado::guardado()

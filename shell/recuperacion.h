@@ -27,10 +27,9 @@ inline constexpr const char* DISCARD_QUESTION =
     "¿Descartar el trabajo recuperado de la sesión anterior? No se podrá recuperar después.";
 
 // A snapshot's comparison text: its JSON with `timestamp` emptied, so two snapshots that differ
-// only in when they were taken compare equal.
-std::string textoComparacion(const Json& snap);
-// The same, without copying the snapshot (its moment is blanked for the dump and put back).
-std::string textoComparacion(Json& snap);
+// only in when they were taken compare equal. Taken by value: a caller done with its snapshot
+// moves it in rather than paying for a copy of a large project.
+std::string textoComparacion(Json snap);
 
 // "hace instantes", "hace 5 min", "hace 3 h", "hace 1 día(s)": whole minutes rounded, then hours
 // and days rounded from them (half up).

@@ -388,8 +388,7 @@ void ShellWindow::rebuildSidebar()
             if (m.button->property("current").toBool() == current)
                 continue;
             m.button->setProperty("current", current);
-            m.button->style()->unpolish(m.button);
-            m.button->style()->polish(m.button);
+            ui::repolish(m.button);
             m.button->update();
         }
         return;

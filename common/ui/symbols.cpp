@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QPainter>
+#include <QPointer>
 #include <QRawFont>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -409,7 +410,13 @@ SymbolComboBox::SymbolComboBox(QWidget* parent) : QComboBox(parent)
 
 void SymbolComboBox::setModel(QAbstractItemModel* model)
 {
+    // QComboBox deletes a model of its own it replaces, and drops its own connections to it.
+    QPointer<QAbstractItemModel> before = this->model();
     QComboBox::setModel(model);
+    if (before == this->model())
+        return;
+    if (before)
+        disconnect(before, nullptr, this, nullptr);
     watchModel();
     forget();
 }

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QStringListModel>
 #include <QStyleOptionComboBox>
 #include <QtMath>
 #include <gtest/gtest.h>
@@ -145,6 +146,25 @@ TEST(SymbolComboBox, MeasuresAsQComboBoxAndHoldsItsOptions)
             EXPECT_EQ(drawn.sizeHint(), plain.sizeHint()) << what << " minimum length";
         }
     }
+}
+
+// A model set later is measured, and watched for its changes, in place of the one it replaces
+// (which QComboBox deletes when it was its own).
+TEST(SymbolComboBox, AModelSetLaterIsMeasuredAndWatched)
+{
+    cx::ui::registerFonts();
+    QComboBox plain;
+    cx::ui::SymbolComboBox drawn;
+    for (QComboBox* c : {&plain, static_cast<QComboBox*>(&drawn)}) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        c->addItem("Uno");
+        c->setModel(new QStringListModel({"Dos", "Tres"}, c));
+        c->ensurePolished();
+    }
+    EXPECT_EQ(drawn.sizeHint(), plain.sizeHint());
+    for (QComboBox* c : {&plain, static_cast<QComboBox*>(&drawn)})
+        c->addItem("Una opción bastante más larga que las otras");
+    EXPECT_EQ(drawn.sizeHint(), plain.sizeHint());
 }
 
 // The option shown draws its symbol where QComboBox draws it, and the rest of its text after it.

@@ -796,8 +796,24 @@ void TramosGrid::mouseReleaseEvent(QMouseEvent* event)
 // ── the table ──
 
 namespace {
-QString tramosSheet(const Theme& t);
+
+// The headers' room past their last column takes the theme too, never the system's light grey.
+QString tramosSheet(const Theme& t)
+{
+    const QString manual = coloresDe(Tone::Manual, t).bg.name();
+    return QStringLiteral("QFrame#cxTramosBody { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                          "QTableView { background: %1; border: none; gridline-color: %2; outline: 0; }"
+                          "QHeaderView { background: %4; border: none; }"
+                          "QTableView#cxTramosFrozen { border-right: 2px solid %3; }"
+                          "QTableView#cxTramosResults { border-left: 2px solid %3; }"
+                          "QTableCornerButton::section { background: %4; border: none; }"
+                          "QLabel#cxSwatch { border: 1px solid %3; border-radius: 3px; background: %1; }"
+                          "QLabel#cxSwatch[tone=\"1\"] { background: %4; }"
+                          "QLabel#cxSwatch[tone=\"2\"] { background: %5; }")
+        .arg(t.surface.name(), t.border.name(), t.borderStrong.name(), t.muted.name(), manual);
 }
+
+}  // namespace
 
 TramosTable::TramosTable(Calculadora& calc, Metodo metodo, QWidget* parent) : QFrame(parent), m_calc(calc)
 {
@@ -1129,26 +1145,6 @@ void FittingsPopup::refresh()
     m_total->setText(
         qs("ΣK·n = " + fixed(sumaK(t), 2) + " · hf accesorios = " + fixed(f.hk[0] + f.hk[1] + f.hk[2], 4) + " mca"));
 }
-
-namespace {
-
-// The headers' room past their last column takes the theme too, never the system's light grey.
-QString tramosSheet(const Theme& t)
-{
-    const QString manual = coloresDe(Tone::Manual, t).bg.name();
-    return QStringLiteral("QFrame#cxTramosBody { background: %1; border: 1px solid %2; border-radius: 8px; }"
-                          "QTableView { background: %1; border: none; gridline-color: %2; outline: 0; }"
-                          "QHeaderView { background: %4; border: none; }"
-                          "QTableView#cxTramosFrozen { border-right: 2px solid %3; }"
-                          "QTableView#cxTramosResults { border-left: 2px solid %3; }"
-                          "QTableCornerButton::section { background: %4; border: none; }"
-                          "QLabel#cxSwatch { border: 1px solid %3; border-radius: 3px; background: %1; }"
-                          "QLabel#cxSwatch[tone=\"1\"] { background: %4; }"
-                          "QLabel#cxSwatch[tone=\"2\"] { background: %5; }")
-        .arg(t.surface.name(), t.border.name(), t.borderStrong.name(), t.muted.name(), manual);
-}
-
-}  // namespace
 
 void TramosTable::applyTheme()
 {
