@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QResource>
 #include <QStringList>
 
 namespace cx::ui {
@@ -112,6 +113,20 @@ Theme Theme::fromSetting(const QString& value)
     return value == QLatin1String("dark") ? darkTheme() : light();
 }
 
+// A typeface stored uncompressed among the resources is handed to the font database where it lies
+// in the executable, instead of a heap copy of the file (1.8 MB for the twelve faces, kept for the
+// whole session). The resource data stays mapped until the program ends.
+static void addFont(const QString& path)
+{
+    const QResource resource(path);
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression && resource.data()) {
+        const auto* bytes = reinterpret_cast<const char*>(resource.data());
+        QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(bytes, qsizetype(resource.size())));
+        return;
+    }
+    QFontDatabase::addApplicationFont(path);
+}
+
 QString registerFonts()
 {
     static bool done = false;
@@ -132,7 +147,7 @@ QString registerFonts()
             ":/fonts/JetBrainsMono-Bold.ttf",
         };
         for (const QString& f : files)
-            QFontDatabase::addApplicationFont(f);
+            addFont(f);
         // Symbols the Barlow faces lack (＋, ↺, ✓, ⚙) and the emoji of the labels.
         const QStringList fallbacks = {"Noto Color Emoji", "DejaVu Sans", "Symbola", "Droid Sans Fallback"};
         QFont::insertSubstitutions("Barlow", fallbacks);

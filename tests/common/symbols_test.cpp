@@ -2,7 +2,10 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
+#include <QResource>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -22,6 +25,42 @@ namespace {
 
 using cx::ui::leadingSymbols;
 using cx::ui::SymbolLabel;
+
+// The embedded typefaces are stored uncompressed and registered where they lie in the executable:
+// every face is found by family and weight, and draws (its glyphs are read from that memory when
+// first drawn, long after registering).
+TEST(Typefaces, EveryEmbeddedFaceIsRegisteredAndDraws)
+{
+    cx::ui::registerFonts();
+    EXPECT_EQ(QResource(":/fonts/Barlow-Regular.ttf").compressionAlgorithm(), QResource::NoCompression);
+    const struct {
+        const char* family;
+        QFont::Weight weight;
+    } faces[] = {{"Barlow", QFont::Normal}, {"Barlow", QFont::Medium}, {"Barlow", QFont::DemiBold},
+        {"Barlow", QFont::Bold}, {"Barlow", QFont::ExtraBold}, {"Barlow Condensed", QFont::Normal},
+        {"Barlow Condensed", QFont::ExtraBold}, {"JetBrains Mono", QFont::Normal}, {"JetBrains Mono", QFont::Bold}};
+    for (const auto& f : faces) {
+        QFont font(f.family);
+        font.setPixelSize(20);
+        font.setWeight(f.weight);
+        const QFontInfo info(font);
+        EXPECT_EQ(info.family(), f.family);
+        EXPECT_EQ(info.weight(), f.weight) << f.family;
+        QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QRect(0, 0, 200, 40), Qt::AlignCenter, "Caudal 1.25 l/s");
+        }
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                inked += qGray(image.pixel(x, y)) < 128;
+        EXPECT_GT(inked, 100) << f.family << " " << f.weight;
+    }
+}
 
 TEST(LeadingSymbols, SplitsTheSymbolsThatOpenAText)
 {
