@@ -36,6 +36,8 @@ AppRuntime::AppRuntime(const RuntimeOptions& options)
     m_settings->keepInOwnFile(organizer::EMPRESA_KEY,
         options.settingsFile.isEmpty() ? QDir(appDataFolder()).filePath("empresa.json")
                                        : options.settingsFile + ".empresa.json");
+    // What the start-up changes in the settings (visit counters, country) is written once.
+    QtSettingsStore::Hold hold(*m_settings);
     // With a given settings file (tests, the headless tool) the standards library keeps its
     // catalog and PDFs beside it too, never in the user's folder.
     if (!options.settingsFile.isEmpty())
@@ -97,6 +99,8 @@ AppRuntime::~AppRuntime()
 MainWindow& AppRuntime::window()
 {
     if (!m_window) {
+        // The window's own start (profile role, last version seen) writes the settings once.
+        QtSettingsStore::Hold hold(*m_settings);
         m_window = std::make_unique<MainWindow>();
         m_window->setShell(new shell::ShellWindow(*m_calc, *m_bridge, *m_settings, m_window.get()));
         m_publishKeys = std::make_unique<shell::KeychainPublishKeys>(m_secrets);

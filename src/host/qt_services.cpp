@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "app_context.h"
 #include "error_capture.h"
@@ -101,13 +102,32 @@ bool QtSettingsStore::set(const std::string& key, const std::string& value)
             return false;
         if (m_settings->contains(settingsKey(key))) {
             m_settings->remove(settingsKey(key));
-            m_settings->sync();
+            write();
         }
         return true;
     }
     m_settings->setValue(settingsKey(key), QString::fromStdString(value));
+    return write();
+}
+
+// Writes the settings file now, or marks it pending while a hold lasts.
+bool QtSettingsStore::write()
+{
+    if (m_holds > 0) {
+        m_pending = true;
+        return true;
+    }
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
+}
+
+bool QtSettingsStore::releaseWrites()
+{
+    if (m_holds > 0 && --m_holds > 0)
+        return true;
+    if (!std::exchange(m_pending, false))
+        return true;
+    return write();
 }
 
 bool QtSettingsStore::remove(const std::string& key)
@@ -117,8 +137,7 @@ bool QtSettingsStore::remove(const std::string& key)
             return false;
     }
     m_settings->remove(settingsKey(key));
-    m_settings->sync();
-    return m_settings->status() == QSettings::NoError;
+    return write();
 }
 
 std::vector<std::string> QtSettingsStore::keysWithPrefix(const std::string& prefix) const

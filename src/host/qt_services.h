@@ -38,9 +38,30 @@ public:
     std::vector<std::string> keysWithPrefix(const std::string& prefix) const override;
     std::optional<std::size_t> valueSize(const std::string& key) const override;
 
+    // Changes made while a hold lasts (the start-up's visit counters, country, role and last
+    // version) reach the settings file together when the last hold ends: one write of the file
+    // instead of one each, every one of them flushed to the disk. Entries kept in files of their
+    // own are written at once as always. Returns false when the held changes could not be written.
+    void holdWrites() { ++m_holds; }
+    bool releaseWrites();
+    // A hold for the lifetime of a scope.
+    class Hold {
+    public:
+        explicit Hold(QtSettingsStore& store) : m_store(store) { m_store.holdWrites(); }
+        ~Hold() { m_store.releaseWrites(); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        QtSettingsStore& m_store;
+    };
+
 private:
     std::optional<QString> ownPath(const std::string& key) const;
+    bool write();
     std::unique_ptr<QSettings> m_settings;
+    int m_holds = 0;
+    bool m_pending = false;
     std::map<std::string, QString> m_ownFiles;
     std::map<std::string, QString> m_ownFolders;  // key prefix → folder
 };

@@ -171,6 +171,44 @@ TEST(SettingsStore, AnEntryInAFileOfItsOwn)
     EXPECT_EQ(store.get("caudalix_proyecto_v1"), std::nullopt);
 }
 
+// Changes made during a hold are read back at once but reach the settings file together when the
+// outermost hold ends; the changes of an entry kept in a file of its own are written at once.
+TEST(SettingsStore, HeldChangesReachTheFileTogether)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("ajustes.ini");
+    const QString own = dir.filePath("datos/recuperacion.json");
+    const auto onDisk = [&] {
+        QFile f(ini);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    QtSettingsStore store(ini);
+    store.keepInOwnFile("caudalix_proyecto_v1", own);
+    ASSERT_TRUE(store.set("cx_pais", "cl"));
+    const QString before = onDisk();
+    ASSERT_TRUE(before.contains("cx_pais=cl"));
+    {
+        QtSettingsStore::Hold outer(store);
+        EXPECT_TRUE(store.set("caudalix_mis_visitas", "3"));
+        EXPECT_TRUE(store.remove("cx_pais"));
+        {
+            QtSettingsStore::Hold inner(store);
+            EXPECT_TRUE(store.set("cx_es_admin", "0"));
+            EXPECT_TRUE(store.set("caudalix_proyecto_v1", "copia"));
+        }
+        EXPECT_EQ(onDisk(), before);
+        EXPECT_TRUE(QFileInfo::exists(own));
+        EXPECT_EQ(store.get("caudalix_mis_visitas"), "3");
+        EXPECT_EQ(store.get("cx_es_admin"), "0");
+        EXPECT_EQ(store.get("cx_pais"), std::nullopt);
+    }
+    const QString after = onDisk();
+    EXPECT_TRUE(after.contains("caudalix_mis_visitas=3"));
+    EXPECT_TRUE(after.contains("cx_es_admin=0"));
+    EXPECT_FALSE(after.contains("cx_pais"));
+    EXPECT_FALSE(after.contains("copia"));
+}
+
 // Entries under a key prefix each get a file named by the key in their folder: listed with the
 // settings' own keys, measured without being read, removed with their file; a key that could not
 // name a file stays in the settings file.
