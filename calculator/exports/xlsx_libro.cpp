@@ -1,83 +1,88 @@
 #include "xlsx_libro.h"
 
-#include <xlsxwriter.h>
+#include <stdlib.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
-#include <unistd.h>
+#include <utility>
+
+#include "common/modulo.h"
+#include "xlsx_escritor.h"
 
 namespace cx::xlsx {
 
 namespace {
 
-// libxlsxwriter writes to a file; a private name in the system's temporary folder, removed after.
-std::filesystem::path rutaTemporal()
+struct Escritor {
+    CxXlsxEscribir escribir = nullptr;
+    std::string error;
+};
+
+// The writer module, loaded the first time a workbook is written.
+const Escritor& escritor()
 {
-    static std::atomic<unsigned> contador{0};
+    static const Escritor e = [] {
+        Escritor r;
+        r.escribir = reinterpret_cast<CxXlsxEscribir>(funcionDeModulo(CX_XLSX_MODULO, CX_XLSX_FUNCION, r.error));
+        return r;
+    }();
+    return e;
+}
+
+// The writer works on a file: it goes in a folder of this program's own (unpredictable name, open
+// to this user only) inside the system's temporary folder, never under a fixed name there, where
+// another user could have left a link to one of ours.
+std::optional<std::filesystem::path> carpetaPrivada()
+{
     std::error_code ec;
     const std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-    return (ec ? std::filesystem::path(".") : dir)
-        / ("cx-libro-" + std::to_string(::getpid()) + "-" + std::to_string(contador++) + ".xlsx");
+    std::string plantilla = ((ec ? std::filesystem::path(".") : dir) / "cx-libro-XXXXXX").string();
+    if (!::mkdtemp(plantilla.data()))
+        return std::nullopt;
+    return std::filesystem::path(plantilla);
 }
 
 }  // namespace
 
 Result<std::string> escribir(const Hoja& hoja)
 {
-    const std::filesystem::path ruta = rutaTemporal();
-    lxw_workbook* libro = workbook_new(ruta.string().c_str());
-    if (!libro)
-        return Result<std::string>::failure("no se pudo crear el libro");
-    lxw_worksheet* ws = workbook_add_worksheet(libro, hoja.nombre.c_str());
-    // One format per (bold, decimals) the sheet uses.
-    std::map<std::pair<bool, int>, lxw_format*> formatos;
-    const auto formato = [&](const Celda& x) -> lxw_format* {
-        if (!x.negrita && x.decimales < 0)
-            return nullptr;
-        lxw_format*& f = formatos[{x.negrita, x.decimales}];
-        if (!f) {
-            f = workbook_add_format(libro);
-            if (x.negrita)
-                format_set_bold(f);
-            if (x.decimales >= 0)
-                format_set_num_format(
-                    f, (x.decimales == 0 ? std::string("0") : "0." + std::string(x.decimales, '0')).c_str());
-        }
-        return f;
-    };
-    for (std::size_t c = 0; c < hoja.anchos.size(); ++c)
-        worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), hoja.anchos[c], nullptr);
-    for (std::size_t r = 0; r < hoja.filas.size(); ++r) {
+    using R = Result<std::string>;
+    const Escritor& e = escritor();
+    if (!e.escribir)
+        return R::failure(e.error);
+    std::vector<CxXlsxCelda> celdas;
+    for (std::size_t r = 0; r < hoja.filas.size(); ++r)
         for (std::size_t c = 0; c < hoja.filas[r].size(); ++c) {
             const Celda& x = hoja.filas[r][c];
-            const auto fila = static_cast<lxw_row_t>(r);
-            const auto col = static_cast<lxw_col_t>(c);
-            lxw_format* f = formato(x);
-            if (!x.formula.empty())
-                worksheet_write_formula_num(ws, fila, col, x.formula.c_str(), f, x.numero.value_or(0.0));
-            else if (x.numero)
-                worksheet_write_number(ws, fila, col, *x.numero, f);
-            else if (!x.texto.empty())
-                worksheet_write_string(ws, fila, col, x.texto.c_str(), f);
+            celdas.push_back(CxXlsxCelda{r, c, x.texto.c_str(), x.formula.c_str(), x.numero.value_or(0.0),
+                x.numero.has_value() ? 1 : 0, x.negrita ? 1 : 0, x.decimales});
+        }
+    const auto carpeta = carpetaPrivada();
+    if (!carpeta)
+        return R::failure("no se pudo crear una carpeta temporal para el libro");
+    const std::filesystem::path ruta = *carpeta / "libro.xlsx";
+    char error[256] = "";
+    const int escrito = e.escribir(ruta.c_str(), hoja.nombre.c_str(), hoja.anchos.data(), hoja.anchos.size(),
+        celdas.data(), celdas.size(), error, sizeof error);
+    std::string bytes;
+    bool leido = false;
+    if (escrito == 0) {
+        std::ifstream in(ruta, std::ios::binary);
+        std::ostringstream out;
+        if (in.is_open()) {
+            out << in.rdbuf();
+            leido = !in.bad();
+            bytes = std::move(out).str();
         }
     }
-    const lxw_error err = workbook_close(libro);
-    if (err != LXW_NO_ERROR) {
-        std::error_code ec;
-        std::filesystem::remove(ruta, ec);
-        return Result<std::string>::failure(lxw_strerror(err));
-    }
-    std::ifstream in(ruta, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
     std::error_code ec;
-    std::filesystem::remove(ruta, ec);
-    if (!in && !in.eof())
-        return Result<std::string>::failure("no se pudo leer el libro escrito");
-    return Result<std::string>::success(bytes.str());
+    std::filesystem::remove_all(*carpeta, ec);
+    if (escrito != 0)
+        return R::failure(error);
+    if (!leido)
+        return R::failure("no se pudo leer el libro escrito");
+    return R::success(std::move(bytes));
 }
 
 }  // namespace cx::xlsx

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "lector_pdf.h"
-#include "modulo.h"
+#include "common/modulo.h"
 
 namespace cx::normas {
 

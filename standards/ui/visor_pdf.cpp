@@ -16,7 +16,7 @@
 #include "archivos_host.h"
 #include "common/ui/widgets.h"
 #include "host/host_commands.h"
-#include "modulo.h"
+#include "common/modulo.h"
 #include "standards/plegado.h"
 #include "standards/visor.h"
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace cx::normas {
+namespace cx {
 
 void* funcionDeModulo(const char* modulo, const char* funcion, std::string& error)
 {
@@ -23,4 +23,4 @@ void* funcionDeModulo(const char* modulo, const char* funcion, std::string& erro
     return f;
 }
 
-}  // namespace cx::normas
+}  // namespace cx

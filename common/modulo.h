@@ -1,0 +1,13 @@
+#pragma once
+// The program's own modules live beside its executable and are loaded by their full path (never
+// searched for along the library path), once, and never unloaded. A library that only one feature
+// needs (Poppler, Qt PDF, the spreadsheet writer) lives in such a module, loaded the first time the
+// feature is used, instead of being loaded and relocated at every start.
+#include <string>
+
+namespace cx {
+
+// The module's entry point `funcion`, or null with the reason in `error`.
+void* funcionDeModulo(const char* modulo, const char* funcion, std::string& error);
+
+}  // namespace cx
