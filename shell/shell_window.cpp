@@ -377,10 +377,9 @@ void ShellWindow::rebuildSidebar()
     // Moving to another screen or module changes only which item is marked: the items stay, and
     // the few whose mark changed take their new look (building the whole sidebar again cost more
     // than a small panel's first opening).
-    const QString shape = QStringLiteral("%1/%2/%3/%4/%5/%6")
+    const QString shape = QStringLiteral("%1/%2/%3/%4/%5")
                               .arg(m_collapsed)
                               .arg(QString::fromStdString(m_openGroup))
-                              .arg(m_newsDot)
                               .arg(m_theme.accent.name(), m_theme.danger.name(), m_theme.sidebarSection.name());
     if (shape == m_sidebarShape && m_sidebarScroll->widget()) {
         for (const SidebarMark& m : m_sidebarMarks) {
@@ -455,14 +454,8 @@ void ShellWindow::rebuildSidebar()
         if (m_collapsed)
             b->setToolTip(it.label);
         mark(b, MarkScreen, id);
-        if (id == "novedades" && m_newsDot) {
-            // Unseen news: a dot at the item's right end (over the icon when folded).
-            auto* d = new QLabel(b);
-            d->setObjectName("shNewsDot");
-            d->setPixmap(dot(m_theme.danger.name(), 8).pixmap(8, 8));
-            d->setToolTip("Hay novedades sin leer");
-            d->setGeometry(m_collapsed ? 40 : SIDEBAR_WIDE - 30, m_collapsed ? 6 : 13, 8, 8);
-        }
+        if (id == "novedades")
+            showNewsDot(b);
         connect(b, &QPushButton::clicked, this,
             [this, id] { QTimer::singleShot(0, this, [this, id] { showScreen(id); }); });
         m_sidebarLayout->addWidget(b);
@@ -901,7 +894,28 @@ void ShellWindow::setNewsDot(bool on)
     if (m_newsDot == on)
         return;
     m_newsDot = on;
+    // The dot comes and goes on the item as it stands (news found at start used to build the
+    // whole sidebar again before the first frame).
+    for (const SidebarMark& m : m_sidebarMarks)
+        if (m.kind == MarkScreen && m.key == "novedades") {
+            showNewsDot(m.button);
+            return;
+        }
     rebuildSidebar();
+}
+
+// Unseen news: a dot at the "Novedades" item's right end (over the icon when folded).
+void ShellWindow::showNewsDot(QPushButton* item)
+{
+    delete item->findChild<QLabel*>("shNewsDot", Qt::FindDirectChildrenOnly);
+    if (!m_newsDot)
+        return;
+    auto* d = new QLabel(item);
+    d->setObjectName("shNewsDot");
+    d->setPixmap(dot(m_theme.danger.name(), 8).pixmap(8, 8));
+    d->setToolTip("Hay novedades sin leer");
+    d->setGeometry(m_collapsed ? 40 : SIDEBAR_WIDE - 30, m_collapsed ? 6 : 13, 8, 8);
+    d->show();
 }
 
 void ShellWindow::openModule(const std::string& tab, const std::string& group)

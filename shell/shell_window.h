@@ -89,6 +89,7 @@ private:
     // Builds the sidebar again when what it shows changed (folded, open group, news dot, theme);
     // otherwise only moves the "current" marks.
     void rebuildSidebar();
+    void showNewsDot(QPushButton* item);
     bool sidebarCurrent(int kind, const std::string& key) const;
     void refreshHeader();
     // Drops header items, in a set order, until the breadcrumb has its room; see the .cpp.
@@ -125,7 +126,7 @@ private:
     QFrame* m_sidebar = nullptr;
     QScrollArea* m_sidebarScroll = nullptr;
     QVBoxLayout* m_sidebarLayout = nullptr;
-    QString m_sidebarShape;  // what the built sidebar shows, besides its marks
+    QString m_sidebarShape;  // what the built sidebar shows, besides its marks and the news dot
     struct SidebarMark {
         QPushButton* button;
         int kind;  // see sidebarCurrent

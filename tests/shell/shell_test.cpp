@@ -294,11 +294,19 @@ TEST_F(Shell, TheSidebarMarksWhatIsShown)
     shell->openModule("gastos", "ap");
     shell->openModule("bomba", "ap");
     EXPECT_EQ(marked(), QStringList{"bomba"});
+    shell->setNewsDot(true);  // the dot comes on the item as it stands
     const QImage moved = sidebar();
     shell->toggleSidebar();  // folded and unfolded: built again from nothing
     shell->toggleSidebar();
     EXPECT_EQ(marked(), QStringList{"bomba"});
     EXPECT_TRUE(moved == sidebar());
+    shell->toggleSidebar();  // folded, the dot goes and comes over the icon
+    const QImage folded = sidebar();
+    shell->setNewsDot(false);
+    EXPECT_FALSE(folded == sidebar());
+    shell->setNewsDot(true);
+    EXPECT_TRUE(folded == sidebar());
+    shell->toggleSidebar();
     shell->showScreen("normas");
     EXPECT_EQ(marked(), QStringList{"normas"});
 }
