@@ -139,6 +139,7 @@ UserButton::UserButton(ProfileModel& model, QWidget* parent) : HeaderButton(pare
     hl->setContentsMargins(12, 10, 16, 10);
     hl->setSpacing(10);
     m_menuAvatar = new QLabel(head);
+    m_menuAvatar->setObjectName("shUserMenuAvatar");
     hl->addWidget(m_menuAvatar);
     auto* hv = new QVBoxLayout();
     hv->setSpacing(0);
@@ -154,6 +155,9 @@ UserButton::UserButton(ProfileModel& model, QWidget* parent) : HeaderButton(pare
     edit->setObjectName("shEditarPerfil");
     connect(edit, &QAction::triggered, this, [this] { openProfileEditor(m_model, window()); });
     setMenu(menu);
+    // The menu's larger avatar is drawn when the menu opens, not at every start.
+    m_menuAvatar->setFixedSize(40, 40);
+    connect(menu, &QMenu::aboutToShow, this, &UserButton::drawMenuAvatar);
 
     connect(&m_model, &ProfileModel::changed, this, &UserButton::refresh);
     refresh();
@@ -172,12 +176,17 @@ void UserButton::refresh()
     layout()->setContentsMargins(5, 3, compact() ? 5 : 12, 3);
     m_texts->setVisible(!compact());
     setToolTip(compact() ? name + " · " + m_role->text() : QString("Mi Perfil"));
-    m_menuAvatar->setPixmap(avatarPixmap(p, 40, dpr));
-    m_menuAvatar->setFixedSize(40, 40);
+    if (menu()->isVisible())
+        drawMenuAvatar();
     m_menuName->setText(name);
     m_menuEmail->setText(qs(p.email.empty() ? std::string("—") : p.email));
     layout()->invalidate();
     setFixedSize(layout()->sizeHint());
+}
+
+void UserButton::drawMenuAvatar()
+{
+    m_menuAvatar->setPixmap(avatarPixmap(m_model.perfil(), 40, devicePixelRatioF()));
 }
 
 }  // namespace cx::shell

@@ -56,6 +56,7 @@ public:
     void refresh() override;
 
 private:
+    void drawMenuAvatar();
     ProfileModel& m_model;
     QLabel* m_avatar = nullptr;
     QWidget* m_texts = nullptr;

@@ -653,6 +653,14 @@ TEST_F(ShellProfile, EditorStoresTheProfileAndTheHeaderFollows)
     EXPECT_EQ(label(shell.get(), "shUserName"), "María José Soto");
     EXPECT_EQ(label(shell.get(), "shUserRole"), "Administrador");
     EXPECT_EQ(label(shell.get(), "shUserMenuEmail"), "ana@empresa.cl");
+    // The menu's avatar is drawn when the menu opens.
+    auto* menu = shell->findChild<QMenu*>("shUserMenu");
+    auto* menuAvatar = shell->findChild<QLabel*>("shUserMenuAvatar");
+    ASSERT_TRUE(menu && menuAvatar);
+    EXPECT_TRUE(menuAvatar->pixmap().isNull());
+    menu->popup(QPoint(0, 0));
+    EXPECT_EQ(menuAvatar->pixmap().deviceIndependentSize(), QSizeF(40, 40));
+    menu->hide();
     shell->showScreen("perfil");
     QWidget* screen = shell->findChild<ProfileScreen*>();
     ASSERT_NE(screen, nullptr);
