@@ -18,6 +18,7 @@
 #include <string>
 #include <utility>
 
+#include "common/ui/rounded_box.h"
 #include "common/ui/symbol_delegate.h"
 #include "common/ui/theme.h"
 
@@ -59,6 +60,52 @@ TEST(Typefaces, EveryEmbeddedFaceIsRegisteredAndDraws)
             for (int x = 0; x < image.width(); ++x)
                 inked += qGray(image.pixel(x, y)) < 128;
         EXPECT_GT(inked, 100) << f.family << " " << f.weight;
+    }
+}
+
+// A rounded box drawn from its picture has the pixels of QPainter's own rounded rectangle (within
+// the rounding of compositing twice), with and without a border, over a tinted row, moved by the
+// painter and off the pixel grid (where it is QPainter's own).
+TEST(RoundedBox, DrawsWhatQPainterDraws)
+{
+    const QColor fill("#fdfefe"), border("#94a3b8"), badge("#0e7490"), tint(255, 240, 200, 180);
+    const struct {
+        QRectF box;
+        int radius;
+        bool withBorder;
+        QPoint moved;
+    } cases[] = {{QRectF(4.5, 4.5, 151, 27), 8, true, {}}, {QRectF(10.5, 3.5, 40, 19), 8, true, {7, 11}},
+        {QRectF(6, 8, 58, 21), 8, false, {}}, {QRectF(2, 2, 30, 16), 5, false, {3, 0}},
+        {QRectF(4.5, 4.5, 12, 12), 8, true, {}}, {QRectF(4.25, 4.5, 100, 27), 8, true, {}},
+        {QRectF(3.5, 2.5, 100, 27), 6, true, {}}};
+    for (const auto& c : cases) {
+        QImage mine(180, 48, QImage::Format_ARGB32_Premultiplied), qts(mine.size(), mine.format());
+        for (QImage* im : {&mine, &qts}) {
+            im->fill(Qt::white);
+            QPainter p(im);
+            p.fillRect(QRect(0, 0, 90, 48), tint);
+            p.translate(c.moved);
+            const QColor f = c.withBorder ? fill : badge;
+            if (im == &mine) {
+                cx::ui::drawRoundedBox(&p, c.box, c.radius, f, c.withBorder ? border : QColor());
+            } else {
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setBrush(f);
+                if (c.withBorder)
+                    p.setPen(QPen(border, 1));
+                else
+                    p.setPen(Qt::NoPen);
+                p.drawRoundedRect(c.box, c.radius, c.radius);
+            }
+        }
+        int worst = 0;
+        for (int y = 0; y < mine.height(); ++y)
+            for (int x = 0; x < mine.width(); ++x) {
+                const QRgb a = mine.pixel(x, y), b = qts.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        EXPECT_LE(worst, 2) << c.box.x() << "," << c.box.y() << " " << c.box.width() << "x" << c.box.height();
     }
 }
 

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <map>
 
+#include "common/ui/rounded_box.h"
 #include "common/ui/widgets.h"
 
 namespace cx::ui {
@@ -74,10 +75,7 @@ public:
         const QRect r(option.rect.left() + 6, option.rect.center().y() - (fm.height() + 4) / 2,
             fm.horizontalAdvance(marca) + 14, fm.height() + 4);
         p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(Qt::NoPen);
-        p->setBrush(colorMarca(marca));
-        p->drawRoundedRect(QRectF(r), 8, 8);
+        drawRoundedBox(p, QRectF(r), 8, colorMarca(marca));
         p->setFont(f);
         p->setPen(Qt::white);
         p->drawText(r, Qt::AlignCenter, marca);

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "calculator/ui/materiales_widgets.h"
+#include "common/ui/rounded_box.h"
 #include "common/ui/symbols.h"
 #include "common/ui/theme.h"
 #include "common/ui/widgets.h"
@@ -237,10 +238,7 @@ void RowListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, con
     }
     if (isInput(c.kind) && !c.plain) {
         // An input box, as the line edits and choices of the forms look.
-        const QRectF box = QRectF(r).adjusted(4.5, 4.5, -4.5, -4.5);
-        p->setPen(QPen(t.borderStrong, 1));
-        p->setBrush(t.surface);
-        p->drawRoundedRect(box, 8, 8);
+        drawRoundedBox(p, QRectF(r).adjusted(4.5, 4.5, -4.5, -4.5), 8, t.surface, t.borderStrong);
         r = r.adjusted(13, 0, c.kind == RowColumn::Kind::Choice ? -30 : -13, 0);
         if (c.kind == RowColumn::Kind::Choice) {
             static const QIcon chevron(QStringLiteral(":/icons/chevron-down.svg"));
