@@ -15,11 +15,15 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <cmath>
 #include <map>
+#include <memory>
 
 #include "calculator/modules/tools/reporte.h"
 #include "calculator/reports/emisor.h"
@@ -611,6 +615,37 @@ public:
         redibujar();
     }
 
+    // The memoria is measured on a document of its own, as QLabel measures a rich text it wraps:
+    // QLabel lays its own document out at the width asked and again at the width shown, a whole
+    // layout of the memoria each (75 of them in one opening of the panel, three quarters of it),
+    // and tries several widths for its preferred shape.
+    QSize minimumSizeHint() const override
+    {
+        prepararMedida();
+        if (!m_minimo.isValid()) {
+            // As QLabel: the widest word or table at no width, one line's height at any width.
+            const QSize angosto = medidaAncho(0), ancho = medidaAncho(QWIDGETSIZE_MAX);
+            m_minimo = QSize(angosto.width(), std::min(ancho.height(), sizeHint().height()));
+        }
+        return m_minimo;
+    }
+
+    // The shape QLabel settles on for a document this long: a line of 80 "x", with the height the
+    // memoria takes at that width.
+    QSize sizeHint() const override
+    {
+        prepararMedida();
+        if (!m_preferido.isValid()) {
+            const QMargins m = contentsMargins();
+            const int w = std::max(medidaAncho(0).width(),
+                fontMetrics().horizontalAdvance(u'x') * 80 + 2 * margin() + m.left() + m.right());
+            m_preferido = QSize(w, heightForWidth(w));
+        }
+        return m_preferido;
+    }
+
+    int heightForWidth(int width) const override { return medidaAncho(width).height(); }
+
 protected:
     void changeEvent(QEvent* e) override
     {
@@ -643,9 +678,68 @@ private:
         m_redibujando = false;
     }
 
+    // The measuring document follows the label's text and font; its measures are kept per width.
+    void prepararMedida() const
+    {
+        if (m_medida && m_medidaTexto == text() && m_medidaFuente == font())
+            return;
+        m_medidaTexto = text();
+        m_medidaFuente = font();
+        m_medida = std::make_unique<QTextDocument>();
+        m_medida->setUndoRedoEnabled(false);
+        m_medida->setDefaultFont(font());
+        m_medida->setHtml(m_medidaTexto);
+        QTextOption opcion = m_medida->defaultTextOption();
+        opcion.setAlignment(alignment());
+        opcion.setWrapMode(QTextOption::WordWrap);
+        m_medida->setDefaultTextOption(opcion);
+        QTextFrameFormat marco = m_medida->rootFrame()->frameFormat();
+        marco.setMargin(0);
+        m_medida->rootFrame()->setFrameFormat(marco);
+        m_medidas.clear();
+        m_minimo = m_preferido = QSize();
+    }
+
+    // QLabel's measure of its rich text at a width: the document laid out in the room the margins,
+    // frame and indent leave.
+    QSize medidaAncho(int w) const
+    {
+        prepararMedida();
+        if (const auto it = m_medidas.find(w); it != m_medidas.end())
+            return it->second;
+        if (minimumWidth() > 0)
+            w = std::max(w, minimumWidth());
+        int hextra = 2 * margin(), vextra = hextra;
+        int sangria = indent();
+        if (sangria < 0 && frameWidth())
+            sangria = fontMetrics().horizontalAdvance(u'x') - 2 * margin();
+        const Qt::Alignment align = QStyle::visualAlignment(Qt::LeftToRight, alignment());
+        if (sangria > 0) {
+            if (align & (Qt::AlignLeft | Qt::AlignRight))
+                hextra += sangria;
+            if (align & (Qt::AlignTop | Qt::AlignBottom))
+                vextra += sangria;
+        }
+        const QMargins m = contentsMargins();
+        m_medida->setTextWidth(std::max(w - hextra - m.left() - m.right(), 0));
+        const QSizeF doc = m_medida->size();
+        const QSize medida = QSize(
+            qCeil(doc.width()) + hextra + m.left() + m.right(), qCeil(doc.height()) + vextra + m.top() + m.bottom())
+                                 .expandedTo(minimumSize());
+        if (m_medidas.size() > 16)
+            m_medidas.clear();
+        m_medidas.emplace(w, medida);
+        return medida;
+    }
+
     Calculadora& m_calc;
     Suscripcion m_sub;
     bool m_redibujando = false;
+    mutable std::unique_ptr<QTextDocument> m_medida;
+    mutable QString m_medidaTexto;
+    mutable QFont m_medidaFuente;
+    mutable std::map<int, QSize> m_medidas;
+    mutable QSize m_minimo, m_preferido;
 };
 
 // "Incluir en EETT": the optional sections of the technical specifications, one tick box each,

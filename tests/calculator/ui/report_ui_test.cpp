@@ -109,6 +109,38 @@ TEST_F(Informe, ModulePdfHoldsItsSectionOnlyAndPrintsItsValuesAndEmoji)
     EXPECT_TRUE(textoPdf(pdf, "pdffonts").contains("Symbola"));
 }
 
+// The memoria on screen is measured on a document of its own: its smallest size and its height at
+// each width are what QLabel measures for the same text, font and box.
+TEST_F(Informe, TheMemoriaMeasuresAsQLabel)
+{
+    abrir("reporte");
+    calc->run("reporte", "generar");
+    settle();
+    auto* memoria = view->panel("reporte")->findChild<QLabel*>("report-content");
+    ASSERT_NE(memoria, nullptr);
+    ASSERT_TRUE(memoria->text().contains("Estanque"));
+    QLabel plain(memoria->parentWidget());
+    plain.setObjectName("report-content");
+    plain.setStyleSheet(memoria->styleSheet());
+    plain.setTextFormat(Qt::RichText);
+    plain.setWordWrap(true);
+    plain.setAlignment(memoria->alignment());
+    plain.setTextInteractionFlags(memoria->textInteractionFlags());
+    plain.setText(memoria->text());
+    plain.ensurePolished();
+    ASSERT_EQ(plain.font(), memoria->font());
+    EXPECT_EQ(memoria->minimumSizeHint(), plain.minimumSizeHint());
+    for (const int width : {0, 320, 641, 900, 1500})
+        EXPECT_EQ(memoria->heightForWidth(width), plain.heightForWidth(width)) << width;
+    // A new memoria is measured anew.
+    calc->typed("rep-proyecto", "Otro nombre de proyecto bastante más largo que el anterior");
+    calc->run("reporte", "generar");
+    settle();
+    plain.setText(memoria->text());
+    for (const int width : {320, 900})
+        EXPECT_EQ(memoria->heightForWidth(width), plain.heightForWidth(width)) << width;
+}
+
 TEST_F(Informe, ZoomStaysWithinItsBoundsAndNeverReachesThePrint)
 {
     click(view->panel("estanque"), "cxPdf");
