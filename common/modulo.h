@@ -10,4 +10,19 @@ namespace cx {
 // The module's entry point `funcion`, or null with the reason in `error`.
 void* funcionDeModulo(const char* modulo, const char* funcion, std::string& error);
 
+// An entry point of type F (a C function pointer) and, when it is missing, why.
+template <typename F>
+struct Entrada {
+    F funcion = nullptr;
+    std::string error;
+};
+
+template <typename F>
+Entrada<F> entradaDeModulo(const char* modulo, const char* funcion)
+{
+    Entrada<F> e;
+    e.funcion = reinterpret_cast<F>(funcionDeModulo(modulo, funcion, e.error));
+    return e;
+}
+
 }  // namespace cx

@@ -14,22 +14,6 @@ namespace cx::xlsx {
 
 namespace {
 
-struct Escritor {
-    CxXlsxEscribir escribir = nullptr;
-    std::string error;
-};
-
-// The writer module, loaded the first time a workbook is written.
-const Escritor& escritor()
-{
-    static const Escritor e = [] {
-        Escritor r;
-        r.escribir = reinterpret_cast<CxXlsxEscribir>(funcionDeModulo(CX_XLSX_MODULO, CX_XLSX_FUNCION, r.error));
-        return r;
-    }();
-    return e;
-}
-
 // The writer works on a file: it goes in a folder of this program's own (unpredictable name, open
 // to this user only) inside the system's temporary folder, never under a fixed name there, where
 // another user could have left a link to one of ours.
@@ -48,9 +32,10 @@ std::optional<std::filesystem::path> carpetaPrivada()
 Result<std::string> escribir(const Hoja& hoja)
 {
     using R = Result<std::string>;
-    const Escritor& e = escritor();
-    if (!e.escribir)
-        return R::failure(e.error);
+    // The writer module, loaded the first time a workbook is written.
+    static const Entrada<CxXlsxEscribir> escritor = entradaDeModulo<CxXlsxEscribir>(CX_XLSX_MODULO, CX_XLSX_FUNCION);
+    if (!escritor.funcion)
+        return R::failure(escritor.error);
     std::vector<CxXlsxCelda> celdas;
     for (std::size_t r = 0; r < hoja.filas.size(); ++r)
         for (std::size_t c = 0; c < hoja.filas[r].size(); ++c) {
@@ -63,7 +48,7 @@ Result<std::string> escribir(const Hoja& hoja)
         return R::failure("no se pudo crear una carpeta temporal para el libro");
     const std::filesystem::path ruta = *carpeta / "libro.xlsx";
     char error[256] = "";
-    const int escrito = e.escribir(ruta.c_str(), hoja.nombre.c_str(), hoja.anchos.data(), hoja.anchos.size(),
+    const int escrito = escritor.funcion(ruta.c_str(), hoja.nombre.c_str(), hoja.anchos.data(), hoja.anchos.size(),
         celdas.data(), celdas.size(), error, sizeof error);
     std::string bytes;
     bool leido = false;

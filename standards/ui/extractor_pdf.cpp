@@ -2,39 +2,20 @@
 
 #include <string>
 
-#include "lector_pdf.h"
 #include "common/modulo.h"
+#include "lector_pdf.h"
 
 namespace cx::normas {
-
-namespace {
-
-struct Lector {
-    CxPdfPaginas paginas = nullptr;
-    std::string error;
-};
-
-// The reader module, loaded the first time a PDF is read.
-const Lector& lector()
-{
-    static const Lector l = [] {
-        Lector r;
-        r.paginas = reinterpret_cast<CxPdfPaginas>(funcionDeModulo(CX_PDF_MODULO, CX_PDF_FUNCION, r.error));
-        return r;
-    }();
-    return l;
-}
-
-}  // namespace
 
 Result<std::vector<std::string>> ExtractorPdf::paginas(std::string_view pdf)
 {
     using R = Result<std::vector<std::string>>;
-    const Lector& l = lector();
-    if (!l.paginas)
-        return R::failure(l.error);
+    // The reader module, loaded the first time a PDF is read.
+    static const Entrada<CxPdfPaginas> lector = entradaDeModulo<CxPdfPaginas>(CX_PDF_MODULO, CX_PDF_FUNCION);
+    if (!lector.funcion)
+        return R::failure(lector.error);
     std::vector<std::string> out;
-    const int r = l.paginas(
+    const int r = lector.funcion(
         pdf.data(), pdf.size(),
         [](void* ctx, const char* texto, std::size_t largo) {
             std::string t(texto, largo);
