@@ -601,7 +601,7 @@ std::string textoUso(std::size_t total)
 void chkInit(Calculadora& calc)
 {
     claveActual(calc);
-    redibujar(calc);
+    calc.notify(TOPIC_ENTRADA);
 }
 
 void chkToggleTemplate(Calculadora& calc, const std::string& key)

@@ -21,6 +21,10 @@ inline constexpr WidgetKind PANEL{"chk-panel"};
 // Topics the panel listens to: everything drawn again, and only the storage line.
 inline constexpr const char* TOPIC = "checklist";
 inline constexpr const char* TOPIC_USO = "checklist.uso";
+// Said on entering the panel: what the checklist shows may have changed without a word since it
+// was last drawn (the project's name, hence the checklist in view, and the day its due dates count
+// from); a panel drawn for the same checklist on the same day shows it as it is.
+inline constexpr const char* TOPIC_ENTRADA = "checklist.entrada";
 
 inline constexpr const char* PREFIJO = "cx_chk_";
 inline constexpr const char* PLANTILLA_INICIAL = "sanitaria_vivienda";

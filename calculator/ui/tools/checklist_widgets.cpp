@@ -253,7 +253,11 @@ ChecklistPanel::ChecklistPanel(Calculadora& calc, QWidget* parent) : QWidget(par
     m_token = calc.subscribe([this](const std::string& topic) {
         if (topic == TOPIC)
             pedirRedibujo();
-        else if (topic == TOPIC_USO)
+        else if (topic == TOPIC_ENTRADA) {
+            // A panel built for this entry has just drawn the same checklist.
+            if (claveActual(m_calc) != m_claveDibujada || isoDate(hoyLocal(m_calc)) != m_diaDibujado)
+                pedirRedibujo();
+        } else if (topic == TOPIC_USO)
             actualizarUso();
     });
     redibujar();
@@ -289,6 +293,8 @@ void ChecklistPanel::actualizarUso()
 void ChecklistPanel::redibujar()
 {
     m_pendiente = false;
+    m_claveDibujada = claveActual(m_calc);
+    m_diaDibujado = isoDate(hoyLocal(m_calc));
     const Theme& t = themeOf(this);
     const std::vector<std::string> activas = plantillasActivas(m_calc);
     const std::string filtro = estado(m_calc).filtro;

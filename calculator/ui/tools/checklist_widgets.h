@@ -46,6 +46,8 @@ private:
     Calculadora& m_calc;
     int m_token = 0;
     bool m_pendiente = false;
+    std::string m_claveDibujada;  // the checklist and the day last drawn (see TOPIC_ENTRADA)
+    std::string m_diaDibujado;
     QWidget* m_pildoras = nullptr;
     QLabel* m_banner = nullptr;
     QLabel* m_uso = nullptr;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -144,6 +145,38 @@ TEST_F(ChecklistWidgets, FilterWithNothingOffersToSeeAll)
     EXPECT_EQ(view->findChild<QWidget*>("chk-doc-cdv"), nullptr);
     clic("chk-ver-todos");
     EXPECT_NE(view->findChild<QWidget*>("chk-doc-cdv"), nullptr);
+}
+
+// Entering the panel draws it again only when what it shows may have changed unsaid: a panel built
+// for the entry is drawn once; the same checklist on the same day keeps its cards; another day (due
+// dates count from it) or another project's name draws it again.
+TEST_F(ChecklistWidgets, EntryDrawsAgainOnlyForAnotherChecklistOrDay)
+{
+    auto entrar = [&] {
+        calc->navGo("reporte", "tools");
+        calc->navGo("checklist", "tools");
+        QApplication::processEvents();
+    };
+    view = std::make_unique<ui::CalculatorView>(*calc, ui::Theme::light());
+    view->show();
+    calc->navGo("reporte", "tools");
+    calc->navGo("checklist", "tools");
+    QPointer<QWidget> tarjeta = view->findChild<QWidget*>("chk-doc-cdv");
+    ASSERT_TRUE(tarjeta);
+    QApplication::processEvents();
+    EXPECT_TRUE(tarjeta);
+    entrar();
+    EXPECT_TRUE(tarjeta);
+    fake.clock.now += 24LL * 3600 * 1000;
+    entrar();
+    EXPECT_FALSE(tarjeta);
+    tarjeta = find<QWidget>("chk-doc-cdv");
+    calc->navGo("reporte", "tools");
+    calc->typed("rep-proyecto", "Casa C");
+    calc->navGo("checklist", "tools");
+    QApplication::processEvents();
+    EXPECT_FALSE(tarjeta);
+    EXPECT_TRUE(find<QWidget>("chk-doc-cdv"));
 }
 
 TEST_F(ChecklistWidgets, RenameCarriesTheChecklist)
