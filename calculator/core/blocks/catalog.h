@@ -21,6 +21,7 @@ struct CatalogCell {
     std::string text;
     Tone tone = Tone::Normal;  // Green / Red for a verdict, Grey for "Calcule primero"
     bool bold = false;
+    bool operator==(const CatalogCell&) const = default;
 };
 
 struct CatalogRow {
@@ -29,6 +30,7 @@ struct CatalogRow {
     std::vector<CatalogCell> cells;
     std::string web;  // the link column's address, empty for none
     bool highlighted = false;
+    bool operator==(const CatalogRow&) const = default;
 };
 
 struct CatalogSheet {

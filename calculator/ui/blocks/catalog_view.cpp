@@ -156,8 +156,17 @@ CatalogoWidget::CatalogoWidget(Calculadora& calc, CatalogBlock catalog, QWidget*
 
     m_token = calc.subscribe([this](const std::string& topic) {
         if (topic == m_cat.topic)
-            rebuild();
+            actualizar();
     });
+    rebuild();
+}
+
+void CatalogoWidget::actualizar()
+{
+    if (m_construida && (m_cat.rows ? m_cat.rows(m_calc) : std::vector<CatalogRow>{}) == m_filas) {
+        rebuildFicha();
+        return;
+    }
     rebuild();
 }
 
@@ -217,6 +226,7 @@ void CatalogoWidget::rebuild()
     for (int c = 0; c < cols; ++c)
         m_naturales[static_cast<std::size_t>(c)] = m_tabla->columnWidth(c) + 4;
     ajustarAnchos();
+    m_construida = true;
     rebuildFicha();
 }
 

@@ -27,6 +27,9 @@ protected:
 
 private:
     void rebuild();
+    // After a notification: the table is built again only when its rows changed (a panel's entry
+    // often computes what the catalog was just built from); the sheet always.
+    void actualizar();
     void rebuildFicha();
     void ajustarAnchos();
     Calculadora& m_calc;
@@ -36,6 +39,7 @@ private:
     QFrame* m_ficha = nullptr;
     QVBoxLayout* m_fichaLayout = nullptr;
     std::vector<CatalogRow> m_filas;
+    bool m_construida = false;  // the table holds m_filas
     int m_token = 0;
 };
 

@@ -11,6 +11,7 @@
 
 #include "calculator/modules/modules.h"
 #include "calculator/modules/water_supply/bomba.h"
+#include "calculator/modules/water_supply/medidor.h"
 #include "calculator/ui/blocks/row_list.h"
 #include "calculator/ui/calculator_view.h"
 #include "calculator/ui/water_supply/bomba_chart.h"
@@ -119,6 +120,17 @@ TEST_F(Equipos, MeterUsesRowsAndCatalogThroughTheWidgets)
     auto* tabla = find<QTableWidget>("map-catalogo");
     ASSERT_EQ(tabla->rowCount(), 4);
     EXPECT_EQ(tabla->item(0, 13)->text(), "✅ Sí\nDN38 adoptado");
+    // Told again with nothing changed, the table keeps its cells; a change builds them anew.
+    QTableWidgetItem* celda = tabla->item(0, 1);
+    calc->notify(medidor::TOPIC_CATALOGO);
+    settle();
+    EXPECT_EQ(tabla->item(0, 1), celda);
+    compat->setCurrentIndex(compat->findData("todos") >= 0 ? compat->findData("todos") : 0);
+    settle();
+    EXPECT_GT(tabla->rowCount(), 4);
+    compat->setCurrentIndex(compat->findData("compat"));
+    settle();
+    ASSERT_EQ(tabla->rowCount(), 4);
 
     // A click on a row opens its technical sheet.
     QTest::mouseClick(tabla->viewport(), Qt::LeftButton, {}, tabla->visualItemRect(tabla->item(3, 1)).center());
