@@ -194,6 +194,37 @@ TEST(Format, FixedThousandsAndDates)
     EXPECT_EQ(utf8Length("ñandú"), 5u);
 }
 
+// The program's parser reads every text as a plain parse does: the same values, members in the
+// same order (a name given twice keeps its first place and its last value, in small objects and
+// in large ones), and the same texts refused.
+TEST(ParseJson, ReadsWhatAPlainParseReads)
+{
+    std::string grande = "{";
+    for (int i = 0; i < 40; ++i)
+        grande += "\"k" + std::to_string(i % 25) + "\":" + std::to_string(i) + (i < 39 ? "," : "}");
+    const std::string textos[] = {
+        R"({"b":1,"a":[true,false,null,"x"],"c":{"d":-0.0,"e":1e308,"f":18446744073709551615,"g":-9223372036854775808}})",
+        R"({"a":1,"b":2,"a":{"z":3}})",
+        R"([[],{},[[{}]],"\u00d1and\u00fa \"comillas\"\n", 2.5e-3])",
+        grande,
+        "\"solo texto\"",
+        "  7  ",
+        "{\"a\":1} sobra",
+        "",
+        "[1,2",
+        "{\"a\" 1}",
+        "\"\xff\"",
+    };
+    for (const std::string& t : textos) {
+        SCOPED_TRACE(t.substr(0, 60));
+        const cx::Json plano = cx::Json::parse(t, nullptr, false);
+        const cx::Json nuestro = cx::parseJson(t);
+        ASSERT_EQ(nuestro.is_discarded(), plano.is_discarded());
+        if (!plano.is_discarded())
+            EXPECT_EQ(nuestro.dump(), plano.dump());
+    }
+}
+
 TEST(ParseJson, NestingIsMeasuredOutsideStrings)
 {
     const std::string levels64 = std::string(64, '[') + std::string(64, ']');
@@ -208,7 +239,7 @@ TEST(ParseJson, NestingIsMeasuredOutsideStrings)
         {levels65, true, false},
         {"{\"a\":\"" + std::string(200, '[') + "\"}", false, true},      // brackets inside a string
         {"{\"a\":\"\\\"" + std::string(200, '{') + "\"}", false, true},  // after an escaped quote
-        {std::string(100, '{'), true, false},                            // deep and unfinished
+        {std::string(100, '['), true, false},                            // deep and unfinished
         {"{ no es json", false, false},
     };
     for (const Case& c : cases) {
