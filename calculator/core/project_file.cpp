@@ -4,7 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
+#include <tuple>
+#include <vector>
 
 #include "calculadora.h"
 #include "calculator/core/links.h"
@@ -506,9 +509,19 @@ void declareProjectFields(FieldStore& fields)
 
 namespace {
 
+Json fixtureRowsJson(const std::vector<FixtureRow>& rows)
+{
+    Json out = Json::array();
+    out.get_ref<Json::array_t&>().reserve(rows.size());
+    for (const FixtureRow& r : rows)
+        out.push_back(fixtureRowJson(r));
+    return out;
+}
+
 // The snapshot; without the stretch lists (null in their place) and with a blank moment when
-// only its comparison text is wanted.
-Json snapshot(const Calculadora& calc, bool forComparison)
+// only its comparison text is wanted. `conFilas` false leaves null in place of the fixture rows
+// too ("gastos"), so neither of the lists that grow with the building is copied.
+Json snapshot(const Calculadora& calc, bool forComparison, bool conFilas = true)
 {
     const FieldStore& fs = calc.fields();
     const std::int64_t now = calc.services().clock ? calc.services().clock->nowMs() : 0;
@@ -517,16 +530,13 @@ Json snapshot(const Calculadora& calc, bool forComparison)
     s["timestamp"] = forComparison ? std::string() : isoDateTimeUtc(now);
     s["app"] = SNAPSHOT_APP;
     s["proyecto"] = textObject(fs, PROYECTO);
-    Json af = Json::array(), ac = Json::array();
-    for (const FixtureRow& r : calc.STATE.gastos.af)
-        af.push_back(fixtureRowJson(r));
-    for (const FixtureRow& r : calc.STATE.gastos.ac)
-        ac.push_back(fixtureRowJson(r));
     // Lists go in by moving: a braced list would copy them whole.
     Json gastos = Json::object();
-    gastos["af"] = std::move(af);
-    gastos["ac"] = std::move(ac);
-    s["gastos"] = std::move(gastos);
+    if (conFilas) {
+        gastos["af"] = fixtureRowsJson(calc.STATE.gastos.af);
+        gastos["ac"] = fixtureRowsJson(calc.STATE.gastos.ac);
+    }
+    s["gastos"] = conFilas ? std::move(gastos) : Json();
     Json ueh = Json::array();
     for (const UehRow& r : calc.STATE.ueh) {
         Json row = {{"simb", r.simb}, {"nombre", r.nombre}, {"cant", r.cant}};
@@ -535,8 +545,8 @@ Json snapshot(const Calculadora& calc, bool forComparison)
         ueh.push_back(std::move(row));
     }
     s["ueh"] = std::move(ueh);
-    s["tramos"] = forComparison ? Json() : calc.STATE.tramos;
-    s["tramosC"] = forComparison ? Json() : calc.STATE_CIN.tramos;
+    s["tramos"] = forComparison || !conFilas ? Json() : calc.STATE.tramos;
+    s["tramosC"] = forComparison || !conFilas ? Json() : calc.STATE_CIN.tramos;
     Json arts = Json::array();
     for (const Fixture& f : calc.ARTS)
         if (f.custom)
@@ -568,20 +578,53 @@ Json buildSnapshot(const Calculadora& calc)
 
 std::string snapshotComparisonText(const Calculadora& calc)
 {
-    // A JSON object dumps as its members in order, "key":value, between braces and commas.
-    const Json s = snapshot(calc, true);
-    std::string out = "{";
+    // A JSON object dumps as its members in order, "key":value, between braces and commas. The
+    // rows and the stretches are written straight from the state into the one text: building
+    // them as a document first, dumping each part and joining the parts, made every opening and
+    // every save of a large project pay for the whole project twice more.
+    const Json s = snapshot(calc, true, false);
+    std::string out;
+    nlohmann::detail::serializer<Json> escribir(nlohmann::detail::output_adapter<char>(out), ' ');
+    const auto valor = [&](const Json& v) { escribir.dump(v, false, false, 0); };
+    // One row object filled again for every row, so a row costs no allocation.
+    Json conNombre = {{"simb", ""}, {"nombre", ""}, {"cant", 0.0}, {"qi", 0.0}};
+    Json sinNombre = {{"simb", ""}, {"cant", 0.0}, {"qi", 0.0}};
+    const auto filas = [&](const std::vector<FixtureRow>& rows) {
+        out += '[';
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const FixtureRow& r = rows[i];
+            // As fixtureRowJson: the name only for a row with a fixture or a name.
+            Json& fila = r.simb.empty() && r.nombre.empty() ? sinNombre : conNombre;
+            fila["simb"].get_ref<std::string&>() = r.simb;
+            if (&fila == &conNombre)
+                fila["nombre"].get_ref<std::string&>() = r.nombre;
+            fila["cant"] = r.cant;
+            fila["qi"] = r.qi;
+            if (i)
+                out += ',';
+            valor(fila);
+        }
+        out += ']';
+    };
+    out += '{';
     for (auto it = s.begin(); it != s.end(); ++it) {
         if (it != s.begin())
             out += ',';
-        out += Json(it.key()).dump();
+        valor(Json(it.key()));
         out += ':';
-        if (it.key() == "tramos")
-            out += calc.STATE.tramos.dump();
-        else if (it.key() == "tramosC")
-            out += calc.STATE_CIN.tramos.dump();
-        else
-            out += it.value().dump();
+        if (it.key() == "gastos") {
+            out += "{\"af\":";
+            filas(calc.STATE.gastos.af);
+            out += ",\"ac\":";
+            filas(calc.STATE.gastos.ac);
+            out += '}';
+        } else if (it.key() == "tramos") {
+            valor(calc.STATE.tramos);
+        } else if (it.key() == "tramosC") {
+            valor(calc.STATE_CIN.tramos);
+        } else {
+            valor(it.value());
+        }
     }
     out += '}';
     return out;
@@ -607,7 +650,36 @@ ApplyOutcome applySnapshot(Calculadora& calc, Json&& data)
 
 namespace {
 
-void applyChecked(Calculadora& calc, const Json& data, Json* movable);
+// The project as it was before a document is applied. The fixture rows and the stretches, the
+// lists that grow with the building, are not copied: those the document replaces are moved here
+// as it replaces them, and those it leaves alone stay where they are. Copying a large project's
+// rows made opening a second project take twice as long as the first.
+struct Respaldo {
+    Json resto;  // the snapshot without "gastos", "tramos" and "tramosC"
+    std::optional<std::vector<FixtureRow>> af, ac;
+    std::optional<Json> tramos, tramosC;
+
+    // The document that brings the project back: the snapshot with the lists that were replaced.
+    Json documento() &&
+    {
+        Json d = std::move(resto);
+        if (af || ac) {
+            Json gastos = Json::object();
+            if (af)
+                gastos["af"] = fixtureRowsJson(*af);
+            if (ac)
+                gastos["ac"] = fixtureRowsJson(*ac);
+            d["gastos"] = std::move(gastos);
+        }
+        if (tramos)
+            d["tramos"] = std::move(*tramos);
+        if (tramosC)
+            d["tramosC"] = std::move(*tramosC);
+        return d;
+    }
+};
+
+void applyChecked(Calculadora& calc, const Json& data, Json* movable, Respaldo* respaldo);
 
 // `movable`, when given, is `data` itself, whose lists may be moved out once it is checked.
 ApplyOutcome applyDocument(Calculadora& calc, const Json& data, Json* movable)
@@ -618,13 +690,16 @@ ApplyOutcome applyDocument(Calculadora& calc, const Json& data, Json* movable)
     }
     // Every member read below has been checked. Should anything still fail while applying, the
     // project as it was comes back whole, so a file never half-opens.
-    const Json antes = buildSnapshot(calc);
+    Respaldo antes{snapshot(calc, false, false)};
+    for (const char* lista : {"gastos", "tramos", "tramosC"})
+        antes.resto.erase(lista);
     try {
-        applyChecked(calc, data, movable);
+        applyChecked(calc, data, movable, &antes);
     } catch (const std::exception& e) {
         calc.log(std::string("abrir proyecto: ") + e.what());
         try {
-            applyChecked(calc, antes, nullptr);
+            Json anterior = std::move(antes).documento();
+            applyChecked(calc, anterior, &anterior, nullptr);
         } catch (const std::exception& e2) {
             calc.log(std::string("restaurar proyecto anterior: ") + e2.what());
         }
@@ -634,7 +709,7 @@ ApplyOutcome applyDocument(Calculadora& calc, const Json& data, Json* movable)
     return {true, ""};
 }
 
-void applyChecked(Calculadora& calc, const Json& data, Json* movable)
+void applyChecked(Calculadora& calc, const Json& data, Json* movable, Respaldo* respaldo)
 {
     FieldStore& fs = calc.fields();
     // 2. Project header.
@@ -710,10 +785,15 @@ void applyChecked(Calculadora& calc, const Json& data, Json* movable)
 
     // 6. Calculation state.
     if (auto it = data.find("gastos"); it != data.end()) {
-        if (auto af = it->find("af"); af != it->end())
-            calc.STATE.gastos.af = fixtureRows(*af);
-        if (auto ac = it->find("ac"); ac != it->end())
-            calc.STATE.gastos.ac = fixtureRows(*ac);
+        for (auto [key, list, backup] : {std::tuple{"af", &calc.STATE.gastos.af, respaldo ? &respaldo->af : nullptr},
+                 std::tuple{"ac", &calc.STATE.gastos.ac, respaldo ? &respaldo->ac : nullptr}}) {
+            if (auto rows = it->find(key); rows != it->end()) {
+                std::vector<FixtureRow> nuevas = fixtureRows(*rows);
+                if (backup)
+                    *backup = std::move(*list);
+                *list = std::move(nuevas);
+            }
+        }
     }
     // An opened project's discharge list wins over the link with Gastos, which the Gastos rows
     // just loaded would otherwise rebuild it from: the link is off.
@@ -727,13 +807,16 @@ void applyChecked(Calculadora& calc, const Json& data, Json* movable)
             calc.STATE.ueh.push_back(std::move(row));
         }
     }
-    for (auto [key, list] : {std::pair{"tramos", &calc.STATE.tramos}, std::pair{"tramosC", &calc.STATE_CIN.tramos}}) {
-        if (movable) {
-            if (auto it = movable->find(key); it != movable->end())
-                *list = std::move(*it);
-        } else if (auto it = data.find(key); it != data.end()) {
-            *list = *it;
-        }
+    for (auto [key, list, backup] : {std::tuple{"tramos", &calc.STATE.tramos, respaldo ? &respaldo->tramos : nullptr},
+             std::tuple{"tramosC", &calc.STATE_CIN.tramos, respaldo ? &respaldo->tramosC : nullptr}}) {
+        if (!data.contains(key))
+            continue;
+        if (backup)
+            *backup = std::move(*list);
+        if (movable)
+            *list = std::move((*movable)[key]);
+        else
+            *list = data[key];
     }
 
     // 7. Boundary conditions of the head-loss modules.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <stdexcept>
+#include <utility>
 
+#include "calculator/core/links.h"
 #include "calculator/core/project_file.h"
 #include "calculator/modules/modules.h"
 #include "calculator/modules/water_supply/gastos.h"
@@ -222,6 +225,30 @@ TEST_F(Project, ApplyingAMovedDocumentGivesTheSameProject)
     const Json before = withoutTimestamp(buildSnapshot(*moved));
     EXPECT_FALSE(applySnapshot(*moved, std::move(refused)).applied);
     EXPECT_EQ(withoutTimestamp(buildSnapshot(*moved)), before);
+}
+
+// Should applying a checked document still fail half-way (after its rows and stretches went in),
+// the project as it was comes back whole: the lists the document replaced and the ones it left.
+TEST_F(Project, AFailureWhileApplyingBringsTheProjectBack)
+{
+    fillEverything(*calc);
+    calc->STATE_CIN.tramos = Json::array({{{"de", "C1"}, {"lreal", 7}}});
+    const Json before = withoutTimestamp(buildSnapshot(*calc));
+    Json other = buildSnapshot(*fresh(fake));
+    other["proyecto"] = {{"nombre", "No debe quedar"}};
+    other["gastos"]["af"] = Json::array({{{"simb", "Lo"}, {"nombre", "Lavatorio"}, {"cant", 3}, {"qi", 8}}});
+    other["gastos"].erase("ac");  // left alone by the document
+    other["tramos"] = Json::array({{{"de", "X"}, {"lreal", 1}}});
+    other.erase("tramosC");
+    bool fail = true;
+    const int token = calc->subscribe([&](const std::string& topic) {
+        if (topic == topics::TRAMOS && std::exchange(fail, false))
+            throw std::runtime_error("falla de prueba");
+    });
+    EXPECT_FALSE(applySnapshot(*calc, std::move(other)).applied);
+    calc->unsubscribe(token);
+    EXPECT_FALSE(fail);  // it did fail where meant
+    EXPECT_EQ(withoutTimestamp(buildSnapshot(*calc)), before);
 }
 
 TEST_F(Project, PresentListsReplaceAbsentKeysKeep)
