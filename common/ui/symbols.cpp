@@ -676,33 +676,38 @@ SymbolLabel::Block SymbolLabel::layoutBlock(const Wrapped& w, QTextLayout& layou
     return b;
 }
 
-QSize SymbolLabel::wrappedSizeForWidth(const Wrapped& w, int width) const
+QSize labelTextRoom(const QLabel& label)
 {
-    const QFontMetrics fm = fontMetrics();
-    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
-    int hextra = 2 * margin(), vextra = hextra;
-    int ind = indent();
-    if (ind < 0 && frameWidth())
-        ind = fm.horizontalAdvance(u'x') - 2 * margin();
+    const Qt::Alignment align = QStyle::visualAlignment(label.layoutDirection(), label.alignment());
+    int hextra = 2 * label.margin(), vextra = hextra;
+    int ind = label.indent();
+    if (ind < 0 && label.frameWidth())
+        ind = label.fontMetrics().horizontalAdvance(u'x') - 2 * label.margin();
     if (ind > 0) {
         if (align & (Qt::AlignLeft | Qt::AlignRight))
             hextra += ind;
         if (align & (Qt::AlignTop | Qt::AlignBottom))
             vextra += ind;
     }
-    const QMargins m = contentsMargins();
+    const QMargins m = label.contentsMargins();
+    return QSize(hextra + m.left() + m.right(), vextra + m.top() + m.bottom());
+}
+
+QSize SymbolLabel::wrappedSizeForWidth(const Wrapped& w, int width) const
+{
+    const QFontMetrics fm = fontMetrics();
+    const QSize room = labelTextRoom(*this);
     const bool tryWidth = width < 0;
     if (tryWidth)
         width = std::min(fm.averageCharWidth() * 80, maximumSize().width());
-    width -= hextra + m.left() + m.right();
+    width -= room.width();
     QTextLayout layout;
     QSize br = layoutBlock(w, layout, width).size;
     if (tryWidth && br.height() < 4 * fm.lineSpacing() && br.width() > width / 2)
         br = layoutBlock(w, layout, width / 2).size;
     if (tryWidth && br.height() < 2 * fm.lineSpacing() && br.width() > width / 4)
         br = layoutBlock(w, layout, width / 4).size;
-    return QSize(br.width() + hextra + m.left() + m.right(), br.height() + vextra + m.top() + m.bottom())
-        .expandedTo(minimumSize());
+    return (br + room).expandedTo(minimumSize());
 }
 
 QSize SymbolLabel::sizeHint() const
@@ -723,20 +728,8 @@ QSize SymbolLabel::measureSizeHint() const
     const Line l = line();
     if (!l.symbols)
         return QLabel::sizeHint();
-    // As QLabel measures one line of plain text, with the symbols' measures from their picture: a
-    // framed label without its own indent keeps an "x" of room beside its text.
-    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
-    int ind = indent();
-    if (ind < 0 && frameWidth())
-        ind = fontMetrics().horizontalAdvance(u'x') - 2 * margin();
-    const QMargins m = contentsMargins();
-    int w = qCeil(l.width) + 2 * margin() + m.left() + m.right();
-    int h = qCeil(l.ascent + l.descent) + 2 * margin() + m.top() + m.bottom();
-    if (ind > 0 && (align & (Qt::AlignLeft | Qt::AlignRight)))
-        w += ind;
-    if (ind > 0 && (align & (Qt::AlignTop | Qt::AlignBottom)))
-        h += ind;
-    return QSize(w, h).expandedTo(minimumSize());
+    // As QLabel measures one line of plain text, with the symbols' measures from their picture.
+    return (QSize(qCeil(l.width), qCeil(l.ascent + l.descent)) + labelTextRoom(*this)).expandedTo(minimumSize());
 }
 
 QSize SymbolLabel::minimumSizeHint() const

@@ -88,6 +88,11 @@ private:
     mutable Line m_line;
 };
 
+// The room QLabel keeps around its text, across and down: its margin on every side, its indent on
+// the sides it aligns to (a framed label with no indent of its own keeps an "x"), and the
+// contents margins. A label's measure is its text's plus this.
+QSize labelTextRoom(const QLabel& label);
+
 // A label whose one line of plain text may open with colour symbols ("🔍 Verificación…", a
 // panel's "⚙️ Dimensionamiento…") or close with them after a space ("Hola, Ana 👋"), or whose
 // wrapping paragraph opens with them (a card's title): text() stays the whole text; it measures

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTimer>
@@ -709,23 +708,10 @@ private:
             return it->second;
         if (minimumWidth() > 0)
             w = std::max(w, minimumWidth());
-        int hextra = 2 * margin(), vextra = hextra;
-        int sangria = indent();
-        if (sangria < 0 && frameWidth())
-            sangria = fontMetrics().horizontalAdvance(u'x') - 2 * margin();
-        const Qt::Alignment align = QStyle::visualAlignment(Qt::LeftToRight, alignment());
-        if (sangria > 0) {
-            if (align & (Qt::AlignLeft | Qt::AlignRight))
-                hextra += sangria;
-            if (align & (Qt::AlignTop | Qt::AlignBottom))
-                vextra += sangria;
-        }
-        const QMargins m = contentsMargins();
-        m_medida->setTextWidth(std::max(w - hextra - m.left() - m.right(), 0));
+        const QSize margen = labelTextRoom(*this);
+        m_medida->setTextWidth(std::max(w - margen.width(), 0));
         const QSizeF doc = m_medida->size();
-        const QSize medida = QSize(
-            qCeil(doc.width()) + hextra + m.left() + m.right(), qCeil(doc.height()) + vextra + m.top() + m.bottom())
-                                 .expandedTo(minimumSize());
+        const QSize medida = (QSize(qCeil(doc.width()), qCeil(doc.height())) + margen).expandedTo(minimumSize());
         if (m_medidas.size() > 16)
             m_medidas.clear();
         m_medidas.emplace(w, medida);
