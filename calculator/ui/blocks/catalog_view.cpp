@@ -163,11 +163,13 @@ CatalogoWidget::CatalogoWidget(Calculadora& calc, CatalogBlock catalog, QWidget*
 
 void CatalogoWidget::actualizar()
 {
-    if (m_construida && (m_cat.rows ? m_cat.rows(m_calc) : std::vector<CatalogRow>{}) == m_filas) {
+    std::vector<CatalogRow> filas = m_cat.rows ? m_cat.rows(m_calc) : std::vector<CatalogRow>{};
+    if (m_construida && filas == m_filas) {
         rebuildFicha();
         return;
     }
-    rebuild();
+    m_filas = std::move(filas);
+    construir();
 }
 
 CatalogoWidget::~CatalogoWidget()
@@ -177,8 +179,13 @@ CatalogoWidget::~CatalogoWidget()
 
 void CatalogoWidget::rebuild()
 {
-    const Theme& tema = themeOf(this);
     m_filas = m_cat.rows ? m_cat.rows(m_calc) : std::vector<CatalogRow>{};
+    construir();
+}
+
+void CatalogoWidget::construir()
+{
+    const Theme& tema = themeOf(this);
     m_tabla->clearSpans();
     m_tabla->clearContents();
     const int cols = m_tabla->columnCount();

@@ -26,7 +26,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The rows asked of the catalog again, and the table built from them.
     void rebuild();
+    // The table built from `m_filas`.
+    void construir();
     // After a notification: the table is built again only when its rows changed (a panel's entry
     // often computes what the catalog was just built from); the sheet always.
     void actualizar();
