@@ -130,6 +130,12 @@ bool QtSettingsStore::releaseWrites()
     return write();
 }
 
+QtSettingsStore::Hold::~Hold()
+{
+    if (!m_store.releaseWrites())
+        qWarning("No se pudo escribir el archivo de configuración %s", qPrintable(m_store.m_settings->fileName()));
+}
+
 bool QtSettingsStore::remove(const std::string& key)
 {
     if (auto own = ownPath(key)) {

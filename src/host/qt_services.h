@@ -44,11 +44,12 @@ public:
     // own are written at once as always. Returns false when the held changes could not be written.
     void holdWrites() { ++m_holds; }
     bool releaseWrites();
-    // A hold for the lifetime of a scope.
+    // A hold for the lifetime of a scope. Held changes that cannot be written when it ends are
+    // logged (nobody is there to be told).
     class Hold {
     public:
         explicit Hold(QtSettingsStore& store) : m_store(store) { m_store.holdWrites(); }
-        ~Hold() { m_store.releaseWrites(); }
+        ~Hold();
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
 

@@ -209,6 +209,30 @@ TEST(SettingsStore, HeldChangesReachTheFileTogether)
     EXPECT_FALSE(after.contains("copia"));
 }
 
+// Held changes that cannot reach the settings file (here a folder stands where the file should)
+// are logged when the hold ends, not lost in silence.
+TEST(SettingsStore, AHeldWriteThatFailsIsLogged)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath("ajustes.ini");
+    ASSERT_TRUE(QDir().mkpath(ini));
+    static QStringList avisos;
+    avisos.clear();
+    const QtMessageHandler anterior =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+            if (type == QtWarningMsg && msg.startsWith("No se pudo escribir el archivo de configuración"))
+                avisos << msg;
+        });
+    {
+        QtSettingsStore store(ini);
+        QtSettingsStore::Hold hold(store);
+        EXPECT_TRUE(store.set("caudalix_mis_visitas", "3"));  // held: written at the end
+        EXPECT_TRUE(avisos.isEmpty());
+    }
+    qInstallMessageHandler(anterior);
+    EXPECT_EQ(avisos.size(), 1);
+}
+
 // Entries under a key prefix each get a file named by the key in their folder: listed with the
 // settings' own keys, measured without being read, removed with their file; a key that could not
 // name a file stays in the settings file.
