@@ -92,11 +92,19 @@ protected:
 private:
     static constexpr int SPACING = 8;
 
+    // The title goes above the toolbar when there is no room beside it for two lines of it, or
+    // when beside it the title would break while above it it holds on one line (a last word
+    // left alone on a second line looks like a slip).
     bool stacked(int width) const
     {
         const int beside = width - m_toolbar->sizeHint().width() - SPACING;
+        if (beside <= 0)
+            return true;
         const int line = std::max(1, m_title->fontMetrics().lineSpacing());
-        return beside <= 0 || m_title->heightForWidth(beside) > 2 * line + line / 2;
+        const int besideHeight = m_title->heightForWidth(beside);
+        if (besideHeight > 2 * line + line / 2)
+            return true;
+        return besideHeight > line + line / 2 && m_title->heightForWidth(width) <= line + line / 2;
     }
 
     QLabel* m_title;

@@ -98,3 +98,67 @@ TEST(SubPestanas, ShowOnePageByTheFieldAndTypeTheKeyOnAClick)
     EXPECT_TRUE(pagina(panel, "uno")->isVisible());
     EXPECT_FALSE(dos->isChecked());
 }
+
+// The panel's title sits beside its toolbar while it holds on one line there, goes above the
+// toolbar when beside it it would break but above it it holds on one line (no word left alone on
+// a second line), and stays beside it when it breaks either way.
+TEST(PanelHead, TheTitleGoesAboveTheToolbarRatherThanLeaveAWordAlone)
+{
+    struct Case {
+        std::string title;
+        double share;  // of the one-line title's width left beside the toolbar
+        int extra;     // pixels more (or less) beside it
+        bool above;
+    };
+    std::string largo = "Dimensionamiento de Bomba AP";
+    for (int i = 0; i < 8; ++i)
+        largo += " con verificación de NPSH y curva del sistema";
+    const Case cases[] = {
+        {"Dimensionamiento de Bomba AP", 1, 12, false}, {"Dimensionamiento de Bomba AP", 1, -30, true},
+        {largo, 0.6, 0, false},  // two lines beside, two above too
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title.substr(0, 40) + " / " + std::to_string(c.share) + " / " + std::to_string(c.extra));
+        test::FakeServices fake;
+        ModuleDecl m;
+        m.key = "prueba";
+        m.panelTitle = c.title;
+        m.available = true;
+        m.tutorialPage = "prueba";
+        m.toolbar.limpiar = true;
+        m.toolbar.calcular = true;
+        m.blocks.push_back(tarjeta("Primera", numero("campo-uno")));
+        std::vector<ModuleDecl> mods;
+        mods.push_back(std::move(m));
+        Calculadora calc(fake.services(), std::move(mods));
+        ui::ModulePanel panel(calc, calc.modules().front());
+        panel.resize(1600, 600);
+        panel.show();
+        QApplication::processEvents();
+        auto* title = panel.findChild<QLabel*>("cxPanelTitle");
+        ASSERT_NE(title, nullptr);
+        QWidget* head = title->parentWidget();
+        QWidget* toolbar = nullptr;
+        for (QWidget* w : head->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w != title)
+                toolbar = w;
+        ASSERT_NE(toolbar, nullptr);
+        const int line = title->fontMetrics().lineSpacing();
+        const auto lines = [&](int width) { return (title->heightForWidth(width) + line / 2) / line; };
+        int oneLine = 1, wide = 20000;  // the narrowest width that holds the title on one line
+        while (oneLine < wide) {
+            const int mid = (oneLine + wide) / 2;
+            if (lines(mid) <= 1)
+                wide = mid;
+            else
+                oneLine = mid + 1;
+        }
+        const int width = int(oneLine * c.share) + 8 + toolbar->sizeHint().width() + c.extra;
+        head->resize(width, head->heightForWidth(width));
+        EXPECT_EQ(toolbar->y() > title->geometry().bottom(), c.above);
+        if (c.above)
+            EXPECT_EQ(lines(title->width()), 1);
+        else
+            EXPECT_EQ(toolbar->y(), 0);
+    }
+}
